@@ -1,0 +1,147 @@
+// varneth-tool: the headless front-end for game authors and for tests.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "engine/script_files.h"
+#include "platform/files.h"
+#include "platform/headless_event_loop.h"
+#include "platform/stderr_dialogs.h"
+#include "shell/game_loader.h"
+#include "shell/settings.h"
+
+namespace {
+
+using namespace varneth;
+
+constexpr char kUsage[] =
+    "Usage:\n"
+    "  varneth-tool run [--trace] [--for MS] GAME.ini [SCRIPT]\n"
+    "      Loads the game as the player does when its opening picture is clicked, runs SCRIPT\n"
+    "      (default \"start\") as a fresh run, lets the event loop run, then shuts down.\n"
+    "      --trace   print every trace line on standard output as it is produced\n"
+    "      --for MS  keep the event loop running for MS milliseconds of game time (timers\n"
+    "                and queued events fire; the tool does not really wait); by default the\n"
+    "                loop stops as soon as no event is pending\n"
+    "      Exit status: 0 after the run (a failure that ended the run is reported on standard\n"
+    "      error), 2 when the game cannot be loaded.\n"
+    "  varneth-tool scramble FILE.scp\n"
+    "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
+    "  varneth-tool descramble FILE.scx\n"
+    "      Writes FILE.scp, the plain form of the scrambled script, beside it.\n"
+    "  varneth-tool keywords\n"
+    "      Lists every command keyword the player knows, one command family a line.\n"
+    "  varneth-tool --help\n";
+
+int Fail(const std::string& message, int status = 2) {
+  std::fprintf(stderr, "varneth-tool: %s\n", message.c_str());
+  return status;
+}
+
+int Run(const std::vector<std::string>& args) {
+  bool trace = false;
+  int64_t forMs = -1;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--trace") {
+      trace = true;
+    } else if (args[i] == "--for" && i + 1 < args.size()) {
+      char* end = nullptr;
+      forMs = std::strtoll(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || forMs < 0) return Fail("--for takes a number of milliseconds");
+    } else if (args[i].starts_with("--")) {
+      return Fail("unknown option " + args[i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.empty() || positional.size() > 2) return Fail("run needs GAME.ini [SCRIPT]");
+  const std::string& ini = positional[0];
+  const std::string script = positional.size() == 2 ? positional[1] : "start";
+
+  HeadlessEventLoop loop;
+  PosixShell shell;
+  StderrDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  RunHooks hooks;
+  Interpreter interpreter(game, platform, hooks);
+  if (trace) {
+    interpreter.SetTraceSink([](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+    });
+  }
+  try {
+    StartProgram(game, FolderOf(ini), BaseNameWithoutExtension(ini));
+    LoadGame(game, game.GameName);
+  } catch (const LoadError& e) {
+    return Fail(e.what());
+  }
+  interpreter.RunScript(script, -1);
+  if (!loop.QuitRequested()) loop.Run(forMs);
+  std::fflush(stdout);
+  return 0;
+}
+
+std::string WithExtension(const std::string& path, const std::string& ext) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+int Scramble(const std::string& path, bool scramble) {
+  std::string bytes;
+  if (!ReadGameFile(path, bytes)) return Fail("cannot read " + path);
+  std::string out;
+  std::string target;
+  if (scramble) {
+    out = ScrambleLines(SplitLines(bytes));
+    target = WithExtension(path, ".scx");
+  } else {
+    Lines lines = DescrambleText(bytes);
+    // Decoding adds one blank to every line; the plain file gets the lines as they were written.
+    for (std::string& line : lines) line.pop_back();
+    for (const std::string& line : lines) out += line + "\r\n";
+    target = WithExtension(path, ".scp");
+  }
+  if (!WriteGameFile(target, out)) return Fail("cannot write " + target);
+  return 0;
+}
+
+int Keywords() {
+  HeadlessEventLoop loop;
+  PosixShell shell;
+  StderrDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  RunHooks hooks;
+  Interpreter interpreter(game, platform, hooks);
+  for (const CommandFamily& family : interpreter.Commands().Families()) {
+    std::string line;
+    for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  std::string verb = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (verb == "run") return Run(rest);
+  if ((verb == "scramble" || verb == "descramble") && rest.size() == 1)
+    return Scramble(rest[0], verb == "scramble");
+  if (verb == "keywords" && rest.empty()) return Keywords();
+  std::fputs(kUsage, stderr);
+  return 2;
+}

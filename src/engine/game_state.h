@@ -1,0 +1,76 @@
+// The game's state as the engine sees it: settings, folders, registers and the execution context.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varneth {
+
+struct ScriptParams {
+  std::string Prm, Prx, Pry, Ptx, Pty;
+};
+
+struct ClickPoint {
+  int32_t x = 0, y = 0;
+};
+
+// Indices of the eight exits, in the order the language names them.
+enum ExitIndex { kNorte, kSul, kLeste, kOeste, kSubir, kDescer, kEntrar, kSair, kExitCount };
+
+struct GameState {
+  // Folders and names of the game. Folders end with "/".
+  std::string ProgramDir;
+  std::string ExeBaseName;
+  std::string GameName;
+  std::string GameDir;
+  std::string PictureDir;
+  std::string GameFolderUrl;
+
+  // The settings file, line by line, at least 110 lines once read.
+  std::vector<std::string> Settings;
+
+  // Registers 0 to RegisterCount, and their names.
+  int32_t RegisterCount = 250;
+  std::vector<std::string> Registers = std::vector<std::string>(251);
+  std::vector<std::string> RegisterNames = std::vector<std::string>(251);
+
+  // The execution context: one for the whole program.
+  std::vector<std::string> ScriptLines;
+  std::string CurrentScript = "start";
+  int32_t CurrentLine = 0;
+  bool Running = false;
+  std::string GosubScript;
+  int32_t GosubLine = -1;
+  std::string DelayedScript;
+  int32_t DelayedTicks = 0;
+  std::string TriggerScript;
+  int32_t TriggerCount = 0;
+  ScriptParams Params;
+  ClickPoint LastClick;
+
+  std::string CommandDictionary;
+  std::string LogName;
+  std::string InitialScript = "start";
+  std::string DisplayModel = "1";
+
+  // Location state, read by the script-name placeholders.
+  std::string CurrentLocation;
+  std::string CurrentObject;
+  std::string ReturnScript = "start";
+  std::array<std::string, kExitCount> Exits;
+
+  // Input state read by "stop": the virtual-key code held down, and the mouse button pressed.
+  int32_t LastKeyDown = 0;
+  std::string PressedButton;
+
+  // Settings line i, or an empty text for a line the list does not hold.
+  const std::string& Setting(size_t i) const {
+    static const std::string kEmpty;
+    return i < Settings.size() ? Settings[i] : kEmpty;
+  }
+  bool ScrambledMode() const { return Setting(91) == "x"; }
+};
+
+}  // namespace varneth

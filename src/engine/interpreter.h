@@ -1,0 +1,91 @@
+// The interpreter: the fields of the line being executed, the dispatcher and the run entries.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/dispatcher.h"
+#include "engine/game_state.h"
+#include "engine/run_hooks.h"
+#include "platform/platform.h"
+
+namespace varneth {
+
+using TraceSink = std::function<void(std::string_view)>;
+
+class Interpreter {
+ public:
+  Interpreter(GameState& game, Platform& platform, RunHooks& hooks);
+
+  GameState& game;
+  Platform& platform;
+  RunHooks& hooks;
+
+  // Fields of the line being executed; every line overwrites them, nested runs included.
+  std::string CommandWord;
+  std::string RestOfLine;
+  std::array<std::string, 10> Args;  // slots 1 to 9; slot 0 is unused
+  std::string TraceText;
+
+  Dispatcher& Commands() { return dispatcher_; }
+  const Dispatcher& Commands() const { return dispatcher_; }
+
+  // Runs a script: -1 starts a fresh run, any other line continues the loaded lines there.
+  void RunScript(std::string name, int32_t startLine);
+  void RunScriptQuiet(const std::string& name);
+  void RunLinesQuietly(const std::string& name);
+  // A click on a label target of the current script: continue after the label.
+  void ContinueAtLabel(std::string_view target);
+
+  // Executes the line in RestOfLine (trimming, blocks, cutting, dispatch).
+  void ExecuteLine();
+  std::string NextArg();
+  // Looks CommandWord up and runs its command; a word that matches nothing does nothing.
+  void Dispatch();
+  // Ends the script as "fim" does, with its trace lines.
+  void EndScript();
+
+  std::string ExpandRegNumber(std::string_view text) const;
+  std::string ExpandRegValue(std::string_view text) const;
+  std::string ExpandMarkup(char marker, std::string_view text) const;
+  // Section sign, then "~", then "^", each only where it occurs.
+  std::string ExpandAllMarkup(std::string_view text) const;
+  std::string ResolveScriptName(std::string_view name) const;
+
+  // The trace: building it costs nothing while no sink listens.
+  void SetTraceSink(TraceSink sink) {
+    sink_ = std::move(sink);
+    tracing_ = static_cast<bool>(sink_);
+  }
+  bool Tracing() const { return tracing_; }
+  void Trace(std::string_view text) {
+    if (tracing_) TraceText += text;
+  }
+  void SendTrace(std::string_view text) {
+    if (tracing_) sink_(text);
+  }
+
+  // Waits `steps` steps of `stepMs`, pumping events before each step unless `pump` is false.
+  void Wait(int64_t steps, int64_t stepMs, bool pump);
+
+ private:
+  void RunScriptSteps(std::string name, int32_t startLine);
+  void RunLines();
+  void EndOfRun();
+  void ReportFailure(const char* what);
+  bool TextBlock();
+  std::string BlockPiece(std::string_view piece) const;
+  std::string BlockDirective(std::string_view piece) const;
+
+  Dispatcher dispatcher_;
+  TraceSink sink_;
+  bool tracing_ = false;
+  bool wholeLineArg_ = false;  // the line's command takes its whole rest as one argument
+};
+
+// Adds the commands of the executor and of the script files ("fim", "pausa=", "logon", ...).
+void RegisterEngineCommands(Dispatcher& dispatcher);
+
+}  // namespace varneth

@@ -1,0 +1,45 @@
+// Script files: plain and scrambled reading, parameters, labels and the execution log.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game_state.h"
+
+namespace varneth {
+
+using Lines = std::vector<std::string>;
+
+// Decodes the contents of a ".scx" file into script lines. The key position runs over the whole
+// file; every decoded line ends with one extra blank.
+Lines DescrambleText(std::string_view fileBytes);
+// The inverse, for authors: one encoded line per script line, CR LF ends.
+std::string ScrambleLines(const Lines& lines);
+
+// Reads GameDir + name + ".scx" into `lines`; a missing file ends the run.
+void Descramble(const GameState& game, const std::string& name, Lines& lines);
+// Fills `lines` from the scrambled file in scrambled mode, else from the ".scp" file; a missing
+// file ends the run.
+void LoadScriptLines(const GameState& game, const std::string& name, Lines& lines);
+// Fills `lines` from the ".scp" file only; a missing file ends the run.
+void LoadPlainScript(const GameState& game, const std::string& name, Lines& lines);
+
+std::string ScriptPath(const GameState& game, std::string_view name, std::string_view ext);
+bool ScriptFileExists(const GameState& game, std::string_view name, std::string_view ext);
+
+// Returns the text before the first "&" and stores the "&Prm=" ... "&Pty=" values that follow
+// in `params` (absent markers give empty values). A text without "&" is returned unchanged and
+// `params` is left alone.
+std::string SplitScriptParams(std::string_view text, ScriptParams& params);
+
+std::string LabelList(const Lines& lines);
+std::string LabelReferences(const Lines& lines, std::string_view labelLine);
+// The first line whose trimmed text is ":" + label, exactly.
+std::optional<int32_t> FindLabel(const Lines& lines, std::string_view label);
+
+// Appends the name to the execution log when one is on.
+void AppendLog(const GameState& game, std::string_view name);
+
+}  // namespace varneth

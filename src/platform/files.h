@@ -1,0 +1,34 @@
+// Game files on disk: case-forgiving lookup, line-list reading and safe writing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varneth {
+
+// The path under which a game file is found. The exact name wins; when it does not exist, each
+// missing folder or file name is matched without regard to case among its siblings, since game
+// authors named their files on a system that ignored case. Returns the path unchanged when
+// nothing matches.
+std::string ResolveGameFile(std::string_view path);
+
+// True when ResolveGameFile finds a regular file.
+bool GameFileExists(std::string_view path);
+
+// Splits file contents into lines at CR LF, LF or CR. A last line without a line end still
+// counts; a final line end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Reads a whole file (resolved as above). Returns false, leaving `bytes` empty, when it cannot.
+bool ReadGameFile(std::string_view path, std::string& bytes);
+bool ReadGameLines(std::string_view path, std::vector<std::string>& lines);
+
+// Writes the lines with CR LF ends into a temporary file beside the target and renames it over
+// the target, so a crash or a full disk never leaves a half-written file. Returns false on failure.
+bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines);
+bool WriteGameFile(std::string_view path, std::string_view bytes);
+// Appends one line with a CR LF end, creating the file when needed.
+bool AppendGameLine(std::string_view path, std::string_view line);
+
+}  // namespace varneth
