@@ -1,0 +1,72 @@
+// A tiny game folder on disk and an interpreter on the headless platform, for transcript tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "platform/headless_event_loop.h"
+
+namespace varneth::testing {
+
+// Records what the executor asks of the other subsystems, in order.
+class RecordingHooks : public RunHooks {
+ public:
+  std::vector<std::string> calls;
+  void ScriptStartReset() override { calls.push_back("ScriptStartReset"); }
+  void RefreshScreens() override { calls.push_back("RefreshScreens"); }
+  void SaveGameState() override { calls.push_back("SaveGameState"); }
+  void ShowBlockText(const std::string& text) override { calls.push_back("ShowBlockText:" + text); }
+  void PlaceMessageArea() override { calls.push_back("PlaceMessageArea"); }
+  void ShowClosingScreen() override { calls.push_back("ShowClosingScreen"); }
+};
+
+class RecordingShell : public Shell {
+ public:
+  std::vector<std::string> opened, ran;
+  void Open(const std::string& target, const std::string& parameters) override {
+    opened.push_back(target + "|" + parameters);
+  }
+  bool RunAndWait(const std::string& program, const std::string& parameters,
+                  const std::function<void()>& pump) override {
+    ran.push_back(program + "|" + parameters);
+    pump();
+    return true;
+  }
+};
+
+class RecordingDialogs : public Dialogs {
+ public:
+  std::vector<std::string> errors;
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+};
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture();
+  ~GameFixture() override;
+
+  // Writes a game file; "\n" in `text` becomes CR LF, other bytes are written as they are.
+  void WriteScript(const std::string& name, const std::string& text);
+  void WriteFile(const std::string& fileName, const std::string& bytes);
+  std::string ReadFile(const std::string& fileName) const;
+
+  // A fresh run of `name`; returns the trace lines it produced.
+  std::vector<std::string> Run(const std::string& name);
+  // The trace lines produced since the last Run or TakeTrace.
+  std::vector<std::string> TakeTrace();
+
+  std::string dir;  // the game folder, with a trailing "/"
+  HeadlessEventLoop loop;
+  RecordingShell shell;
+  RecordingDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  RecordingHooks hooks;
+  Interpreter in{game, platform, hooks};
+  std::vector<std::string> trace;
+};
+
+}  // namespace varneth::testing
