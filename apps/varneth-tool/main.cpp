@@ -76,7 +76,7 @@ int Run(const std::vector<std::string>& args) {
   }
   try {
     StartProgram(game, FolderOf(ini), BaseNameWithoutExtension(ini));
-    LoadGame(game, game.GameName);
+    LoadGame(interpreter, game.GameName);
   } catch (const LoadError& e) {
     return Fail(e.what());
   }

@@ -17,6 +17,14 @@ void Interpreter::RunScript(std::string name, int32_t startLine) {
   }
 }
 
+void Interpreter::RunGuarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ReportFailure(e.what());
+  }
+}
+
 void Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
   hooks.ClearVisorLabel();
   hooks.ApplyBoxBackground();
@@ -114,8 +122,8 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
     if (!ScriptFileExists(game, name, ".scp")) return;
     if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) return;
     LoadScriptLines(game, name, game.ScriptLines);
-    for (game.CurrentLine = 0; game.CurrentLine >= 0 &&
-                               static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size();
+    for (game.CurrentLine = 0;
+         game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size();
          ++game.CurrentLine) {
       RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
       ExecuteLine();
@@ -144,7 +152,8 @@ void Interpreter::RunLinesQuietly(const std::string& name) {
 
 void Interpreter::ContinueAtLabel(std::string_view target) {
   game.Params = ScriptParams{};
-  std::string label = SplitScriptParams(target.substr(StartsWith(target, ":") ? 1 : 0), game.Params);
+  std::string label =
+      SplitScriptParams(target.substr(StartsWith(target, ":") ? 1 : 0), game.Params);
   std::optional<int32_t> line = FindLabel(game.ScriptLines, label);
   if (!line) return;
   if (game.Running)

@@ -47,6 +47,8 @@ struct GameState {
   int32_t DelayedTicks = 0;
   std::string TriggerScript;
   int32_t TriggerCount = 0;
+  std::string RuntimeScript;
+  bool QuestionFlag = false;  // set by "proc" for a question, consumed by "ifperg"
   ScriptParams Params;
   ClickPoint LastClick;
 

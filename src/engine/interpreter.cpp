@@ -1,6 +1,8 @@
 // Executing one script line: trimming, comments and labels, text blocks, cutting and dispatch.
 #include "engine/interpreter.h"
 
+#include <chrono>
+
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
@@ -35,7 +37,27 @@ std::string CutAtComma(std::string& rest) {
 
 Interpreter::Interpreter(GameState& game, Platform& platform, RunHooks& hooks)
     : game(game), platform(platform), hooks(hooks) {
+  // Each game session gets its own sequence: the clock seeds the generator.
+  std::seed_seq seed{
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  random.seed(seed);
+  runTimer_ = platform.loop.MakeTimer([this] { RunTimerTick(); });
   RegisterEngineCommands(dispatcher_);
+}
+
+void RegisterEngineCommands(Dispatcher& dispatcher) {
+  RegisterRunCommands(dispatcher);
+  RegisterRegisterCommands(dispatcher);
+  RegisterFlowCommands(dispatcher);
+  RegisterTimedCommands(dispatcher);
+}
+
+void Interpreter::RunLineNow(int32_t line) {
+  game.CurrentLine = line;
+  if (line < 0 || static_cast<size_t>(line) >= game.ScriptLines.size()) return;
+  RestOfLine = game.ScriptLines[static_cast<size_t>(line)];
+  restartLine_ = true;
 }
 
 std::string Interpreter::NextArg() {
@@ -104,6 +126,10 @@ void Interpreter::ExecuteLine() {
         Args[i] = NextArg();
     }
     Dispatch();
+    if (restartLine_) {
+      restartLine_ = false;
+      continue;
+    }
     return;
   }
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -67,6 +69,22 @@ class Interpreter {
     if (tracing_) sink_(text);
   }
 
+  // Makes the given line of ScriptLines the next one that ExecuteLine runs, at once, within the
+  // line being executed (a jump). A line past the end runs nothing.
+  void RunLineNow(int32_t line);
+
+  // Runs `body` as an event handler does: a failure it does not handle ends the run and is
+  // reported to the player.
+  void RunGuarded(const std::function<void()>& body);
+
+  // The RunTimer: every tick runs RuntimeScript between two lines of whatever was running.
+  void StartRunTimer(int64_t intervalMs);
+  void StopRunTimer();
+  bool RunTimerActive() const;
+  void RunTimerTick();
+
+  std::mt19937_64 random;
+
   // Waits `steps` steps of `stepMs`, pumping events before each step unless `pump` is false.
   void Wait(int64_t steps, int64_t stepMs, bool pump);
 
@@ -83,9 +101,15 @@ class Interpreter {
   TraceSink sink_;
   bool tracing_ = false;
   bool wholeLineArg_ = false;  // the line's command takes its whole rest as one argument
+  bool restartLine_ = false;   // a jump put the next line into RestOfLine
+  std::unique_ptr<Timer> runTimer_;
 };
 
-// Adds the commands of the executor and of the script files ("fim", "pausa=", "logon", ...).
+// Adds the commands of the engine: the executor's, the registers', flow control and timed scripts.
 void RegisterEngineCommands(Dispatcher& dispatcher);
+void RegisterRunCommands(Dispatcher& dispatcher);
+void RegisterRegisterCommands(Dispatcher& dispatcher);
+void RegisterFlowCommands(Dispatcher& dispatcher);
+void RegisterTimedCommands(Dispatcher& dispatcher);
 
 }  // namespace varneth

@@ -11,7 +11,10 @@ namespace {
 
 std::string& SettingAt(GameState& game, int64_t i) {
   if (i < 0 || static_cast<size_t>(i) >= game.Settings.size())
-    throw ScriptFailure("Linha fora da lista de configura\xE7\xF5" "es: " + IntText(i));
+    throw ScriptFailure(
+        "Linha fora da lista de configura\xE7\xF5"
+        "es: " +
+        IntText(i));
   return game.Settings[static_cast<size_t>(i)];
 }
 
@@ -112,7 +115,7 @@ void LogOff(Interpreter& in) { in.game.LogName.clear(); }
 
 }  // namespace
 
-void RegisterEngineCommands(Dispatcher& d) {
+void RegisterRunCommands(Dispatcher& d) {
   d.Register({"fim", {"fim", "end"}, End});
   d.Register({"pausa=", {"pausa=", "pause=", "pausa", "pause", "delay"}, Pause});
   d.Register({"encerrar", {"encerrar", "terminate"}, Terminate});

@@ -2,7 +2,9 @@
 #include "engine/text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace varneth {
@@ -129,6 +131,40 @@ std::string FormatGroupedReal(double value) {
   if (!fraction.empty()) grouped += "." + fraction;
   if (value < 0 && !grouped.empty()) grouped.insert(grouped.begin(), '-');
   return grouped;
+}
+
+}  // namespace varneth
+
+namespace varneth {
+
+std::string GeneralRealText(double value) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", value < 0 ? -value : value);
+  // buffer: d.dddddddddddddde[+-]xx
+  std::string text(buffer);
+  size_t e = text.find('e');
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  int exponent = std::atoi(text.c_str() + e + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = value < 0 ? "-" : "";
+  if (exponent >= 15 || exponent < -5) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+  } else if (exponent < 0) {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else {
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      out += digits + std::string(whole - digits.size(), '0');
+    } else {
+      out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  }
+  return out;
 }
 
 }  // namespace varneth

@@ -43,3 +43,11 @@ std::string FileUrlOfFolder(std::string_view absoluteFolder);
 std::string FormatGroupedReal(double value);
 
 }  // namespace varneth
+
+namespace varneth {
+
+// The general real form: at most 15 significant digits, "." as the point, no trailing zeros;
+// scientific ("1E20", "2.5E-6") from 10^15 up and below 0.00001.
+std::string GeneralRealText(double value);
+
+}  // namespace varneth

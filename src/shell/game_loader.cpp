@@ -64,6 +64,7 @@ void LoadGame(GameState& game, const std::string& name) {
   game.GameName = name;
   game.TriggerCount = 0;
   game.TriggerScript.clear();
+  game.RuntimeScript.clear();
   game.GameDir = game.ProgramDir;
   game.PictureDir = game.GameDir;
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
@@ -75,6 +76,15 @@ void LoadGame(GameState& game, const std::string& name) {
   game.RegisterNames.resize(static_cast<size_t>(game.RegisterCount) + 1);
   game.CommandDictionary = game.Settings[17];
   if (!game.Settings[26].empty()) game.DisplayModel = game.Settings[26];
+}
+
+}  // namespace varneth
+
+namespace varneth {
+
+void LoadGame(Interpreter& in, const std::string& name) {
+  in.StopRunTimer();
+  LoadGame(in.game, name);
 }
 
 }  // namespace varneth

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/game_state.h"
+#include "engine/interpreter.h"
 
 namespace varneth {
 
@@ -14,6 +15,8 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
 // Loads the game `name` from ProgramDir: folders, settings, registers and the names kept in the
 // settings. Throws LoadError when the game cannot be loaded.
 void LoadGame(GameState& game, const std::string& name);
+// The same, also stopping the RunTimer, as the program does.
+void LoadGame(Interpreter& in, const std::string& name);
 
 // The folder of a path and the file name without its extension, for a path to a settings file.
 std::string FolderOf(const std::string& path);

@@ -9,7 +9,10 @@ namespace varneth {
 std::vector<std::string> LoadSettings(const std::string& path) {
   std::vector<std::string> lines;
   if (!ReadGameLines(path, lines))
-    throw LoadError("N\xE3o consegui ler o arquivo de configura\xE7\xF5" "es " + path);
+    throw LoadError(
+        "N\xE3o consegui ler o arquivo de configura\xE7\xF5"
+        "es " +
+        path);
   if (lines.size() < kSettingsLines) lines.resize(kSettingsLines);
   // The register count and the window size; nothing sensible can run without them.
   for (size_t line : {5u, 11u, 12u}) {

@@ -1,0 +1,30 @@
+// Steps that many commands share: register range checks, jumps and conditional execution.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/interpreter.h"
+
+namespace varneth {
+
+inline constexpr std::string_view kRegisterOutOfRange = " <--- registrador fora de faixa";
+
+// True when register `n` passes the range test (not above RegisterCount); otherwise the message
+// goes to the trace. A negative number passes and fails later, when the register is used.
+bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message = kRegisterOutOfRange);
+
+// The jump: " <- saltou", then the line behaves as "goto" with the label.
+void Jump(Interpreter& in, const std::string& label);
+// The jump when `condition` holds, else " <- não saltou".
+void JumpIf(Interpreter& in, bool condition, const std::string& label);
+// Hands the line over to "goto" with the label, as if "goto" had been written on it.
+void HandToGoto(Interpreter& in, const std::string& label);
+// "goto" without its trace of the label: finds the label and runs the line after it at once.
+void GoToLabel(Interpreter& in, const std::string& label);
+
+// The conditional execution: when `condition` holds, argument `commandSlot` becomes the command
+// word, the arguments after it move to the front, and the command runs as the line's command.
+void ExecuteIf(Interpreter& in, bool condition, int commandSlot);
+
+}  // namespace varneth

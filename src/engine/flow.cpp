@@ -1,0 +1,299 @@
+// Flow control: jumps, the subroutine, switching scripts, the delayed run and conditions.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/commands.h"
+#include "engine/failure.h"
+#include "engine/registers.h"
+#include "engine/script_files.h"
+#include "engine/text.h"
+
+namespace varneth {
+namespace {
+
+const std::string kDashes(48, '-');
+
+void SendScriptHeader(Interpreter& in, const std::string& name) {
+  if (!in.Tracing()) return;
+  in.SendTrace("Executando script: " + name + ".scp");
+  in.SendTrace("Labels neste script...");
+  in.SendTrace(LabelList(in.game.ScriptLines));
+  in.SendTrace("");
+}
+
+// "goto": label
+void GoTo(Interpreter& in) {
+  std::string label = in.ExpandRegValue(in.Args[1]);
+  in.Trace(label);
+  GoToLabel(in, label);
+}
+
+// "gosub": a label of this script (":" + label) or another script; one level only.
+void GoSub(Interpreter& in) {
+  GameState& game = in.game;
+  if (game.GosubLine >= 0) {
+    in.Trace(" <--- j\xE1 existe gosub em execu\xE7\xE3o (" + game.GosubScript + ")");
+    return;
+  }
+  std::string target = in.ExpandRegValue(in.Args[1]);
+  if (target.empty()) {
+    in.Trace(" <--- n\xE3o informou o script/label");
+    return;
+  }
+  target = in.ResolveScriptName(target);
+  bool isLabel = StartsWith(target, ":");
+  if (!isLabel && !ScriptFileExists(game, target, ".scp")) {
+    in.Trace(target + " <--- n\xE3o existe este script");
+    return;
+  }
+  game.GosubScript = game.CurrentScript;
+  game.GosubLine = game.CurrentLine;
+  if (isLabel) {
+    std::string label = target.substr(1);
+    in.Trace(label + " <- label em subrotina!");
+    in.SendTrace(in.TraceText);
+    in.TraceText = kDashes;
+    GoToLabel(in, label);
+    return;
+  }
+  game.CurrentScript = target;
+  game.CurrentLine = -1;
+  LoadPlainScript(game, target, game.ScriptLines);
+  in.Trace(target + " <- script em subrotina");
+  in.SendTrace(in.TraceText);
+  in.TraceText = in.Tracing() ? kDashes : std::string();
+  in.SendTrace(in.TraceText);
+  SendScriptHeader(in, target);
+}
+
+// "return", "ret": back to the line after the "gosub".
+void Return(Interpreter& in) {
+  GameState& game = in.game;
+  if (game.GosubLine == -1) {
+    in.Trace(" <--- n\xE3o h\xE1 gosub em execu\xE7\xE3o!");
+    return;
+  }
+  if (game.CurrentScript != game.GosubScript)
+    LoadPlainScript(game, game.GosubScript, game.ScriptLines);
+  game.CurrentScript = game.GosubScript;
+  game.CurrentLine = game.GosubLine;
+  game.GosubLine = -1;
+  in.Trace(" <- retorno ao script " + game.CurrentScript +
+           " na linha: " + IntText(game.CurrentLine));
+  in.SendTrace(in.TraceText);
+  if (in.Tracing()) in.TraceText = kDashes;
+}
+
+// "script": switches to another script, which runs from its second line.
+void Script(Interpreter& in) {
+  GameState& game = in.game;
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  if (name.empty()) {
+    in.Trace(" <--- n\xE3o informou o nome do script");
+    return;
+  }
+  if (Contains(name, "&")) name = SplitScriptParams(name, game.Params);
+  in.Trace(name);
+  name = in.ResolveScriptName(name);
+  if (!ScriptFileExists(game, name, ".scp")) {
+    in.Trace(" <- script n\xE3o existe");
+    return;
+  }
+  game.CurrentScript = name;
+  LoadPlainScript(game, name, game.ScriptLines);
+  AppendLog(game, name);
+  game.CurrentLine = 0;
+  in.SendTrace(in.TraceText);
+}
+
+// "retscp", "retscp=": the script that "xvlt" stands for.
+void ReturnScript(Interpreter& in) {
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  in.Trace(name);
+  if (!ScriptFileExists(in.game, name, ".scp")) in.Trace(" <- n\xE3o existe este script");
+  in.game.ReturnScript = name;
+}
+
+// "recall": seconds, script; runs after the current run unless a fresh run comes first.
+void Recall(Interpreter& in) {
+  int64_t ticks = int64_t{IntOr(in.ExpandRegValue(in.Args[1]), 0)} * 2;
+  in.game.DelayedTicks = static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
+  in.game.DelayedScript = in.ExpandRegValue(in.Args[2]);
+}
+
+// "scriptcmd=", "scpcmd=": the command dictionary, only a script that exists.
+void ScriptCmd(Interpreter& in) {
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  in.Trace(name);
+  if (name.empty()) {
+    in.Trace(" <--- n\xE3o especificou o script");
+  } else if (ScriptFileExists(in.game, name, ".scp")) {
+    in.game.CommandDictionary = name;
+  } else {
+    in.Trace(" <--- n\xE3o existe este script");
+  }
+}
+
+// The question flag of "proc", consumed by "ifperg". It lives as long as the interpreter.
+bool& QuestionFlag(Interpreter& in) { return in.game.QuestionFlag; }
+
+// "proc", "proc=", "processa": word, text, label; jumps when the text holds the word.
+void Proc(Interpreter& in) {
+  std::string word = in.ExpandRegValue(in.Args[1]);
+  std::string text = in.ExpandRegValue(in.Args[2]);
+  std::string label = in.ExpandRegValue(in.Args[3]);
+  QuestionFlag(in) = false;
+  if (size_t q = text.find('?'); q != std::string::npos) {
+    QuestionFlag(in) = true;
+    text[q] = ' ';
+  }
+  if (!Contains(text, word)) return;
+  if (Contains(label, "&")) label = SplitScriptParams(label, in.game.Params);
+  HandToGoto(in, label);
+}
+
+// "ifperg" and its aliases: jumps when the last "proc" text was a question.
+void IfQuestion(Interpreter& in) {
+  std::string label = in.ExpandRegValue(in.Args[1]);
+  if (!QuestionFlag(in)) return;
+  QuestionFlag(in) = false;
+  if (Contains(label, "&")) label = SplitScriptParams(label, in.game.Params);
+  HandToGoto(in, label);
+}
+
+// "ifmodo=", "ifmodelo=": model, label
+void IfModel(Interpreter& in) {
+  std::string model = in.Args[1].empty() ? "1" : in.ExpandRegValue(in.Args[1]);
+  std::string label = in.ExpandRegValue(in.Args[2]);
+  in.Trace(model);
+  JumpIf(in, in.game.DisplayModel == model, label);
+}
+
+// "ifreg=", "ifreg#", "ifreg>", "ifreg<": N, value, label
+void IfRegister(Interpreter& in) {
+  int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
+  std::string value = in.ExpandRegValue(in.Args[2]);
+  std::string label = in.ExpandRegValue(in.Args[3]);
+  in.Trace(IntText(n) + "," + value);
+  if (!RegisterInRange(in, n)) return;
+  const std::string& r = RegisterAt(in.game, n);
+  char op = in.CommandWord[5];
+  bool holds = op == '='   ? r == value
+               : op == '#' ? r != value
+               : op == '>' ? IntOr(r, 0) > IntOr(value, 0)
+                           : IntOr(r, 0) < IntOr(value, 0);
+  JumpIf(in, holds, label);
+}
+
+int32_t StrictInt(const std::string& text) {
+  int32_t v;
+  if (!ParseInt(text, v)) throw ScriptFailure("N\xFAmero inteiro inv\xE1lido: \"" + text + "\"");
+  return v;
+}
+
+// "if=", "if#", "if>", "if<": N, value, command, arguments
+// "if~": N, low, high, command, arguments
+void IfExecute(Interpreter& in) {
+  const std::string word = in.CommandWord;
+  int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
+  for (int i = 2; i <= 9; ++i) in.Args[i] = in.ExpandRegValue(in.Args[i]);
+  const bool range = word == "if~";
+  const int commandSlot = range ? 4 : 3;
+  if (in.Tracing()) {
+    std::string t = IntText(n);
+    for (int i = 2; i <= 9 && !in.Args[i].empty(); ++i)
+      t += (i == commandSlot ? ",+" : ",") + in.Args[i];
+    in.Trace(t);
+  }
+  if (!RegisterInRange(in, n)) return;
+  const std::string& r = RegisterAt(in.game, n);
+  bool holds;
+  if (range) {
+    const std::string low = in.Args[2].empty() ? "0" : in.Args[2];
+    const std::string high = in.Args[3].empty() ? "0" : in.Args[3];
+    holds = low <= r && r <= high;
+  } else if (word == "if=") {
+    holds = r == in.Args[2];
+  } else if (word == "if#") {
+    holds = r != in.Args[2];
+  } else if (word == "if>") {
+    holds = StrictInt(r) > StrictInt(in.Args[2]);
+  } else {
+    holds = StrictInt(r) < StrictInt(in.Args[2]);
+  }
+  ExecuteIf(in, holds, commandSlot);
+}
+
+// "ifmod0" to "ifmod4": command, arguments; runs it in that display model.
+void IfModelExecute(Interpreter& in) {
+  ExecuteIf(in, in.game.DisplayModel == in.CommandWord.substr(5), 1);
+}
+
+// "ifma=", "ifgen=": play modes that the player never is in.
+void IfOtherMode(Interpreter&) {}
+
+}  // namespace
+
+void GoToLabel(Interpreter& in, const std::string& label) {
+  std::optional<int32_t> line = FindLabel(in.game.ScriptLines, label);
+  if (!line) {
+    in.Trace(" <--- n\xE3o existe este label");
+    return;
+  }
+  int32_t next = *line + 1;
+  if (static_cast<size_t>(next) >= in.game.ScriptLines.size()) {
+    // Nothing follows the label: the run ends after this line.
+    in.game.CurrentLine = next;
+    return;
+  }
+  // The jump's trace goes out now: the line after the label runs within this same line.
+  in.SendTrace(in.TraceText);
+  in.RunLineNow(next);
+}
+
+void HandToGoto(Interpreter& in, const std::string& label) {
+  in.CommandWord = "goto";
+  in.Args[1] = label;
+  in.Dispatch();
+}
+
+void Jump(Interpreter& in, const std::string& label) {
+  in.Trace(" <- saltou");
+  HandToGoto(in, label);
+}
+
+void JumpIf(Interpreter& in, bool condition, const std::string& label) {
+  if (condition)
+    Jump(in, label);
+  else
+    in.Trace(" <- n\xE3o saltou");
+}
+
+void ExecuteIf(Interpreter& in, bool condition, int commandSlot) {
+  if (!condition) return;
+  in.CommandWord = in.Args[commandSlot];
+  int to = 1;
+  for (int from = commandSlot + 1; from <= 9; ++from, ++to) in.Args[to] = std::move(in.Args[from]);
+  for (; to <= 9; ++to) in.Args[to].clear();
+  if (in.Tracing()) in.TraceText = "Exec: " + in.CommandWord + " ";
+  in.Dispatch();
+}
+
+void RegisterFlowCommands(Dispatcher& d) {
+  d.Register({"goto", {"goto"}, GoTo});
+  d.Register({"gosub", {"gosub"}, GoSub});
+  d.Register({"return", {"return", "ret"}, Return});
+  d.Register({"script", {"script"}, Script});
+  d.Register({"retscp", {"retscp", "retscp="}, ReturnScript});
+  d.Register({"recall", {"recall"}, Recall});
+  d.Register({"scriptcmd=", {"scriptcmd=", "scpcmd="}, ScriptCmd});
+  d.Register({"proc", {"proc", "proc=", "processa"}, Proc});
+  d.Register({"ifperg", {"ifperg", "ifpergunta", "ifperg?", "ifperg="}, IfQuestion});
+  d.Register({"ifmodo=", {"ifmodo=", "ifmodelo="}, IfModel});
+  d.Register({"ifreg=", {"ifreg=", "ifreg#", "ifreg>", "ifreg<"}, IfRegister});
+  d.Register({"if=", {"if=", "if#", "if>", "if<", "if~"}, IfExecute});
+  d.Register({"ifmod0", {"ifmod0", "ifmod1", "ifmod2", "ifmod3", "ifmod4"}, IfModelExecute});
+  d.Register({"ifma=", {"ifma=", "ifgen="}, IfOtherMode});
+}
+
+}  // namespace varneth
