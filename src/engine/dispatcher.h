@@ -1,6 +1,7 @@
 // The keyword table: every subsystem registers its command families here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,8 @@ class Dispatcher {
     return it == table_.end() ? nullptr : it->second;
   }
   const std::vector<CommandFamily>& Families() const { return families_; }
+  // Changes whenever the table does, so that a remembered lookup can tell it is still right.
+  uint64_t Generation() const { return generation_; }
 
  private:
   struct Hash {
@@ -38,6 +41,7 @@ class Dispatcher {
   };
   std::unordered_map<std::string, CommandHandler, Hash, std::equal_to<>> table_;
   std::vector<CommandFamily> families_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace varneth

@@ -254,7 +254,7 @@ void GoToLabel(Interpreter& in, const std::string& label) {
 void HandToGoto(Interpreter& in, const std::string& label) {
   in.CommandWord = "goto";
   in.Args[1] = label;
-  in.Dispatch();
+  GoTo(in);
 }
 
 void Jump(Interpreter& in, const std::string& label) {

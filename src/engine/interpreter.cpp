@@ -19,7 +19,7 @@ void StartTrace(std::string& trace, int32_t line) {
   trace += ": ";
 }
 
-// Cuts the text before the first comma off `rest`.
+// Cuts the text before the first comma off `rest` (block directives).
 std::string CutAtComma(std::string& rest) {
   size_t comma = rest.find(',');
   std::string arg;
@@ -60,72 +60,85 @@ void Interpreter::RunLineNow(int32_t line) {
   restartLine_ = true;
 }
 
-std::string Interpreter::NextArg() {
-  if (wholeLineArg_) {
-    // The message commands take the whole rest as one text, commas included, and their register
-    // reference reaches every register, the last one too.
-    std::string arg = std::move(RestOfLine);
-    RestOfLine.clear();
-    if (StartsWith(arg, "#")) return RegisterAt(game, IntOr(std::string_view(arg).substr(1), 0));
-    return arg;
+// The argument of a cut piece: a "#" reference becomes the register's value. The message
+// commands' reference reaches every register, the last one too, and fails outside the list;
+// the others reach registers below RegisterCount and otherwise keep the text after "#".
+void Interpreter::ResolveArg(const ArgPiece& piece, bool wholeLine, std::string& arg) {
+  if (!piece.reference) {
+    arg = piece.text;
+  } else if (wholeLine) {
+    arg = RegisterAt(game, piece.number);
+  } else if (piece.number >= 0 && piece.number < game.RegisterCount &&
+             static_cast<size_t>(piece.number) < game.Registers.size()) {
+    arg = game.Registers[static_cast<size_t>(piece.number)];
+  } else {
+    arg = piece.afterHash;
   }
-  std::string arg = CutAtComma(RestOfLine);
-  if (StartsWith(arg, "#")) {
-    int32_t n = IntOr(std::string_view(arg).substr(1), 0);
-    if (n >= 0 && n < game.RegisterCount && static_cast<size_t>(n) < game.Registers.size())
-      return game.Registers[static_cast<size_t>(n)];
-    arg.erase(0, 1);
+}
+
+// The cut form of a line, from the cache slot of the current line when it holds the same text.
+// Checking the text itself keeps the cache right whatever replaced the lines.
+Interpreter::CachedLine& Interpreter::CutOf(const std::string& line) {
+  const int32_t index = game.CurrentLine;
+  CachedLine* cached = &scratchCut_;
+  if (index >= 0 && index < kCachedLines) {
+    if (static_cast<size_t>(index) >= lineCache_.size()) lineCache_.resize(index + 1);
+    cached = &lineCache_[static_cast<size_t>(index)];
   }
-  return arg;
+  if (!cached->valid || cached->source != line) {
+    cached->source = line;
+    cached->valid = true;
+    cached->generation = ~uint64_t{0};
+    CutScriptLine(line, cached->cut);
+  }
+  if (cached->cut.kind == CutLine::kCommand && cached->generation != dispatcher_.Generation()) {
+    cached->handler = dispatcher_.Find(cached->cut.word);
+    cached->generation = dispatcher_.Generation();
+  }
+  return *cached;
 }
 
 void Interpreter::ExecuteLine() {
   for (;;) {
-    std::string_view trimmed = Trim(RestOfLine);
-    if (trimmed.size() != RestOfLine.size()) RestOfLine = std::string(trimmed);
     if (tracing_) StartTrace(TraceText, game.CurrentLine);
-    if (RestOfLine.empty()) return;
-    CommandWord.clear();
+    const CachedLine& cached = CutOf(RestOfLine);
+    const CutLine& cut = cached.cut;
+    switch (cut.kind) {
+      case CutLine::kEmpty:
+        RestOfLine.clear();
+        return;
+      case CutLine::kComment:
+        Trace(cut.text);
+        return;
+      case CutLine::kLabel:
+        if (tracing_) {
+          TraceText += cut.text;
+          TraceText += " <-";
+          TraceText += LabelReferences(game.ScriptLines, cut.text);
+        }
+        return;
+      case CutLine::kBlock:
+        CommandWord.clear();
+        RestOfLine = cut.text;
+        if (TextBlock()) continue;
+        return;
+      case CutLine::kCommand:
+        break;
+    }
 
-    char first = RestOfLine[0];
-    if (first == ':' || first == '/' || first == ';') {
-      Trace(RestOfLine);
-      if (first == ':' && tracing_) {
-        TraceText += " <-";
-        TraceText += LabelReferences(game.ScriptLines, RestOfLine);
-      }
-      return;
-    }
-    if (first == '|') {
-      RestOfLine = std::string(Trim(std::string_view(RestOfLine).substr(1)));
-      if (RestOfLine.empty()) return;
-      first = RestOfLine[0];
-    }
-    if (first == '\'') {
-      if (TextBlock()) continue;
-      return;
-    }
-
-    size_t blank = RestOfLine.find(' ');
-    if (blank == std::string::npos) {
-      CommandWord = std::move(RestOfLine);
-      RestOfLine.clear();
-    } else {
-      CommandWord.assign(RestOfLine, 0, blank);
-      RestOfLine.erase(0, blank + 1);
-    }
+    // Everything the command needs is copied out now: a nested run may reuse the cache slot.
+    CommandWord = cut.word;
+    RestOfLine = cut.leftover;
+    const bool wholeLine = cut.wholeLine;
+    const CommandHandler handler = cached.handler;
+    int i = 1;
+    for (; i <= cut.argCount; ++i) ResolveArg(cut.args[i], wholeLine, Args[i]);
+    for (; i <= 9; ++i) Args[i].clear();
     if (tracing_) {
       TraceText += CommandWord;
       TraceText += ' ';
     }
-    wholeLineArg_ = CommandWord == "msg=" || CommandWord == "msg+";
-    for (int i = 1; i <= 9; ++i) {
-      if (RestOfLine.empty())
-        Args[i].clear();
-      else
-        Args[i] = NextArg();
-    }
-    Dispatch();
+    if (handler) handler(*this);
     if (restartLine_) {
       restartLine_ = false;
       continue;

@@ -10,6 +10,7 @@
 
 #include "engine/dispatcher.h"
 #include "engine/game_state.h"
+#include "engine/line_cut.h"
 #include "engine/run_hooks.h"
 #include "platform/platform.h"
 
@@ -43,7 +44,6 @@ class Interpreter {
 
   // Executes the line in RestOfLine (trimming, blocks, cutting, dispatch).
   void ExecuteLine();
-  std::string NextArg();
   // Looks CommandWord up and runs its command; a word that matches nothing does nothing.
   void Dispatch();
   // Ends the script as "fim" does, with its trace lines.
@@ -97,11 +97,25 @@ class Interpreter {
   std::string BlockPiece(std::string_view piece) const;
   std::string BlockDirective(std::string_view piece) const;
 
+  struct CachedLine {
+    bool valid = false;
+    std::string source;
+    CutLine cut;
+    CommandHandler handler = nullptr;  // the command word's handler at `generation`
+    uint64_t generation = ~uint64_t{0};
+  };
+  // Lines beyond this index are cut anew each time rather than cached.
+  static constexpr int32_t kCachedLines = 1 << 16;
+
+  CachedLine& CutOf(const std::string& line);
+  void ResolveArg(const ArgPiece& piece, bool wholeLine, std::string& arg);
+
+  std::vector<CachedLine> lineCache_;
+  CachedLine scratchCut_;
   Dispatcher dispatcher_;
   TraceSink sink_;
   bool tracing_ = false;
-  bool wholeLineArg_ = false;  // the line's command takes its whole rest as one argument
-  bool restartLine_ = false;   // a jump put the next line into RestOfLine
+  bool restartLine_ = false;  // a jump put the next line into RestOfLine
   std::unique_ptr<Timer> runTimer_;
 };
 

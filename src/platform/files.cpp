@@ -149,7 +149,7 @@ bool WriteGameFile(std::string_view path, std::string_view bytes) {
   std::string temp = target + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes);
   ok = (::close(fd) == 0) && ok;
   if (ok) ::fchmodat(AT_FDCWD, temp.c_str(), 0644, 0);
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
