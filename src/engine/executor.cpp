@@ -1,6 +1,8 @@
 // The executor: fresh and continued runs, the quiet runners, the end of a run and failures.
+#include <algorithm>
 #include <exception>
 
+#include "engine/failure.h"
 #include "engine/interpreter.h"
 #include "engine/registers.h"
 #include "engine/script_files.h"
@@ -9,12 +11,37 @@
 
 namespace varneth {
 
-void Interpreter::RunScript(std::string name, int32_t startLine) {
-  try {
-    RunScriptSteps(std::move(name), startLine);
-  } catch (const std::exception& e) {
-    ReportFailure(e.what());
+namespace {
+
+// Runs nest when a handler starts one while another waits. A game whose timer keeps firing into
+// its own pauses would nest without end; past this depth the new run fails instead of the stack.
+constexpr int kMaxNestedRuns = 200;
+
+class NestingGuard {
+ public:
+  explicit NestingGuard(int& depth) : depth_(depth) {
+    if (depth_ >= kMaxNestedRuns)
+      throw ScriptFailure("Scripts aninhados demais (" + IntText(depth_) + ")");
+    ++depth_;
   }
+  ~NestingGuard() { --depth_; }
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+void Interpreter::RunScript(std::string name, int32_t startLine) {
+  RunGuarded([&] {
+    NestingGuard nesting(runDepth_);
+    // A delayed run follows the run that asked for it from this loop, not from inside it, so a
+    // script that recalls itself for hours does not pile up calls.
+    while (RunScriptSteps(name, startLine)) {
+      name = game.DelayedScript;
+      startLine = -1;
+    }
+  });
 }
 
 void Interpreter::RunGuarded(const std::function<void()>& body) {
@@ -25,7 +52,7 @@ void Interpreter::RunGuarded(const std::function<void()>& body) {
   }
 }
 
-void Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
+bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
   hooks.ClearVisorLabel();
   hooks.ApplyBoxBackground();
 
@@ -77,7 +104,7 @@ void Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
 
   RunLines();
   game.Running = false;
-  EndOfRun();
+  return EndOfRun();
 }
 
 void Interpreter::RunLines() {
@@ -90,7 +117,7 @@ void Interpreter::RunLines() {
   }
 }
 
-void Interpreter::EndOfRun() {
+bool Interpreter::EndOfRun() {
   hooks.RefreshScreens();
   hooks.SaveGameState();
   platform.loop.ProcessEvents();
@@ -100,10 +127,16 @@ void Interpreter::EndOfRun() {
   // The delayed run of "recall". A fresh run that starts meanwhile sets the ticks to 0, so the
   // decrease below passes 0 and the request lapses.
   while (game.DelayedTicks >= 1 && !platform.loop.QuitRequested()) {
+    if (platform.loop.Idle() && game.DelayedTicks > 1) {
+      // Nothing can cancel the request meanwhile: skip to its last tick.
+      platform.loop.Sleep(int64_t{500} * (game.DelayedTicks - 1));
+      game.DelayedTicks = 1;
+    }
     platform.loop.Sleep(500);
     platform.loop.ProcessEvents();
-    if (--game.DelayedTicks == 0) RunScript(game.DelayedScript, -1);
+    if (--game.DelayedTicks == 0) return true;
   }
+  return false;
 }
 
 void Interpreter::ReportFailure(const char* what) {
@@ -119,6 +152,7 @@ void Interpreter::ReportFailure(const char* what) {
 
 void Interpreter::RunScriptQuiet(const std::string& name) {
   try {
+    NestingGuard nesting(runDepth_);
     if (!ScriptFileExists(game, name, ".scp")) return;
     if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) return;
     LoadScriptLines(game, name, game.ScriptLines);
@@ -138,6 +172,7 @@ void Interpreter::RunLinesQuietly(const std::string& name) {
   if (!ReadGameLines(ScriptPath(game, name, ".scp"), lines)) return;
   const int32_t saved = game.CurrentLine;
   try {
+    NestingGuard nesting(runDepth_);
     game.CurrentLine = 0;
     for (const std::string& line : lines) {
       RestOfLine = line;
@@ -174,8 +209,17 @@ void Interpreter::EndScript() {
 
 void Interpreter::Wait(int64_t steps, int64_t stepMs, bool pump) {
   EventLoop& loop = platform.loop;
+  if (!pump) {
+    loop.Sleep(std::max<int64_t>(steps, 0) * stepMs);
+    return;
+  }
   for (int64_t i = 0; i < steps && !loop.QuitRequested(); ++i) {
-    if (pump) loop.ProcessEvents();
+    loop.ProcessEvents();
+    // When nothing can happen any more, the rest of the wait is one sleep.
+    if (loop.Idle()) {
+      loop.Sleep((steps - i) * stepMs);
+      return;
+    }
     loop.Sleep(stepMs);
   }
 }

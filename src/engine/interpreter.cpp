@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "engine/failure.h"
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
@@ -100,6 +101,8 @@ Interpreter::CachedLine& Interpreter::CutOf(const std::string& line) {
 
 void Interpreter::ExecuteLine() {
   for (;;) {
+    if (lineLimit_ > 0 && ++linesExecuted_ > lineLimit_)
+      throw ScriptFailure("Limite de linhas executadas atingido");
     if (tracing_) StartTrace(TraceText, game.CurrentLine);
     const CachedLine& cached = CutOf(RestOfLine);
     const CutLine& cut = cached.cut;

@@ -83,15 +83,23 @@ class Interpreter {
   bool RunTimerActive() const;
   void RunTimerTick();
 
+  // Ends any run that executes more than `lines` lines in all (0: no limit). Fuzzing and
+  // automated play use it; a player never sets it.
+  void SetLineLimit(int64_t lines) {
+    lineLimit_ = lines;
+    linesExecuted_ = 0;
+  }
+
   std::mt19937_64 random;
 
   // Waits `steps` steps of `stepMs`, pumping events before each step unless `pump` is false.
   void Wait(int64_t steps, int64_t stepMs, bool pump);
 
  private:
-  void RunScriptSteps(std::string name, int32_t startLine);
+  // One run, start to end; true when a delayed run is due now.
+  bool RunScriptSteps(std::string name, int32_t startLine);
   void RunLines();
-  void EndOfRun();
+  bool EndOfRun();
   void ReportFailure(const char* what);
   bool TextBlock();
   std::string BlockPiece(std::string_view piece) const;
@@ -116,6 +124,9 @@ class Interpreter {
   TraceSink sink_;
   bool tracing_ = false;
   bool restartLine_ = false;  // a jump put the next line into RestOfLine
+  int runDepth_ = 0;           // runs in progress, nested ones included
+  int64_t lineLimit_ = 0;      // lines a run may execute; 0: no limit
+  int64_t linesExecuted_ = 0;
   std::unique_ptr<Timer> runTimer_;
 };
 

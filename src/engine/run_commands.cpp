@@ -36,6 +36,11 @@ void Terminate(Interpreter& in) {
   EventLoop& loop = in.platform.loop;
   loop.ProcessEvents();
   for (int32_t i = 0; i < count && !loop.QuitRequested(); ++i) {
+    if (loop.Idle()) {
+      loop.Sleep(int64_t{500} * (count - i));
+      loop.ProcessEvents();
+      break;
+    }
     loop.Sleep(500);
     loop.ProcessEvents();
   }

@@ -1,0 +1,67 @@
+// libFuzzer target: arbitrary bytes run as the script "start" of a game on the headless platform.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/interpreter.h"
+#include "platform/headless_event_loop.h"
+
+namespace {
+
+using namespace varneth;
+
+// Programs are never started: a fuzzed script could name any of them.
+class NoShell : public Shell {
+ public:
+  void Open(const std::string&, const std::string&) override {}
+  bool RunAndWait(const std::string&, const std::string&, const std::function<void()>&) override {
+    return false;
+  }
+};
+
+class SilentDialogs : public Dialogs {
+ public:
+  void ShowError(std::string_view) override {}
+};
+
+const std::string& GameFolder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varneth-fuzz-XXXXXX").string();
+    std::string dir = ::mkdtemp(pattern.data());
+    // A second script and a register file give jumps between scripts something to find.
+    std::ofstream(dir + "/outro.scp", std::ios::binary) << ":a\r\nreg= 1,x\r\nreturn\r\n";
+    std::ofstream(dir + "/dados.rgs", std::ios::binary) << "1\r\n2\r\n3\r\n";
+    return dir + "/";
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& dir = GameFolder();
+  {
+    std::ofstream out(dir + "start.scp", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  HeadlessEventLoop loop;
+  NoShell shell;
+  SilentDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  game.GameDir = game.ProgramDir = dir;
+  game.GameName = "fuzz";
+  game.Settings.assign(110, std::string());
+  RunHooks hooks;
+  Interpreter in(game, platform, hooks);
+  in.SetTraceSink([](std::string_view) {});
+  // Scripts that loop forever are legal; the budget ends them.
+  in.SetLineLimit(20000);
+  in.RunScript("start", -1);
+  loop.Run(10'000);
+  return 0;
+}
