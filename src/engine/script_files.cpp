@@ -90,17 +90,17 @@ std::string SplitScriptParams(std::string_view text, ScriptParams& params) {
   size_t amp = text.find('&');
   if (amp == std::string_view::npos) return std::string(text);
   std::string_view rest = text.substr(amp);
-  auto value = [rest](std::string_view marker) {
+  auto take = [rest](std::string_view marker, std::string& value) {
     size_t at = rest.find(marker);
-    if (at == std::string_view::npos) return std::string();
+    if (at == std::string_view::npos) return;
     std::string_view v = rest.substr(at + marker.size());
-    return std::string(v.substr(0, v.find('&')));
+    value.assign(v.substr(0, v.find('&')));
   };
-  params.Prm = value("&Prm=");
-  params.Prx = value("&Prx=");
-  params.Pry = value("&Pry=");
-  params.Ptx = value("&Ptx=");
-  params.Pty = value("&Pty=");
+  take("&Prm=", params.Prm);
+  take("&Prx=", params.Prx);
+  take("&Pry=", params.Pry);
+  take("&Ptx=", params.Ptx);
+  take("&Pty=", params.Pty);
   return std::string(text.substr(0, amp));
 }
 

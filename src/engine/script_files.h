@@ -30,8 +30,8 @@ std::string ScriptPath(const GameState& game, std::string_view name, std::string
 bool ScriptFileExists(const GameState& game, std::string_view name, std::string_view ext);
 
 // Returns the text before the first "&" and stores the "&Prm=" ... "&Pty=" values that follow
-// in `params` (absent markers give empty values). A text without "&" is returned unchanged and
-// `params` is left alone.
+// in `params`; a marker that is absent leaves its value as it was (a fresh run empties them all
+// first). A text without "&" is returned unchanged.
 std::string SplitScriptParams(std::string_view text, ScriptParams& params);
 
 std::string LabelList(const Lines& lines);
