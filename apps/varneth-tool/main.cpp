@@ -11,6 +11,8 @@
 #include "platform/stderr_dialogs.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "shell/shell_commands.h"
+#include "shell/shell_hooks.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ using namespace varneth;
 constexpr char kUsage[] =
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] GAME.ini [SCRIPT]\n"
-    "      Loads the game as the player does when its opening picture is clicked, runs SCRIPT\n"
-    "      (default \"start\") as a fresh run, lets the event loop run, then shuts down.\n"
+    "      Loads the game as the player does when its opening picture is clicked (settings and\n"
+    "      state files), runs SCRIPT (default \"start\") as a fresh run, lets the event loop\n"
+    "      run, then shuts down as the player does: settings and state files are written.\n"
     "      --trace   print every trace line on standard output as it is produced\n"
     "      --for MS  keep the event loop running for MS milliseconds of game time (timers\n"
     "                and queued events fire; the tool does not really wait); by default the\n"
@@ -66,8 +69,9 @@ int Run(const std::vector<std::string>& args) {
   StderrDialogs dialogs;
   Platform platform{loop, shell, dialogs};
   GameState game;
-  RunHooks hooks;
+  ShellHooks hooks(game);
   Interpreter interpreter(game, platform, hooks);
+  RegisterShellCommands(interpreter.Commands());
   if (trace) {
     interpreter.SetTraceSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -83,6 +87,8 @@ int Run(const std::vector<std::string>& args) {
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);
+  for (const std::string& path : ShutdownGame(game, GeometryFromSettings(game)))
+    std::fprintf(stderr, "varneth-tool: could not write %s\n", path.c_str());
   return 0;
 }
 
@@ -120,6 +126,7 @@ int Keywords() {
   GameState game;
   RunHooks hooks;
   Interpreter interpreter(game, platform, hooks);
+  RegisterShellCommands(interpreter.Commands());
   for (const CommandFamily& family : interpreter.Commands().Families()) {
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;

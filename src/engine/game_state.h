@@ -23,10 +23,13 @@ struct GameState {
   // Folders and names of the game. Folders end with "/".
   std::string ProgramDir;
   std::string ExeBaseName;
+  std::string MachineCode;
+  std::string CarriedSetting;  // settings line 95 as read at start-up, written back unchanged
   std::string GameName;
   std::string GameDir;
   std::string PictureDir;
   std::string GameFolderUrl;
+  bool GameLoaded = false;  // the opening picture's click has loaded the game and its state
 
   // The settings file, line by line, at least 110 lines once read.
   std::vector<std::string> Settings;
@@ -56,6 +59,10 @@ struct GameState {
   std::string LogName;
   std::string InitialScript = "start";
   std::string DisplayModel = "1";
+
+  // The object table: ids sorted without regard to case, and eight record lines per id.
+  std::vector<std::string> Objs;
+  std::vector<std::string> ObjectRecords;
 
   // Location state, read by the script-name placeholders.
   std::string CurrentLocation;

@@ -1,11 +1,16 @@
 // Starting the program on a game and loading the game, as the opening picture's click does.
 #include "shell/game_loader.h"
 
+#include <sys/statvfs.h>
+
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/text.h"
+#include "platform/files.h"
 #include "shell/settings.h"
+#include "shell/state_files.h"
 
 namespace varneth {
 namespace {
@@ -36,6 +41,48 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 }  // namespace
 
+std::string MachineCodeFor(const std::string& programDir) {
+  struct statvfs fs;
+  uint32_t serial = 0;
+  if (::statvfs(programDir.empty() ? "." : programDir.c_str(), &fs) == 0)
+    serial = static_cast<uint32_t>(fs.f_fsid);
+  return IntText(serial & 0x0F2FFFDFu) + "-571";
+}
+
+WindowGeometry GeometryFromSettings(const GameState& game) {
+  return {IntOr(game.Setting(0), 0), IntOr(game.Setting(1), 0), IntOr(game.Setting(11), 0),
+          IntOr(game.Setting(12), 0)};
+}
+
+std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window) {
+  std::vector<std::string> failed;
+  auto& s = game.Settings;
+  while (s.size() <= 100) s.emplace_back();
+  s[0] = IntText(window.left);
+  s[1] = IntText(window.top);
+  s[4] = game.GameName;
+  s[5] = IntText(game.RegisterCount);
+  s[6] = game.InitialScript;
+  s[7] = game.CurrentScript;
+  s[8] = game.ReturnScript;
+  s[9] = game.CurrentObject;
+  s[10] = game.CurrentLocation;
+  s[11] = IntText(window.width);
+  s[12] = IntText(window.height);
+  s[95] = game.CarriedSetting;
+  std::string programIni = game.ProgramDir + game.ExeBaseName + ".ini";
+  if (!WriteGameLines(programIni, s)) failed.push_back(programIni);
+  // Before the game is loaded its folder is not known yet, and its state is not in memory:
+  // writing then would replace a saved game with empty registers.
+  if (!game.GameLoaded) return failed;
+  if (!game.GameName.empty()) {
+    std::string gameIni = game.GameDir + game.GameName + ".ini";
+    if (gameIni != programIni && !WriteGameLines(gameIni, s)) failed.push_back(gameIni);
+    for (std::string& path : SaveAllState(game)) failed.push_back(std::move(path));
+  }
+  return failed;
+}
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -52,8 +99,10 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
   game.ProgramDir = programDir;
   if (!game.ProgramDir.empty() && game.ProgramDir.back() != '/') game.ProgramDir += '/';
   game.ExeBaseName = exeBaseName;
+  game.MachineCode = MachineCodeFor(game.ProgramDir);
   std::string path = game.ProgramDir + exeBaseName + ".ini";
   game.Settings = LoadSettings(path);
+  game.CarriedSetting = game.Settings[95];
   game.GameName = exeBaseName;
   ApplySettingsNames(game, path);
   game.Registers.assign(static_cast<size_t>(game.RegisterCount) + 1, std::string());
@@ -72,8 +121,8 @@ void LoadGame(GameState& game, const std::string& name) {
   std::string path = game.GameDir + name + ".ini";
   game.Settings = LoadSettings(path);
   ApplySettingsNames(game, path);
-  game.Registers.resize(static_cast<size_t>(game.RegisterCount) + 1);
-  game.RegisterNames.resize(static_cast<size_t>(game.RegisterCount) + 1);
+  LoadGameState(game);
+  game.GameLoaded = true;
   game.CommandDictionary = game.Settings[17];
   if (!game.Settings[26].empty()) game.DisplayModel = game.Settings[26];
 }

@@ -1,7 +1,9 @@
 // Starting the program on a game and loading the game, as the opening picture's click does.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/game_state.h"
 #include "engine/interpreter.h"
@@ -17,6 +19,21 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
 void LoadGame(GameState& game, const std::string& name);
 // The same, also stopping the RunTimer, as the program does.
 void LoadGame(Interpreter& in, const std::string& name);
+
+// Where the window stands and how large it is, for the settings written at shutdown.
+struct WindowGeometry {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+// The geometry that the settings give, for a front-end without a window.
+WindowGeometry GeometryFromSettings(const GameState& game);
+
+// Shutdown: the settings go back to both settings files and, once a game was loaded, the state
+// files are written. Returns the files that could not be written.
+std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window);
+
+// The code that identifies this installation to the notes service: derived from the file system
+// that holds `programDir`.
+std::string MachineCodeFor(const std::string& programDir);
 
 // The folder of a path and the file name without its extension, for a path to a settings file.
 std::string FolderOf(const std::string& path);

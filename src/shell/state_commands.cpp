@@ -1,0 +1,100 @@
+// Commands that save and reset the game state, and move the game and picture folders.
+#include "engine/commands.h"
+#include "engine/failure.h"
+#include "engine/text.h"
+#include "platform/files.h"
+#include "shell/shell_commands.h"
+#include "shell/state_files.h"
+
+namespace varneth {
+namespace {
+
+void WriteOrFail(const std::string& path, const std::vector<std::string>& lines) {
+  if (!WriteGameLines(path, lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
+}
+
+// "saveregs": file name (default the game's); ".rgs" is added unless the name holds it.
+void SaveRegs(Interpreter& in) {
+  GameState& game = in.game;
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  if (name.empty()) name = game.GameName;
+  if (!Contains(name, ".rgs")) name += ".rgs";
+  WriteOrFail(game.GameDir + name, game.Registers);
+}
+
+// "saveobjs": the object records (not the id list).
+void SaveObjs(Interpreter& in) {
+  WriteOrFail(in.game.GameDir + in.game.GameName + ".obx", in.game.ObjectRecords);
+}
+
+// The first eight lines of an object's definition file; missing lines read as empty, so the
+// table stays aligned.
+std::vector<std::string> ReadDefinition(const GameState& game, const std::string& id) {
+  std::vector<std::string> lines;
+  std::string path = game.GameDir + id + ".obj";
+  if (!ReadGameLines(path, lines)) throw ScriptFailure("N\xE3o encontrei o arquivo " + path);
+  lines.resize(8);
+  return lines;
+}
+
+void ResetObjects(Interpreter& in) {
+  GameState& game = in.game;
+  in.Trace(in.Args[1]);
+  std::string which = in.ExpandRegValue(in.Args[2]);
+  if (which.empty() || which == "todos") {
+    std::vector<std::string> records;
+    records.reserve(game.Objs.size() * 8);
+    for (const std::string& id : game.Objs) {
+      std::vector<std::string> definition = ReadDefinition(game, id);
+      records.insert(records.end(), definition.begin(), definition.end());
+    }
+    game.ObjectRecords = std::move(records);
+  } else {
+    std::vector<std::string> definition = ReadDefinition(game, which);
+    for (size_t i = 0; i < game.Objs.size(); ++i) {
+      if (game.Objs[i] != which || game.ObjectRecords.size() < (i + 1) * 8) continue;
+      std::copy(definition.begin(), definition.end(), game.ObjectRecords.begin() + i * 8);
+    }
+  }
+  WriteOrFail(game.GameDir + game.GameName + ".obx", game.ObjectRecords);
+}
+
+// "reset": objs/obj, regs/reg, defs/nomeregs, mapa, prms/param.
+void Reset(Interpreter& in) {
+  GameState& game = in.game;
+  const std::string& what = in.Args[1];
+  if (what == "objs" || what == "obj") ResetObjects(in);
+  const size_t count = std::min(static_cast<size_t>(game.RegisterCount) + 1, game.Registers.size());
+  if (what == "regs" || what == "reg")
+    std::fill(game.Registers.begin(), game.Registers.begin() + count, std::string());
+  if (what == "defs" || what == "nomeregs") {
+    size_t names = std::min(static_cast<size_t>(game.RegisterCount) + 1, game.RegisterNames.size());
+    std::fill(game.RegisterNames.begin(), game.RegisterNames.begin() + names, std::string());
+  }
+  if (what == "mapa") {
+    std::string path = ResolveGameFile(game.GameDir + in.ExpandRegValue(in.Args[2]));
+    if (GameFileExists(path)) ::remove(path.c_str());
+  }
+  if (what == "prms" || what == "param") game.Params = ScriptParams{};
+}
+
+// "setdir", "setdir=": "patgrf" moves the picture folder, "patadv" the game folder.
+void SetDir(Interpreter& in) {
+  GameState& game = in.game;
+  std::string what = in.ExpandRegNumber(in.Args[1]);
+  std::string sub = in.ExpandRegNumber(in.Args[2]);
+  std::string folder = game.ProgramDir + (sub.empty() ? "" : sub + "/");
+  if (what == "patgrf") game.PictureDir = folder;
+  if (what == "patadv") game.GameDir = folder;
+}
+
+}  // namespace
+
+void RegisterShellCommands(Dispatcher& d) {
+  d.Register({"saveregs", {"saveregs"}, SaveRegs});
+  d.Register({"saveobjs", {"saveobjs"}, SaveObjs});
+  d.Register({"reset", {"reset"}, Reset});
+  d.Register({"setdir", {"setdir", "setdir="}, SetDir});
+}
+
+}  // namespace varneth

@@ -1,0 +1,69 @@
+// The saved-state files: registers, register names, object ids and object records.
+#include "shell/state_files.h"
+
+#include <algorithm>
+
+#include "engine/failure.h"
+#include "platform/files.h"
+#include "platform/text_case.h"
+#include "shell/settings.h"
+
+namespace varneth {
+namespace {
+
+std::string StatePath(const GameState& game, const char* extension) {
+  return game.GameDir + game.GameName + extension;
+}
+
+void ReadRequired(const std::string& path, std::vector<std::string>& lines) {
+  if (!ReadGameLines(path, lines)) throw LoadError("N\xE3o encontrei o arquivo " + path);
+}
+
+}  // namespace
+
+void SortObjectIds(std::vector<std::string>& ids) {
+  std::stable_sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
+    return Folded(a) < Folded(b);
+  });
+}
+
+void LoadGameState(GameState& game) {
+  ReadRequired(StatePath(game, ".rgs"), game.Registers);
+
+  std::vector<std::string> names;
+  if (ReadGameLines(StatePath(game, ".nrg"), names)) game.RegisterNames = std::move(names);
+  const size_t count = static_cast<size_t>(game.RegisterCount) + 1;
+  if (game.RegisterNames.size() < count) game.RegisterNames.assign(count, std::string());
+
+  ReadRequired(StatePath(game, ".obz"), game.Objs);
+  SortObjectIds(game.Objs);
+  ReadRequired(StatePath(game, ".obx"), game.ObjectRecords);
+  // A record file shorter than eight lines per id would leave the last objects without lines;
+  // empty lines keep every lookup inside the table.
+  if (game.ObjectRecords.size() < game.Objs.size() * 8)
+    game.ObjectRecords.resize(game.Objs.size() * 8);
+}
+
+void SaveGameState(GameState& game) {
+  for (auto [extension, lines] :
+       {std::pair{".rgs", &game.Registers}, {".obx", &game.ObjectRecords}}) {
+    std::string path = StatePath(game, extension);
+    if (!WriteGameLines(path, *lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
+  }
+}
+
+std::vector<std::string> SaveAllState(GameState& game) {
+  std::vector<std::string> failed;
+  auto save = [&](const char* extension, const std::vector<std::string>& lines, bool always) {
+    if (lines.empty() && !always) return;
+    std::string path = StatePath(game, extension);
+    if (!WriteGameLines(path, lines)) failed.push_back(path);
+  };
+  save(".rgs", game.Registers, false);
+  save(".obx", game.ObjectRecords, false);
+  save(".obz", game.Objs, false);
+  save(".nrg", game.RegisterNames, true);
+  return failed;
+}
+
+}  // namespace varneth

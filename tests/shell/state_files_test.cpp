@@ -1,0 +1,227 @@
+// Saved state and settings: loading a game, the saves after a run and at shutdown, and the
+// state commands.
+#include "shell/state_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "engine/failure.h"
+#include "shell/game_loader.h"
+#include "shell/settings.h"
+#include "shell/shell_commands.h"
+#include "shell/shell_hooks.h"
+#include "support/game_fixture.h"
+
+namespace varneth::testing {
+namespace {
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string SettingsFile(std::initializer_list<std::pair<int, std::string>> values,
+                         size_t count = 110) {
+  std::vector<std::string> lines(count);
+  if (count > 12) {
+    lines[5] = "4";
+    lines[11] = "900";
+    lines[12] = "420";
+  }
+  for (auto& [i, v] : values) lines[static_cast<size_t>(i)] = v;
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+class StateTest : public GameFixture {
+ protected:
+  StateTest() { RegisterShellCommands(in.Commands()); }
+
+  // A game "jogo" with five registers, two named, and two objects.
+  void WriteGame() {
+    WriteFile("jogo.ini", SettingsFile({{7, "sala"}, {10, "praia"}}));
+    WriteFile("jogo.rgs", Lines({"a", "b", "", "d", "e"}));
+    WriteFile("jogo.nrg", Lines({"", "nome", "", "", "fim"}));
+    WriteFile("jogo.obz", Lines({"faca", "Bola", "caneca"}));
+    WriteFile("jogo.obx", Lines({"Bola",   "bola",   "uma bola",   "sala", "", "", "", "",  //
+                                 "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
+                                 "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
+  }
+  void Load() {
+    StartProgram(game, dir, "jogo");
+    LoadGame(game, "jogo");
+  }
+};
+
+TEST_F(StateTest, LoadReadsEveryStateFile) {
+  WriteGame();
+  Load();
+  EXPECT_EQ(game.RegisterCount, 4);
+  EXPECT_EQ(game.Registers, (std::vector<std::string>{"a", "b", "", "d", "e"}));
+  EXPECT_EQ(game.RegisterNames[4], "fim");
+  // Ids sort without regard to case; the records stay as the file has them.
+  EXPECT_EQ(game.Objs, (std::vector<std::string>{"Bola", "caneca", "faca"}));
+  EXPECT_EQ(game.ObjectRecords.size(), 24u);
+  EXPECT_EQ(game.CurrentScript, "sala");
+  EXPECT_EQ(game.CurrentLocation, "praia");
+  EXPECT_EQ(game.GameDir, dir);
+  EXPECT_EQ(game.MachineCode.substr(game.MachineCode.size() - 4), "-571");
+}
+
+TEST_F(StateTest, ShortNameFileIsReplacedByEmptyNames) {
+  WriteGame();
+  WriteFile("jogo.nrg", Lines({"um", "dois"}));
+  Load();
+  EXPECT_EQ(game.RegisterNames, std::vector<std::string>(5));
+}
+
+TEST_F(StateTest, MissingStateFilesStopTheLoadNamingTheFile) {
+  for (const char* missing : {"jogo.rgs", "jogo.obz", "jogo.obx", "jogo.ini"}) {
+    SCOPED_TRACE(missing);
+    WriteGame();
+    std::remove((dir + missing).c_str());
+    GameState fresh;
+    try {
+      StartProgram(fresh, dir, "jogo");
+      LoadGame(fresh, "jogo");
+      ADD_FAILURE() << "loaded without " << missing;
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(StateTest, BadRequiredSettingsLineNamesFileAndLine) {
+  WriteFile("jogo.ini", SettingsFile({{11, "largo"}}));
+  try {
+    StartProgram(game, dir, "jogo");
+    ADD_FAILURE();
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("jogo.ini, linha 11"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(StateTest, SettingsArePaddedTo110Lines) {
+  WriteFile("curto.ini", "1\r\n2\r\n3\r\n4\r\n5\r\n250\r\n6\r\n7\r\n8\r\n9\r\n10\r\n800\r\n600");
+  std::vector<std::string> s = LoadSettings(dir + "curto.ini");
+  ASSERT_EQ(s.size(), 110u);
+  EXPECT_EQ(s[12], "600");  // a last line without a line end still counts
+  EXPECT_EQ(s[109], "");
+}
+
+TEST_F(StateTest, RunEndWritesRegistersAndRecordsByteExactly) {
+  WriteGame();
+  Load();
+  WriteScript("start", "reg= 1,ol\xE1\nfim\n");
+  ShellHooks shellHooks(game);
+  Interpreter shellIn(game, platform, shellHooks);
+  shellIn.RunScript("start", -1);
+  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "ol\xE1", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.obx").substr(0, 6), "Bola\r\n");
+}
+
+TEST_F(StateTest, ShutdownWritesSettingsToBothFilesAndAllState) {
+  WriteFile("prog.ini", SettingsFile({{95, "guardado"}}));
+  StartProgram(game, dir, "prog");
+  WriteGame();
+  LoadGame(game, "jogo");
+  game.CurrentScript = "quarto";
+  game.Settings[95] = "mudado";
+  game.Settings[40] = "setdefs";
+  EXPECT_TRUE(ShutdownGame(game, {10, 20, 640, 480}).empty());
+  for (const char* ini : {"prog.ini", "jogo.ini"}) {
+    std::vector<std::string> s = LoadSettings(dir + ini);
+    EXPECT_EQ(s[0], "10");
+    EXPECT_EQ(s[1], "20");
+    EXPECT_EQ(s[4], "jogo");
+    EXPECT_EQ(s[5], "4");
+    EXPECT_EQ(s[7], "quarto");
+    EXPECT_EQ(s[11], "640");
+    EXPECT_EQ(s[12], "480");
+    EXPECT_EQ(s[40], "setdefs");
+    EXPECT_EQ(s[95], "guardado");  // carried from start-up, whatever happened since
+  }
+  EXPECT_EQ(ReadFile("jogo.obz"), Lines({"Bola", "caneca", "faca"}));
+  EXPECT_EQ(ReadFile("jogo.nrg"), Lines({"", "nome", "", "", "fim"}));
+}
+
+TEST_F(StateTest, ShutdownBeforeTheGameLoadsKeepsTheSavedGame) {
+  WriteGame();
+  StartProgram(game, dir, "jogo");
+  ShutdownGame(game, GeometryFromSettings(game));
+  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.nrg"), Lines({"", "nome", "", "", "fim"}));
+}
+
+TEST_F(StateTest, AFailedWriteLeavesTheOldFileIntact) {
+  WriteGame();
+  Load();
+  // A file size limit makes the write stop half way, as a full disk would.
+  rlimit saved;
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  game.Registers.assign(100, std::string(10, 'x'));
+  bool failed = false;
+  try {
+    SaveGameState(game);
+  } catch (const ScriptFailure&) {
+    failed = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "b", "", "d", "e"}));
+  // No temporary file is left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(StateTest, StateCommands) {
+  WriteGame();
+  Load();
+  WriteFile("Bola.obj", Lines({"Bola", "bola", "uma bola", "praia", "bola.png"}));
+  WriteFile("caneca.obj", Lines({"caneca", "caneca", "uma caneca", "cozinha", "", "", "", ""}));
+  WriteFile("faca.obj", Lines({"faca", "faca", "uma faca", "sala", "", "", "", "", "extra"}));
+  WriteScript("start",
+              "saveregs copia\nsaveregs x.rgs.bak\nreset obj,Bola\nreg= 0,zz\nsaveregs\n"
+              "reset regs\nreset nomeregs\nsetdir patgrf,imgs\nfim\n");
+  Run("start");
+  EXPECT_EQ(ReadFile("copia.rgs"), Lines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("x.rgs.bak"), Lines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"zz", "b", "", "d", "e"}));
+  // A short definition file is padded to eight lines; only that object's record changes.
+  EXPECT_EQ(
+      std::vector<std::string>(game.ObjectRecords.begin(), game.ObjectRecords.begin() + 8),
+      (std::vector<std::string>{"Bola", "bola", "uma bola", "praia", "bola.png", "", "", ""}));
+  EXPECT_EQ(game.ObjectRecords[11], "jog");
+  EXPECT_EQ(game.Registers, std::vector<std::string>(5));
+  EXPECT_EQ(game.RegisterNames, std::vector<std::string>(5));
+  EXPECT_EQ(game.PictureDir, dir + "imgs/");
+
+  WriteScript("todos", "reset objs,todos\nfim\n");
+  Run("todos");
+  EXPECT_EQ(game.ObjectRecords[11], "cozinha");
+  EXPECT_EQ(game.ObjectRecords.size(), 24u);
+}
+
+TEST_F(StateTest, ResetOfAMissingDefinitionEndsTheRun) {
+  WriteGame();
+  Load();
+  WriteScript("start", "reset objs\nreg= 0,depois\n");
+  Run("start");
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(game.Registers[0], "a");
+}
+
+}  // namespace
+}  // namespace varneth::testing
