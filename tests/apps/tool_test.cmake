@@ -1,0 +1,96 @@
+# varneth-tool from the outside, one case per run:
+#   cmake -DCASE=NAME -DTOOL=path -DFIXTURES=dir -DWORK=dir -P tool_test.cmake
+# The game is copied into WORK first, so nothing the tool writes lands in the source tree.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var CASE TOOL FIXTURES WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "tool_test.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${FIXTURES}/tool_game" "${FIXTURES}/tool_bad_ini" DESTINATION "${WORK}")
+set(game "${WORK}/tool_game")
+
+# Runs the tool with the arguments after `expectedStatus`; fails unless it exits with that status.
+# Standard output goes to WORK/stdout.txt, byte for byte; standard error is left in `err`.
+function(run_tool expectedStatus)
+  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE status
+                  OUTPUT_FILE "${WORK}/stdout.txt" ERROR_VARIABLE err TIMEOUT 60)
+  file(READ "${WORK}/stdout.txt" out)
+  if(NOT status STREQUAL expectedStatus)
+    message(FATAL_ERROR "varneth-tool ${ARGN}\nexited with ${status}, expected ${expectedStatus}\n"
+                        "stdout:\n${out}\nstderr:\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the two files hold the same bytes.
+function(expect_same_bytes actualFile expectedFile)
+  file(READ "${actualFile}" actual HEX)
+  file(READ "${expectedFile}" expected HEX)
+  if(NOT actual STREQUAL expected)
+    file(READ "${actualFile}" text)
+    message(FATAL_ERROR "${actualFile} differs from ${expectedFile}:\n${text}")
+  endif()
+endfunction()
+
+function(expect_contains text part what)
+  string(FIND "${text}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what} does not contain \"${part}\":\n${text}")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "run_trace")
+  run_tool(0 run --trace "${game}/jogo.ini")
+  expect_same_bytes("${WORK}/stdout.txt" "${FIXTURES}/tool_start.trace")
+  if(NOT err STREQUAL "")
+    message(FATAL_ERROR "a clean run wrote to standard error:\n${err}")
+  endif()
+
+elseif(CASE STREQUAL "missing_ini")
+  run_tool(2 run --trace "${game}/naoexiste.ini")
+  expect_contains("${err}" "naoexiste.ini" "standard error")
+  if(NOT out STREQUAL "")
+    message(FATAL_ERROR "a game that did not load produced a trace:\n${out}")
+  endif()
+
+elseif(CASE STREQUAL "bad_ini")
+  # Line 5, the register count, is not an integer.
+  run_tool(2 run --trace "${WORK}/tool_bad_ini/ruim.ini")
+  expect_contains("${err}" "ruim.ini" "standard error")
+  if(NOT out STREQUAL "")
+    message(FATAL_ERROR "a game that did not load produced a trace:\n${out}")
+  endif()
+
+elseif(CASE STREQUAL "failure_exit")
+  # A settings line beyond the list is a failure that no command handles: the run ends, the
+  # failure is reported, and the tool still ends normally.
+  run_tool(0 run --trace "${game}/jogo.ini" falha)
+  if(err STREQUAL "")
+    message(FATAL_ERROR "the failure was not reported on standard error")
+  endif()
+  expect_contains("${out}" "   0: ; antes\n" "the trace")
+  string(FIND "${out}" "nunca" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the line after the failure ran:\n${out}")
+  endif()
+
+elseif(CASE STREQUAL "scramble_roundtrip")
+  configure_file("${game}/start.scp" "${WORK}/rt.scp" COPYONLY)
+  run_tool(0 scramble "${WORK}/rt.scp")
+  file(READ "${WORK}/rt.scx" scrambled)
+  if(NOT scrambled MATCHES "^[0-9\r\n]+$")
+    message(FATAL_ERROR "rt.scx holds more than digits and line ends:\n${scrambled}")
+  endif()
+  file(RENAME "${WORK}/rt.scp" "${WORK}/original.scp")
+  run_tool(0 descramble "${WORK}/rt.scx")
+  expect_same_bytes("${WORK}/rt.scp" "${WORK}/original.scp")
+
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
+endif()
