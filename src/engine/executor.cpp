@@ -143,6 +143,7 @@ void Interpreter::ReportFailure(const char* what) {
   // The failed line's trace still goes out, so an author sees where the run stopped.
   SendTrace(TraceText + " <--- " + what);
   TraceText.clear();
+  restartLine_ = false;
   game.Running = false;
   // The run ends here, and a run that this one interrupted must not go on with these lines.
   game.CurrentLine = static_cast<int32_t>(std::min<size_t>(game.ScriptLines.size(), 1u << 30)) + 10;
