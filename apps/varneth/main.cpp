@@ -1,0 +1,290 @@
+// varneth: the player. It loads a game and runs its opening script on the Qt event loop.
+//
+// The player has no window yet: the main window, with its opening picture that loads the game on
+// a click, comes with the presentation subsystem. Until then the game is loaded at once and its
+// "start" script runs as the click would run it; the program ends when a script closes it
+// ("encerrar") or on SIGINT or SIGTERM.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "platform/files.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/text_codec.h"
+#include "shell/game_loader.h"
+#include "shell/settings.h"
+#include "shell/shell_commands.h"
+#include "shell/shell_hooks.h"
+
+namespace {
+
+using namespace varneth;
+
+constexpr char kUsage[] =
+    "Usage: varneth [--trace FILE] [GAME]\n"
+    "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
+    "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
+    "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
+    "  named \"demo\" beside \"demo.ini\" plays that game.\n"
+    "  --trace FILE  write every trace line to FILE as it is produced\n"
+    "  --version     print the version and exit\n"
+    "  --help        print this text and exit\n"
+    "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
+    "  Exit status: 0 when the game closes, 2 when the command line is wrong or the game cannot\n"
+    "  be loaded.\n";
+
+constexpr char kVersion[] = "Varneth " VARNETH_BUILD_VERSION " (language 3.0b)\n";
+
+int CommandLineError(const std::string& message) {
+  std::fprintf(stderr, "varneth: %s\nTry 'varneth --help'.\n", message.c_str());
+  return 2;
+}
+
+// --help and --version are answered before Qt starts, so they work without a display.
+bool AnswersAtOnce(int argc, char** argv, int& status) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--trace") {
+      ++i;  // its value is a file name, whatever it looks like
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      status = 0;
+      return true;
+    } else if (arg == "--version") {
+      std::fputs(kVersion, stdout);
+      status = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Options {
+  std::string tracePath;  // empty: no trace
+  std::string game;       // empty: the game named after the program
+};
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  bool haveGame = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--trace") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--trace needs a file name";
+        return false;
+      }
+      options.tracePath = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else if (haveGame) {
+      error = "more than one game given";
+      return false;
+    } else {
+      options.game = arg;
+      haveGame = true;
+    }
+  }
+  return true;
+}
+
+bool HasIniExtension(const std::string& name) {
+  if (name.size() <= 4) return false;  // ".ini" alone names no game
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".ini";
+}
+
+// Where the settings file lies (a folder, "" for the current one) and the name it is read by.
+struct GameLocation {
+  std::string programDir;
+  std::string baseName;
+};
+
+// The game of the command line: a settings file, or a folder holding exactly one. Without one,
+// the program's own name and folder as it was started (not resolved through links: a link
+// named after a game plays that game).
+bool LocateGame(const std::string& game, const char* argv0, GameLocation& location,
+                std::string& error) {
+  if (game.empty()) {
+    std::string self = argv0 ? argv0 : "varneth";
+    location.programDir = FolderOf(self);
+    location.baseName = self.substr(location.programDir.size());
+    return true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(game, ec)) {
+    location.programDir = FolderOf(game);
+    location.baseName = BaseNameWithoutExtension(game);
+    return true;
+  }
+  std::vector<std::string> found;
+  std::filesystem::directory_iterator entry(game, ec), end;
+  for (; !ec && entry != end; entry.increment(ec)) {
+    std::string name = entry->path().filename().string();
+    std::error_code statusError;  // a broken link is no settings file, and no reason to stop
+    if (HasIniExtension(name) && entry->is_regular_file(statusError)) found.push_back(name);
+  }
+  if (ec) {
+    error = "cannot read the folder " + game;
+    return false;
+  }
+  if (found.size() != 1) {
+    error = game + (found.empty() ? " holds no settings file (NAME.ini)"
+                                  : " holds more than one settings file; name the one to play");
+    return false;
+  }
+  location.programDir = game.back() == '/' ? game : game + "/";
+  location.baseName = BaseNameWithoutExtension(found[0]);
+  return true;
+}
+
+// Turns SIGINT and SIGTERM into a close request. The handler only writes a byte into a pipe; the
+// event loop reads it and quits, so the program ends along its normal path. Each handler serves
+// once: a second signal ends, the hard way, a program that no longer pumps events. A signal that
+// was ignored when the program started (SIGINT in a background job) stays ignored.
+class QuitOnSignals {
+ public:
+  explicit QuitOnSignals(EventLoop& loop) {
+    if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    writeFd_ = fds_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &loop] {
+      char bytes[16];
+      while (::read(fds_[0], bytes, sizeof bytes) > 0) {
+      }
+      loop.Quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (Handled& h : handled_) {
+      ::sigaction(h.signal, nullptr, &h.previous);
+      h.installed =
+          h.previous.sa_handler != SIG_IGN && ::sigaction(h.signal, &action, nullptr) == 0;
+    }
+  }
+
+  ~QuitOnSignals() {
+    if (fds_[0] < 0) return;
+    for (Handled& h : handled_)
+      if (h.installed) ::sigaction(h.signal, &h.previous, nullptr);
+    notifier_.reset();
+    writeFd_ = -1;
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+
+  QuitOnSignals(const QuitOnSignals&) = delete;
+  QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+ private:
+  struct Handled {
+    int signal;
+    struct sigaction previous = {};
+    bool installed = false;
+  };
+
+  static void OnSignal(int) {
+    int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(writeFd_, &byte, 1);
+    errno = savedErrno;
+  }
+
+  static inline volatile sig_atomic_t writeFd_ = -1;
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  Handled handled_[2] = {{SIGINT}, {SIGTERM}};
+};
+
+// A load failure: on standard error for the command line, and in a box for the player.
+int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
+  std::fprintf(stderr, "varneth: %s\n", FromCp1252(e.what()).toLocal8Bit().constData());
+  dialogs.ShowError(e.what());
+  return 2;
+}
+
+// Closing: the settings and, once the game is loaded, its state go back to their files. Without a
+// window, the window's place and size written back are those the settings gave.
+int Shutdown(GameState& game) {
+  for (const std::string& path : ShutdownGame(game, GeometryFromSettings(game)))
+    std::fprintf(stderr, "varneth: could not write %s\n", path.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 0;
+  if (AnswersAtOnce(argc, argv, status)) return status;
+
+  // QApplication takes its own options out of argv.
+  QApplication app(argc, argv);
+  Options options;
+  GameLocation location;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error) ||
+      !LocateGame(options.game, argc > 0 ? argv[0] : nullptr, location, error))
+    return CommandLineError(error);
+
+  QtEventLoop loop;
+  PosixShell shell;
+  QtDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  ShellHooks hooks(game);
+  Interpreter interpreter(game, platform, hooks);
+  RegisterShellCommands(interpreter.Commands());
+
+  try {
+    StartProgram(game, location.programDir, location.baseName);
+  } catch (const LoadError& e) {
+    return ReportLoadError(dialogs, e);
+  }
+  // A folder without an opening script is no game: the player closes after a moment, as the
+  // opening picture's click does.
+  if (!GameFileExists(game.ProgramDir + "start.scp") &&
+      !GameFileExists(game.ProgramDir + "start.scx")) {
+    std::fprintf(stderr, "varneth: no start script in %s\n",
+                 game.ProgramDir.empty() ? "./" : game.ProgramDir.c_str());
+    loop.ProcessEvents();
+    loop.Sleep(200);
+    return Shutdown(game);
+  }
+  try {
+    LoadGame(interpreter, game.GameName);
+  } catch (const LoadError& e) {
+    return ReportLoadError(dialogs, e);
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
+  if (!options.tracePath.empty()) {
+    traceFile.reset(std::fopen(options.tracePath.c_str(), "wb"));
+    if (!traceFile) return CommandLineError("cannot write the trace file " + options.tracePath);
+    interpreter.SetTraceSink([file = traceFile.get()](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), file);
+      std::fputc('\n', file);
+      // Flushed at once, so the trace is complete up to the line where a program hangs or dies.
+      std::fflush(file);
+    });
+  }
+
+  QuitOnSignals quitOnSignals(loop);
+  loop.Post([&interpreter] { interpreter.RunScript("start", -1); });
+  loop.Run(-1);
+  return Shutdown(game);
+}

@@ -1,0 +1,37 @@
+// The player's event loop: Qt's event pump and timers on the wall clock.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+class QEventLoop;
+
+namespace varneth {
+
+// Lives on the thread of the QCoreApplication, which must exist before the loop is made and
+// outlive it. Handlers queued with Post that have not run when the loop is destroyed never run.
+class QtEventLoop : public EventLoop {
+ public:
+  QtEventLoop();
+  ~QtEventLoop() override;
+
+  void ProcessEvents() override;
+  void Sleep(int64_t ms) override;
+  int64_t NowMs() const override { return clock_.elapsed(); }
+  void Post(std::function<void()> handler) override;
+  std::unique_ptr<Timer> MakeTimer(std::function<void()> onTick) override;
+  void Run(int64_t ms) override;
+  void Quit() override;
+  bool QuitRequested() const override { return quit_; }
+
+ private:
+  QElapsedTimer clock_;
+  QObject postTarget_;  // receives the posted handlers, and takes the unrun ones with it
+  std::vector<QEventLoop*> running_;  // the calls of Run in progress, innermost last
+  bool quit_ = false;
+};
+
+}  // namespace varneth

@@ -1,0 +1,131 @@
+# The varneth player from the outside, one case per run:
+#   cmake -DCASE=NAME -DPLAYER=path -DVERSION=x.y.z -DFIXTURES=dir -DWORK=dir -P player_test.cmake
+# The game is copied into WORK first, since a game writes its saved state beside its files.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var CASE PLAYER VERSION FIXTURES WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "player_test.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${FIXTURES}/closing" DESTINATION "${WORK}" PATTERN ".gitattributes" EXCLUDE)
+set(game "${WORK}/closing")
+set(trace "${WORK}/trace.txt")
+
+# Runs the player with the arguments after `expectedStatus`; fails unless it exits with that
+# status. The player's output is left in `out` and `err`.
+function(run_player expectedStatus)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 60)
+  if(NOT status STREQUAL expectedStatus)
+    message(FATAL_ERROR "${ARGN}\nexited with ${status}, expected ${expectedStatus}\n"
+                        "stdout:\n${out}\nstderr:\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# The trace of the closing game, byte for byte (it holds Windows-1252 bytes).
+function(expect_closing_trace)
+  if(NOT EXISTS "${trace}")
+    message(FATAL_ERROR "no trace file was written")
+  endif()
+  file(READ "${trace}" actual HEX)
+  file(READ "${FIXTURES}/closing.trace" expected HEX)
+  if(NOT actual STREQUAL expected)
+    file(READ "${trace}" text)
+    message(FATAL_ERROR "the trace differs from closing.trace:\n${text}")
+  endif()
+endfunction()
+
+# The register names are written at shutdown only, even when the game gave none.
+function(expect_shutdown)
+  if(NOT EXISTS "${game}/closing.nrg")
+    message(FATAL_ERROR "the player closed without writing the game's state")
+  endif()
+endfunction()
+
+function(expect_no_trace)
+  if(EXISTS "${trace}")
+    message(FATAL_ERROR "a trace file was written")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "version")
+  run_player(0 "${PLAYER}" --version)
+  if(NOT out STREQUAL "Varneth ${VERSION} (language 3.0b)\n")
+    message(FATAL_ERROR "--version printed: ${out}")
+  endif()
+
+elseif(CASE STREQUAL "settings_file")
+  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/closing.ini")
+  expect_closing_trace()
+  expect_shutdown()
+
+elseif(CASE STREQUAL "folder")
+  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/")
+  expect_closing_trace()
+
+elseif(CASE STREQUAL "named_link")
+  # A link named after the game, started without arguments, plays the game beside it.
+  file(CREATE_LINK "${PLAYER}" "${game}/closing" SYMBOLIC)
+  run_player(0 "${game}/closing" --trace "${trace}")
+  expect_closing_trace()
+
+elseif(CASE STREQUAL "no_trace")
+  run_player(0 "${PLAYER}" "${game}/closing.ini")
+  if(NOT out STREQUAL "")
+    message(FATAL_ERROR "without --trace the player printed:\n${out}")
+  endif()
+
+elseif(CASE STREQUAL "sigterm")
+  # A game that never closes itself: SIGTERM, sent once its opening script has ended, closes the
+  # player normally.
+  file(WRITE "${game}/start.scp" "fim\r\n")
+  # (The shell text holds no semicolon, which CMake would take for a list separator.)
+  run_player(0 sh -c [[
+    "$0" --trace "$1" "$2" & pid=$!
+    tries=0
+    until grep -q '^=====' "$1" 2>/dev/null
+    do
+      tries=$((tries + 1))
+      test $tries -le 400 || { kill -KILL $pid
+                               exit 99
+                             }
+      sleep 0.05
+    done
+    kill -TERM $pid
+    wait $pid]] "${PLAYER}" "${trace}" "${game}/closing.ini")
+  file(READ "${trace}" text)
+  string(REPEAT "=" 48 rule)
+  if(NOT text MATCHES "\n   0: fim <-[^\n]*\n${rule}\n\n$")
+    message(FATAL_ERROR "unexpected trace:\n${text}")
+  endif()
+  expect_shutdown()
+
+elseif(CASE STREQUAL "no_start_script")
+  file(REMOVE "${game}/start.scp")
+  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/closing.ini")
+  expect_no_trace()
+
+elseif(CASE STREQUAL "folder_of_two_games")
+  file(COPY_FILE "${game}/closing.ini" "${game}/other.ini")
+  run_player(2 "${PLAYER}" --trace "${trace}" "${game}")
+  expect_no_trace()
+
+elseif(CASE STREQUAL "folder_without_game")
+  file(REMOVE "${game}/closing.ini")
+  run_player(2 "${PLAYER}" --trace "${trace}" "${game}")
+  expect_no_trace()
+
+elseif(CASE STREQUAL "bad_command_line")
+  run_player(2 "${PLAYER}" --frobnicate)
+  run_player(2 "${PLAYER}" "${game}/closing.ini" "${game}/closing.ini")
+  run_player(2 "${PLAYER}" --trace)
+
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
+endif()
