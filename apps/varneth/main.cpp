@@ -1,9 +1,6 @@
-// varneth: the player. It loads a game and runs its opening script on the Qt event loop.
-//
-// The player has no window yet: the main window, with its opening picture that loads the game on
-// a click, comes with the presentation subsystem. Until then the game is loaded at once and its
-// "start" script runs as the click would run it; the program ends when a script closes it
-// ("encerrar") or on SIGINT or SIGTERM.
+// varneth: the player. It shows a game's opening picture; a click loads the game and runs its
+// "start" script. The program ends when the window closes, a script closes it ("encerrar"), or
+// on SIGINT or SIGTERM, and always through one shutdown that writes the game back.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,18 +24,20 @@
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_hooks.h"
+#include "player.h"
 
 namespace {
 
 using namespace varneth;
 
 constexpr char kUsage[] =
-    "Usage: varneth [--trace FILE] [GAME]\n"
+    "Usage: varneth [--trace FILE] [--skip-opening] [GAME]\n"
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
     "  named \"demo\" beside \"demo.ini\" plays that game.\n"
     "  --trace FILE  write every trace line to FILE as it is produced\n"
+    "  --skip-opening  load the game at once, as a click on the opening picture does\n"
     "  --version     print the version and exit\n"
     "  --help        print this text and exit\n"
     "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
@@ -73,6 +72,7 @@ bool AnswersAtOnce(int argc, char** argv, int& status) {
 
 struct Options {
   std::string tracePath;  // empty: no trace
+  bool skipOpening = false;
   std::string game;       // empty: the game named after the program
 };
 
@@ -86,6 +86,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.tracePath = argv[++i];
+    } else if (arg == "--skip-opening") {
+      options.skipOpening = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -218,14 +220,6 @@ int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
   return 2;
 }
 
-// Closing: the settings and, once the game is loaded, its state go back to their files. Without a
-// window, the window's place and size written back are those the settings gave.
-int Shutdown(GameState& game) {
-  for (const std::string& path : ShutdownGame(game, GeometryFromSettings(game)))
-    std::fprintf(stderr, "varneth: could not write %s\n", path.c_str());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,32 +235,13 @@ int main(int argc, char** argv) {
       !LocateGame(options.game, argc > 0 ? argv[0] : nullptr, location, error))
     return CommandLineError(error);
 
+  app.setQuitOnLastWindowClosed(false);  // closing runs through the loop's end and Shutdown
   QtEventLoop loop;
   PosixShell shell;
   QtDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
-  ShellHooks hooks(game);
-  Interpreter interpreter(game, platform, hooks);
-  RegisterShellCommands(interpreter.Commands());
-
+  Player player(Platform{loop, shell, dialogs});
   try {
-    StartProgram(game, location.programDir, location.baseName);
-  } catch (const LoadError& e) {
-    return ReportLoadError(dialogs, e);
-  }
-  // A folder without an opening script is no game: the player closes after a moment, as the
-  // opening picture's click does.
-  if (!GameFileExists(game.ProgramDir + "start.scp") &&
-      !GameFileExists(game.ProgramDir + "start.scx")) {
-    std::fprintf(stderr, "varneth: no start script in %s\n",
-                 game.ProgramDir.empty() ? "./" : game.ProgramDir.c_str());
-    loop.ProcessEvents();
-    loop.Sleep(200);
-    return Shutdown(game);
-  }
-  try {
-    LoadGame(interpreter, game.GameName);
+    player.Start(location.programDir, location.baseName);
   } catch (const LoadError& e) {
     return ReportLoadError(dialogs, e);
   }
@@ -275,7 +250,7 @@ int main(int argc, char** argv) {
   if (!options.tracePath.empty()) {
     traceFile.reset(std::fopen(options.tracePath.c_str(), "wb"));
     if (!traceFile) return CommandLineError("cannot write the trace file " + options.tracePath);
-    interpreter.SetTraceSink([file = traceFile.get()](std::string_view line) {
+    player.Interp().SetTraceSink([file = traceFile.get()](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), file);
       std::fputc('\n', file);
       // Flushed at once, so the trace is complete up to the line where a program hangs or dies.
@@ -284,7 +259,9 @@ int main(int argc, char** argv) {
   }
 
   QuitOnSignals quitOnSignals(loop);
-  loop.Post([&interpreter] { interpreter.RunScript("start", -1); });
+  if (options.skipOpening) loop.Post([&player] { player.OpeningReleased(false); });
   loop.Run(-1);
-  return Shutdown(game);
+  for (const std::string& path : player.Shutdown())
+    std::fprintf(stderr, "varneth: could not write %s\n", path.c_str());
+  return player.LoadFailed() ? 2 : 0;
 }

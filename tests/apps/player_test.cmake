@@ -48,9 +48,13 @@ function(expect_shutdown)
   endif()
 endfunction()
 
+# No script ran: the trace file is absent, or empty when the player got as far as opening it.
 function(expect_no_trace)
   if(EXISTS "${trace}")
-    message(FATAL_ERROR "a trace file was written")
+    file(SIZE "${trace}" size)
+    if(NOT size EQUAL 0)
+      message(FATAL_ERROR "a trace was written")
+    endif()
   endif()
 endfunction()
 
@@ -61,22 +65,22 @@ if(CASE STREQUAL "version")
   endif()
 
 elseif(CASE STREQUAL "settings_file")
-  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/closing.ini")
+  run_player(0 "${PLAYER}" --skip-opening --trace "${trace}" "${game}/closing.ini")
   expect_closing_trace()
   expect_shutdown()
 
 elseif(CASE STREQUAL "folder")
-  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/")
+  run_player(0 "${PLAYER}" --skip-opening --trace "${trace}" "${game}/")
   expect_closing_trace()
 
 elseif(CASE STREQUAL "named_link")
   # A link named after the game, started without arguments, plays the game beside it.
   file(CREATE_LINK "${PLAYER}" "${game}/closing" SYMBOLIC)
-  run_player(0 "${game}/closing" --trace "${trace}")
+  run_player(0 "${game}/closing" --skip-opening --trace "${trace}")
   expect_closing_trace()
 
 elseif(CASE STREQUAL "no_trace")
-  run_player(0 "${PLAYER}" "${game}/closing.ini")
+  run_player(0 "${PLAYER}" --skip-opening "${game}/closing.ini")
   if(NOT out STREQUAL "")
     message(FATAL_ERROR "without --trace the player printed:\n${out}")
   endif()
@@ -87,7 +91,7 @@ elseif(CASE STREQUAL "sigterm")
   file(WRITE "${game}/start.scp" "fim\r\n")
   # (The shell text holds no semicolon, which CMake would take for a list separator.)
   run_player(0 sh -c [[
-    "$0" --trace "$1" "$2" & pid=$!
+    "$0" --skip-opening --trace "$1" "$2" & pid=$!
     tries=0
     until grep -q '^=====' "$1" 2>/dev/null
     do
@@ -107,8 +111,9 @@ elseif(CASE STREQUAL "sigterm")
   expect_shutdown()
 
 elseif(CASE STREQUAL "no_start_script")
+  # The click on the opening picture finds no game to start and closes the player.
   file(REMOVE "${game}/start.scp")
-  run_player(0 "${PLAYER}" --trace "${trace}" "${game}/closing.ini")
+  run_player(0 "${PLAYER}" --skip-opening --trace "${trace}" "${game}/closing.ini")
   expect_no_trace()
 
 elseif(CASE STREQUAL "folder_of_two_games")

@@ -1,0 +1,26 @@
+// A widget that shows a Bitmap, unscaled from its top-left corner or stretched to the widget.
+#include "present/widgets/picture_view.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace varneth {
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (picture_.IsEmpty()) return;
+  // The bitmap's memory is an ARGB32 image as it stands: no copy.
+  QImage image(reinterpret_cast<const uchar*>(picture_.Data()), picture_.Width(),
+               picture_.Height(), picture_.BytesPerLine(), QImage::Format_ARGB32);
+  if (stretched_)
+    painter.drawImage(rect(), image);
+  else
+    painter.drawImage(0, 0, image);
+}
+
+}  // namespace varneth

@@ -1,0 +1,109 @@
+// The opening screen in a real window (offscreen): dragging, Ctrl, and the click that loads the
+// game and runs "start".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_loop.h"
+#include "player.h"
+#include "present/picture_codecs.h"
+#include "shell/settings.h"
+
+namespace varneth {
+namespace {
+
+class RecordingDialogs : public Dialogs {
+ public:
+  std::vector<std::string> errors;
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+};
+
+class OpeningTest : public ::testing::Test {
+ protected:
+  OpeningTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varneth-opening-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    dir_ += "/";
+    std::vector<std::string> settings(110);
+    settings[5] = "3";
+    settings[11] = "640";
+    settings[12] = "400";
+    settings[13] = "abertura.bmp";
+    std::string ini;
+    for (const auto& line : settings) ini += line + "\r\n";
+    Write("jogo.ini", ini);
+    Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
+    Write("jogo.obz", "");
+    Write("jogo.obx", "");
+    Write("start.scp", "reg= 1,come\xE7ou\r\n");
+    // A 2 x 1 BMP: the opening picture.
+    Bitmap picture(2, 1, Rgb(10, 20, 30));
+    Write("abertura.bmp", WriteBmp(picture));
+  }
+  ~OpeningTest() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + name, std::ios::binary) << bytes;
+  }
+
+  std::string dir_;
+  QtEventLoop loop_;
+  PosixShell shell_;
+  RecordingDialogs dialogs_;
+};
+
+TEST_F(OpeningTest, ClickLoadsTheGameAndRunsStart) {
+  Player player(Platform{loop_, shell_, dialogs_});
+  player.Start(dir_, "jogo");
+  MainWindow& window = player.Main();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.size(), QSize(640, 400));
+  EXPECT_EQ(window.Abok0()->currentIndex(), MainWindow::kOpeningPage);
+  EXPECT_EQ(window.TelAber()->Picture().Pixel(1, 0), Rgb(10, 20, 30));
+
+  // Released with Ctrl: the window only moves.
+  QTest::mousePress(window.TelAber(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+  QTest::mouseRelease(window.TelAber(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_FALSE(player.Game().GameLoaded);
+
+  QTest::mouseClick(window.TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_TRUE(player.Game().GameLoaded);
+  EXPECT_EQ(player.Game().Registers[1], "come\xE7ou");
+  EXPECT_EQ(window.Abok0()->currentIndex(), MainWindow::kDefaultPage);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(OpeningTest, ALoadFailureIsReportedAndNothingIsWritten) {
+  std::filesystem::remove(dir_ + "jogo.obx");
+  Player player(Platform{loop_, shell_, dialogs_});
+  player.Start(dir_, "jogo");
+  QTest::mouseClick(player.Main().TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_NE(dialogs_.errors[0].find("jogo.obx"), std::string::npos);
+  EXPECT_TRUE(loop_.QuitRequested());
+  EXPECT_TRUE(player.Shutdown().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "jogo.nrg"));
+}
+
+TEST_F(OpeningTest, ShutdownHappensOnceAndWritesTheWindowSize) {
+  Player player(Platform{loop_, shell_, dialogs_});
+  player.Start(dir_, "jogo");
+  QTest::mouseClick(player.Main().TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_TRUE(player.Shutdown().empty());
+  std::vector<std::string> settings = LoadSettings(dir_ + "jogo.ini");
+  EXPECT_EQ(settings[11], "640");
+  EXPECT_EQ(settings[12], "400");
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "jogo.nrg"));
+  std::filesystem::remove(dir_ + "jogo.nrg");
+  player.Shutdown();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "jogo.nrg"));
+}
+
+}  // namespace
+}  // namespace varneth
