@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_hooks.h"
+#include "world/world_commands.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int Run(const std::vector<std::string>& args) {
   ShellHooks hooks(game);
   Interpreter interpreter(game, platform, hooks);
   RegisterShellCommands(interpreter.Commands());
+  RegisterWorldCommands(interpreter.Commands());
   if (trace) {
     interpreter.SetTraceSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -127,6 +129,7 @@ int Keywords() {
   RunHooks hooks;
   Interpreter interpreter(game, platform, hooks);
   RegisterShellCommands(interpreter.Commands());
+  RegisterWorldCommands(interpreter.Commands());
   for (const CommandFamily& family : interpreter.Commands().Families()) {
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;

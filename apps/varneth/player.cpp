@@ -8,12 +8,14 @@
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
+#include "world/world_commands.h"
 
 namespace varneth {
 
 Player::Player(Platform platform)
     : ShellHooks(game_), platform_(platform), interpreter_(game_, platform_, *this) {
   RegisterShellCommands(interpreter_.Commands());
+  RegisterWorldCommands(interpreter_.Commands());
   main_ = std::make_unique<MainWindow>();
   for (const char* name : {"TForm10", "TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);

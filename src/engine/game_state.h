@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ScriptParams {
 struct ClickPoint {
   int32_t x = 0, y = 0;
 };
+
+// The world model's index of the object ids (world/objects.cpp).
+class ObjectIndex;
 
 // Indices of the eight exits, in the order the language names them.
 enum ExitIndex { kNorte, kSul, kLeste, kOeste, kSubir, kDescer, kEntrar, kSair, kExitCount };
@@ -63,6 +67,8 @@ struct GameState {
   // The object table: ids sorted without regard to case, and eight record lines per id.
   std::vector<std::string> Objs;
   std::vector<std::string> ObjectRecords;
+  // A cache over the ids of ObjectRecords that the world model fills when it first looks one up.
+  mutable std::shared_ptr<ObjectIndex> ObjectIds;
 
   // Location state, read by the script-name placeholders.
   std::string CurrentLocation;

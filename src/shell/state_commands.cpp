@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "shell/shell_commands.h"
 #include "shell/state_files.h"
+#include "world/objects.h"
 
 namespace varneth {
 namespace {
@@ -56,6 +57,7 @@ void ResetObjects(Interpreter& in) {
       std::copy(definition.begin(), definition.end(), game.ObjectRecords.begin() + i * 8);
     }
   }
+  RebuildObjectIndex(game);
   WriteOrFail(game.GameDir + game.GameName + ".obx", game.ObjectRecords);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text_case.h"
 #include "shell/settings.h"
+#include "world/objects.h"
 
 namespace varneth {
 namespace {
@@ -42,6 +43,7 @@ void LoadGameState(GameState& game) {
   // empty lines keep every lookup inside the table.
   if (game.ObjectRecords.size() < game.Objs.size() * 8)
     game.ObjectRecords.resize(game.Objs.size() * 8);
+  RebuildObjectIndex(game);
 }
 
 void SaveGameState(GameState& game) {
