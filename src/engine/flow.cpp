@@ -52,8 +52,8 @@ void GoSub(Interpreter& in) {
     std::string label = target.substr(1);
     in.Trace(label + " <- label em subrotina!");
     in.SendTrace(in.TraceText);
-    in.TraceText = kDashes;
-    GoToLabel(in, label);
+    in.TraceText = in.Tracing() ? kDashes : std::string();
+    HandToGoto(in, label);
     return;
   }
   game.CurrentScript = target;
@@ -200,9 +200,10 @@ void IfExecute(Interpreter& in) {
   const bool range = word == "if~";
   const int commandSlot = range ? 4 : 3;
   if (in.Tracing()) {
+    int last = 9;
+    while (last > 1 && in.Args[last].empty()) --last;
     std::string t = IntText(n);
-    for (int i = 2; i <= 9 && !in.Args[i].empty(); ++i)
-      t += (i == commandSlot ? ",+" : ",") + in.Args[i];
+    for (int i = 2; i <= last; ++i) t += (i == commandSlot ? ",+" : ",") + in.Args[i];
     in.Trace(t);
   }
   if (!RegisterInRange(in, n)) return;
@@ -226,6 +227,7 @@ void IfExecute(Interpreter& in) {
 
 // "ifmod0" to "ifmod4": command, arguments; runs it in that display model.
 void IfModelExecute(Interpreter& in) {
+  for (int i = 1; i <= 9; ++i) in.Args[i] = in.ExpandRegValue(in.Args[i]);
   ExecuteIf(in, in.game.DisplayModel == in.CommandWord.substr(5), 1);
 }
 
