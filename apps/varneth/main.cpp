@@ -20,11 +20,11 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/text_codec.h"
+#include "player.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_hooks.h"
-#include "player.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool AnswersAtOnce(int argc, char** argv, int& status) {
 struct Options {
   std::string tracePath;  // empty: no trace
   bool skipOpening = false;
-  std::string game;       // empty: the game named after the program
+  std::string game;  // empty: the game named after the program
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {

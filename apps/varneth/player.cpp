@@ -80,8 +80,7 @@ void Player::OpeningReleased(bool ctrlHeld) {
 std::vector<std::string> Player::Shutdown() {
   if (shutDown_ || loadFailed_) return {};
   shutDown_ = true;
-  WindowGeometry window{main_->x(), main_->y(), main_->Abok0()->width(),
-                        main_->Abok0()->height()};
+  WindowGeometry window{main_->x(), main_->y(), main_->Abok0()->width(), main_->Abok0()->height()};
   return ShutdownGame(game_, window);
 }
 

@@ -15,8 +15,8 @@ void PictureView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::black);
   if (picture_.IsEmpty()) return;
   // The bitmap's memory is an ARGB32 image as it stands: no copy.
-  QImage image(reinterpret_cast<const uchar*>(picture_.Data()), picture_.Width(),
-               picture_.Height(), picture_.BytesPerLine(), QImage::Format_ARGB32);
+  QImage image(reinterpret_cast<const uchar*>(picture_.Data()), picture_.Width(), picture_.Height(),
+               picture_.BytesPerLine(), QImage::Format_ARGB32);
   if (stretched_)
     painter.drawImage(rect(), image);
   else
