@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <typeindex>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,16 @@ class Interpreter {
   std::string RestOfLine;
   std::array<std::string, 10> Args;  // slots 1 to 9; slot 0 is unused
   std::string TraceText;
+
+  // The state of a subsystem built on the engine (click areas, buffers, music, ...), made on
+  // first use and kept as long as the interpreter. Command handlers reach it through here, as
+  // they reach everything through the interpreter.
+  template <class T>
+  T& Subsystem() {
+    std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   Dispatcher& Commands() { return dispatcher_; }
   const Dispatcher& Commands() const { return dispatcher_; }
@@ -119,6 +131,7 @@ class Interpreter {
   void ResolveArg(const ArgPiece& piece, bool wholeLine, std::string& arg);
 
   std::vector<CachedLine> lineCache_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
   CachedLine scratchCut_;
   Dispatcher dispatcher_;
   TraceSink sink_;
