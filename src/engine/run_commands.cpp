@@ -109,6 +109,8 @@ void LogOn(Interpreter& in) {
   GameState& game = in.game;
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name != "clear") {
+    // The log is written beside the game; a name leading out of its folder is refused.
+    if (!StaysInsideFolder(name)) return in.Trace(" <--- nome fora da pasta do jogo");
     game.LogName = name;
   } else if (!game.LogName.empty()) {
     std::string path = game.GameDir + game.LogName + ".txt";

@@ -88,6 +88,18 @@ std::string ResolveGameFile(std::string_view path) {
   return resolved;
 }
 
+bool StaysInsideFolder(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string_view::npos) slash = name.size();
+    if (name.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 bool GameFileExists(std::string_view path) {
   struct stat st;
   return ::stat(ResolveGameFile(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -20,6 +20,11 @@ bool GameFileExists(std::string_view path);
 // counts; a final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// True when a name, taken relative to a folder, stays inside it: not absolute and without a ".."
+// component. Games come from strangers; the commands that write or delete the files they name
+// keep to the game's folder.
+bool StaysInsideFolder(std::string_view name);
+
 // Reads a whole file (resolved as above). Returns false, leaving `bytes` empty, when it cannot.
 bool ReadGameFile(std::string_view path, std::string& bytes);
 bool ReadGameLines(std::string_view path, std::vector<std::string>& lines);

@@ -10,6 +10,9 @@
 namespace varneth {
 namespace {
 
+// Names that would reach outside the game's folder are refused with this message.
+constexpr char kOutsideGameFolder[] = " <--- nome fora da pasta do jogo";
+
 void WriteOrFail(const std::string& path, const std::vector<std::string>& lines) {
   if (!WriteGameLines(path, lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
 }
@@ -20,6 +23,7 @@ void SaveRegs(Interpreter& in) {
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name.empty()) name = game.GameName;
   if (!Contains(name, ".rgs")) name += ".rgs";
+  if (!StaysInsideFolder(name)) return in.Trace(kOutsideGameFolder);
   WriteOrFail(game.GameDir + name, game.Registers);
 }
 
@@ -74,7 +78,9 @@ void Reset(Interpreter& in) {
     std::fill(game.RegisterNames.begin(), game.RegisterNames.begin() + names, std::string());
   }
   if (what == "mapa") {
-    std::string path = ResolveGameFile(game.GameDir + in.ExpandRegValue(in.Args[2]));
+    std::string name = in.ExpandRegValue(in.Args[2]);
+    if (!StaysInsideFolder(name)) return in.Trace(kOutsideGameFolder);
+    std::string path = ResolveGameFile(game.GameDir + name);
     if (GameFileExists(path)) ::remove(path.c_str());
   }
   if (what == "prms" || what == "param") game.Params = ScriptParams{};
@@ -85,6 +91,7 @@ void SetDir(Interpreter& in) {
   GameState& game = in.game;
   std::string what = in.ExpandRegNumber(in.Args[1]);
   std::string sub = in.ExpandRegNumber(in.Args[2]);
+  if (!StaysInsideFolder(sub)) return;
   std::string folder = game.ProgramDir + (sub.empty() ? "" : sub + "/");
   if (what == "patgrf") game.PictureDir = folder;
   if (what == "patadv") game.GameDir = folder;

@@ -1,4 +1,5 @@
-// libFuzzer target: arbitrary bytes run as the script "start" of a game on the headless platform.
+// libFuzzer target: arbitrary bytes run as the script "start" of a game on the headless platform,
+// with the commands of the engine, the shell and the world model.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
+#include "shell/shell_commands.h"
+#include "world/world_commands.h"
 
 namespace {
 
@@ -58,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game.Settings.assign(110, std::string());
   RunHooks hooks;
   Interpreter in(game, platform, hooks);
+  RegisterShellCommands(in.Commands());
+  RegisterWorldCommands(in.Commands());
   in.SetTraceSink([](std::string_view) {});
   // Scripts that loop forever are legal; the budget ends them.
   in.SetLineLimit(20000);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/failure.h"
+#include "platform/files.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
@@ -221,6 +222,37 @@ TEST_F(StateTest, ResetOfAMissingDefinitionEndsTheRun) {
   Run("start");
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(game.Registers[0], "a");
+}
+
+}  // namespace
+}  // namespace varneth::testing
+
+namespace varneth::testing {
+namespace {
+
+// A game may name files to write or delete, but only inside its own folder.
+TEST_F(StateTest, NamesLeadingOutOfTheGameFolderAreRefused) {
+  WriteGame();
+  Load();
+  std::filesystem::create_directory(dir + "sub");
+  WriteFile("sub/mapa.bmp", "x");
+  WriteFile("fora.bmp", "x");
+  game.GameDir = dir + "sub/";
+  WriteScript("sub/start",
+              "saveregs ../copia\nreset mapa,../fora.bmp\nreset mapa,mapa.bmp\n"
+              "logon ../../registro\nsetdir patgrf,../..\nsaveregs /tmp/x\n");
+  std::vector<std::string> trace = Run("start");
+  EXPECT_EQ(trace[4], "   0: saveregs  <--- nome fora da pasta do jogo");
+  EXPECT_EQ(trace[5], "   1: reset  <--- nome fora da pasta do jogo");
+  EXPECT_EQ(trace[7], "   3: logon  <--- nome fora da pasta do jogo");
+  EXPECT_FALSE(std::filesystem::exists(dir + "copia.rgs"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "fora.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "sub/mapa.bmp"));
+  EXPECT_EQ(game.LogName, "");
+  EXPECT_EQ(game.PictureDir, dir);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/x.rgs"));
+  EXPECT_TRUE(StaysInsideFolder("a/b..c/d.bmp"));
+  EXPECT_FALSE(StaysInsideFolder("a/../../b"));
 }
 
 }  // namespace
