@@ -10,8 +10,6 @@
 namespace varneth::testing {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 // Where the test commands note what they saw. The fixture points it at the hook record, so lines
 // and hooks appear in one list in the order they happened.
 Strings* gNotes = nullptr;
@@ -44,17 +42,6 @@ void RegisterTestCommands(Interpreter& in, Strings& notes) {
   in.Commands().Register({"hora", {"hora"}, NoteTime});
   in.Commands().Register({"adiar", {"adiar"}, AskDelayedRun});
   in.Commands().Register({"msg=", {"msg="}, Message});
-}
-
-// The four trace lines with which a fresh run announces the script it loaded.
-Strings Header(const std::string& name,
-               const std::string& labels = "Este script n\xE3o tem labels!") {
-  return {"Executando script: " + name + ".scp", "Labels neste script...", labels, ""};
-}
-
-Strings Join(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 const std::string kEndLine = "<-Encerrou a execu\xE7\xE3o";

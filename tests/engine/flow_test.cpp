@@ -9,8 +9,6 @@
 namespace varneth::testing {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 const std::string kDashes(48, '-');
 const std::string kRule(48, '=');
 const std::string kEndLine = "<-Encerrou a execu\xE7\xE3o";
@@ -30,16 +28,6 @@ void NoteTime(Interpreter& in) {
 void RewriteScript(Interpreter& in) {
   std::ofstream out(in.game.GameDir + "a.scp", std::ios::binary);
   out << gNewScript;
-}
-
-Strings Header(const std::string& name,
-               const std::string& labels = "Este script n\xE3o tem labels!") {
-  return {"Executando script: " + name + ".scp", "Labels neste script...", labels, ""};
-}
-
-Strings Join(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 class FlowTest : public GameFixture {

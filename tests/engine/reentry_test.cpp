@@ -7,8 +7,6 @@
 namespace varneth::testing {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 // Where the test commands note what they saw: the fixture's hook record, so that lines, hooks and
 // event handlers appear in one list in the order they happened.
 Strings* gNotes = nullptr;
@@ -23,16 +21,6 @@ void NoteTime(Interpreter& in) { gNotes->push_back("t=" + IntText(in.platform.lo
 void AskDelayedRun(Interpreter& in) {
   in.game.DelayedTicks = IntOr(in.Args[1], 0);
   in.game.DelayedScript = in.Args[2];
-}
-
-Strings Header(const std::string& name,
-               const std::string& labels = "Este script n\xE3o tem labels!") {
-  return {"Executando script: " + name + ".scp", "Labels neste script...", labels, ""};
-}
-
-Strings Join(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 class ReentryTest : public GameFixture {

@@ -7,22 +7,10 @@
 namespace varneth::testing {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 Strings* gNotes = nullptr;
 
 // "marca text": notes the text, so a test sees which lines ran and in which order.
 void Mark(Interpreter& in) { gNotes->push_back(in.Args[1]); }
-
-Strings Header(const std::string& name) {
-  return {"Executando script: " + name + ".scp", "Labels neste script...",
-          "Este script n\xE3o tem labels!", ""};
-}
-
-Strings Join(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class RunCommandsTest : public GameFixture {
  protected:

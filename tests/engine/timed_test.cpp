@@ -12,8 +12,6 @@
 namespace varneth::testing {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 // Where the test commands note what they saw: the fixture's hook record, so that lines and the
 // steps of runs appear in one list in the order they happened.
 Strings* gNotes = nullptr;
@@ -54,11 +52,6 @@ struct Clocked {
 };
 
 const Strings kRunEnd = {"RefreshScreens", "SaveGameState"};
-
-Strings Join(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class TimedTest : public GameFixture {
  protected:

@@ -7,6 +7,15 @@
 
 namespace varneth::testing {
 
+Strings Header(const std::string& name, const std::string& labels) {
+  return {"Executando script: " + name + ".scp", "Labels neste script...", labels, ""};
+}
+
+Strings Join(Strings a, const Strings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 GameFixture::GameFixture() {
   std::string pattern = (std::filesystem::temp_directory_path() / "varneth-test-XXXXXX").string();
   dir = ::mkdtemp(pattern.data());

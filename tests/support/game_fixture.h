@@ -11,6 +11,14 @@
 
 namespace varneth::testing {
 
+using Strings = std::vector<std::string>;
+
+// The four trace lines with which a fresh run announces the script it loaded.
+Strings Header(const std::string& name,
+               const std::string& labels = "Este script n\xE3o tem labels!");
+// The lines of `a` followed by those of `b`.
+Strings Join(Strings a, const Strings& b);
+
 // Records what the executor asks of the other subsystems, in order.
 class RecordingHooks : public RunHooks {
  public:
