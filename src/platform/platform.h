@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 
 namespace varneth {
 
@@ -11,6 +12,8 @@ struct Platform {
   EventLoop& loop;
   Shell& shell;
   Dialogs& dialogs;
+  // Music and effects; null on a machine that plays no sound, where sound commands keep quiet.
+  SoundDevice* sound = nullptr;
 };
 
 }  // namespace varneth

@@ -1,10 +1,115 @@
-// Music and sound effects as the rest of the player asks for them.
+// Music and sound effects: the sound commands, and the effects the rest of the player asks for.
 #include "sound/sound.h"
 
-namespace varneth {
+#include "engine/text.h"
+#include "platform/files.h"
 
-void PlayWave(Interpreter&, std::string_view, bool) {
-  // Sound output arrives with the sound subsystem; until then the callers' requests are silent.
+namespace varneth {
+namespace {
+
+constexpr int64_t kSonerIntervalMs = 10;
+
+SoundState& StateOf(Interpreter& in) {
+  SoundState& state = in.Subsystem<SoundState>();
+  if (!state.Soner) {
+    state.Soner = in.platform.loop.MakeTimer([&in] { SonerTick(in); });
+    state.Soner->SetInterval(kSonerIntervalMs);
+  }
+  return state;
+}
+
+// Effects are named as the script wrote them. A relative name that exists in the game folder is
+// played from there; any other is handed to the device unchanged.
+std::string EffectPath(const GameState& game, const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  std::string inGame = game.GameDir + name;
+  return GameFileExists(inGame) ? ResolveGameFile(inGame) : name;
+}
+
+// "playmusic", "play": name or "off"
+void PlayMusic(Interpreter& in) {
+  SoundState& state = StateOf(in);
+  SoundDevice* device = in.platform.sound;
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  in.Trace(name);
+  if (name == "off") {
+    if (device) device->StopMusic();
+    state.Soner->Stop();
+    return;
+  }
+  std::string path = in.game.GameDir + name;
+  if (!GameFileExists(path)) {
+    in.Trace(" <--- arquivo n\xE3o existe");
+    return;
+  }
+  state.MusicFile = ResolveGameFile(path);
+  if (device) {
+    device->OpenMusic(state.MusicFile);
+    device->PlayMusic();
+  }
+  if (state.Looping)
+    state.Soner->Start();
+  else
+    state.Soner->Stop();
+}
+
+// "volume=": 0 to 1000; anything that is not an integer is silence.
+void Volume(Interpreter& in) {
+  int32_t volume = IntOr(in.ExpandRegValue(in.Args[1]), 0);
+  in.Trace(IntText(volume));
+  if (in.platform.sound) in.platform.sound->SetMusicVolume(volume);
+}
+
+// "looping=": "on" or anything else. The watcher starts with the next "playmusic".
+void Looping(Interpreter& in) { StateOf(in).Looping = in.ExpandRegValue(in.Args[1]) == "on"; }
+
+// "playsnd", "playsound": name or "off", then "" (background) or "on" (wait for the end).
+void PlaySound(Interpreter& in) {
+  std::string name = in.ExpandRegValue(in.Args[1]);
+  if (name.empty()) {
+    in.Trace(" <--- n\xE3o definiu nome de arquivo .wav");
+    return;
+  }
+  in.Trace(name);
+  std::string mode = in.ExpandRegValue(in.Args[2]);
+  SoundDevice* device = in.platform.sound;
+  if (name == "off") {
+    in.Trace("," + mode);
+    if (device) device->StopEffect();
+  } else if (mode.empty()) {
+    if (device) device->PlayEffect(EffectPath(in.game, name));
+  } else if (mode == "on") {
+    if (device) device->PlayEffectAndWait(EffectPath(in.game, name));
+    in.Trace("," + mode);
+    in.platform.loop.ProcessEvents();
+  }
+}
+
+}  // namespace
+
+void PlayWave(Interpreter& in, std::string_view fileName, bool wait) {
+  SoundDevice* device = in.platform.sound;
+  if (!device || fileName.empty()) return;
+  std::string path = EffectPath(in.game, std::string(fileName));
+  if (wait)
+    device->PlayEffectAndWait(path);
+  else
+    device->PlayEffect(path);
+}
+
+void SonerTick(Interpreter& in) {
+  SoundDevice* device = in.platform.sound;
+  if (!device || !in.Subsystem<SoundState>().Looping) return;
+  // A length of 0 is a track not yet loaded, not one that ended.
+  int64_t length = device->MusicLengthMs();
+  if (length > 0 && device->MusicPositionMs() >= length) device->PlayMusic();
+}
+
+void RegisterSoundCommands(Dispatcher& d) {
+  d.Register({"playmusic", {"playmusic", "play"}, PlayMusic});
+  d.Register({"volume=", {"volume="}, Volume});
+  d.Register({"looping=", {"looping="}, Looping});
+  d.Register({"playsnd", {"playsnd", "playsound"}, PlaySound});
 }
 
 }  // namespace varneth
