@@ -4,16 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "all_commands.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
 #include "platform/files.h"
 #include "platform/headless_event_loop.h"
+#include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
+#include "present/layout.h"
+#include "present/present_hooks.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
-#include "shell/shell_commands.h"
 #include "shell/shell_hooks.h"
-#include "world/world_commands.h"
+#if VARNETH_TOOL_WINDOW
+#include "window_run.h"
+#endif
 
 namespace {
 
@@ -29,6 +34,10 @@ constexpr char kUsage[] =
     "      --for MS  keep the event loop running for MS milliseconds of game time (timers\n"
     "                and queued events fire; the tool does not really wait); by default the\n"
     "                loop stops as soon as no event is pending\n"
+    "      --screenshot FILE.png  write the main window, as the player would show it after the\n"
+    "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
+    "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
+    "                run; may be given several times, each followed by the event loop\n"
     "      Exit status: 0 after the run (a failure that ended the run is reported on standard\n"
     "      error), 2 when the game cannot be loaded.\n"
     "  varneth-tool scramble FILE.scp\n"
@@ -47,6 +56,8 @@ int Fail(const std::string& message, int status = 2) {
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1;
+  std::string screenshot;
+  std::vector<std::pair<int, int>> clicks;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--trace") {
@@ -55,6 +66,14 @@ int Run(const std::vector<std::string>& args) {
       char* end = nullptr;
       forMs = std::strtoll(args[++i].c_str(), &end, 10);
       if (*end != '\0' || forMs < 0) return Fail("--for takes a number of milliseconds");
+    } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
+      screenshot = args[++i];
+    } else if (args[i] == "--click" && i + 1 < args.size()) {
+      int x = 0, y = 0;
+      char extra = 0;
+      if (std::sscanf(args[++i].c_str(), "%d,%d%c", &x, &y, &extra) != 2)
+        return Fail("--click takes X,Y");
+      clicks.emplace_back(x, y);
     } else if (args[i].starts_with("--")) {
       return Fail("unknown option " + args[i]);
     } else {
@@ -64,16 +83,24 @@ int Run(const std::vector<std::string>& args) {
   if (positional.empty() || positional.size() > 2) return Fail("run needs GAME.ini [SCRIPT]");
   const std::string& ini = positional[0];
   const std::string script = positional.size() == 2 ? positional[1] : "start";
+  if (!screenshot.empty() || !clicks.empty()) {
+#if VARNETH_TOOL_WINDOW
+    return RunInWindow({ini, script, trace, forMs, screenshot, clicks});
+#else
+    return Fail("--screenshot and --click need a build with Qt");
+#endif
+  }
 
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
+  HeadlessSoundDevice sound(loop);
+  Platform platform{loop, shell, dialogs, &sound};
   GameState game;
-  ShellHooks hooks(game);
+  PresentHooks hooks(game);
   Interpreter interpreter(game, platform, hooks);
-  RegisterShellCommands(interpreter.Commands());
-  RegisterWorldCommands(interpreter.Commands());
+  hooks.Attach(interpreter);
+  RegisterAllCommands(interpreter.Commands());
   if (trace) {
     interpreter.SetTraceSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -83,9 +110,11 @@ int Run(const std::vector<std::string>& args) {
   try {
     StartProgram(game, FolderOf(ini), BaseNameWithoutExtension(ini));
     LoadGame(interpreter, game.GameName);
+    ApplyLayout(interpreter);
   } catch (const LoadError& e) {
     return Fail(e.what());
   }
+  interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModel); });
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);
@@ -128,8 +157,7 @@ int Keywords() {
   GameState game;
   RunHooks hooks;
   Interpreter interpreter(game, platform, hooks);
-  RegisterShellCommands(interpreter.Commands());
-  RegisterWorldCommands(interpreter.Commands());
+  RegisterAllCommands(interpreter.Commands());
   for (const CommandFamily& family : interpreter.Commands().Families()) {
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;

@@ -19,6 +19,8 @@
 #include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_sound.h"
 #include "platform/qt/text_codec.h"
 #include "player.h"
 #include "shell/game_loader.h"
@@ -237,9 +239,10 @@ int main(int argc, char** argv) {
 
   app.setQuitOnLastWindowClosed(false);  // closing runs through the loop's end and Shutdown
   QtEventLoop loop;
-  PosixShell shell;
+  QtShell shell;
   QtDialogs dialogs;
-  Player player(Platform{loop, shell, dialogs});
+  QtSoundDevice sound;  // made before the player, so it outlives the player's music
+  Player player(Platform{loop, shell, dialogs, &sound});
   try {
     player.Start(location.programDir, location.baseName);
   } catch (const LoadError& e) {

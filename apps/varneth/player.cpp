@@ -1,37 +1,50 @@
 // The player's windows and game, put together: start-up, the opening picture's click, shutdown.
 #include "player.h"
 
+#include <QGuiApplication>
+
+#include "all_commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "present/layout.h"
 #include "present/picture_loader.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
-#include "shell/shell_commands.h"
-#include "world/world_commands.h"
 
 namespace varneth {
 
 Player::Player(Platform platform)
-    : ShellHooks(game_), platform_(platform), interpreter_(game_, platform_, *this) {
-  RegisterShellCommands(interpreter_.Commands());
-  RegisterWorldCommands(interpreter_.Commands());
+    : PresentHooks(game_), platform_(platform), interpreter_(game_, platform_, *this) {
+  Attach(interpreter_);
+  RegisterAllCommands(interpreter_.Commands());
   main_ = std::make_unique<MainWindow>();
   for (const char* name : {"TForm10", "TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     window->setObjectName(name);
     otherWindows_.push_back(std::move(window));
   }
+  Display& display = DisplayOf(interpreter_);
+  display.textPainter = &textPainter_;
+  view_ = std::make_unique<GameView>(*main_, display, *otherWindows_[0]);
+  input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
 }
 
-Player::~Player() = default;
+Player::~Player() {
+  // The view leaves the display before the windows it shows go.
+  input_.reset();
+  view_.reset();
+}
 
 void Player::Start(const std::string& programDir, const std::string& exeBaseName) {
   StartProgram(game_, programDir, exeBaseName);
-  main_->Abok0()->setCurrentIndex(MainWindow::kDefaultPage);
-  main_->SetClientSize(IntOr(game_.Setting(11), 900), IntOr(game_.Setting(12), 420));
+  Layout& layout = Screen().layout;
+  layout.windowPage = WindowPage::kDefault;
+  layout.windowWidth = IntOr(game_.Setting(11), 900);
+  layout.windowHeight = IntOr(game_.Setting(12), 420);
+  Screen().LayoutChanged();
   main_->CentreOnScreen();
   platform_.loop.ProcessEvents();
   // The game folder is not known before the game loads; the opening picture lies beside the
@@ -43,7 +56,8 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
       platform_.dialogs.ShowError(e.what());
     }
   }
-  main_->Abok0()->setCurrentIndex(MainWindow::kOpeningPage);
+  layout.windowPage = WindowPage::kAbertura;
+  Screen().LayoutChanged();
   main_->show();
 }
 
@@ -57,24 +71,36 @@ void Player::OpeningReleased(bool ctrlHeld) {
     loop.Quit();
     return;
   }
+  LoadGameAndRun("start");
+}
+
+bool Player::LoadGameAndRun(const std::string& script) {
+  EventLoop& loop = platform_.loop;
   main_->hide();
   loop.ProcessEvents();
   try {
     LoadGame(interpreter_, game_.GameName);
+    Screen().layout.windowPage = WindowPage::kDefault;
+    ApplyLayout(interpreter_);
   } catch (const LoadError& e) {
     loadFailed_ = true;
     platform_.dialogs.ShowError(e.what());
     loop.Quit();
-    return;
+    return false;
   }
-  main_->Abok0()->setCurrentIndex(MainWindow::kDefaultPage);
+  Layout& layout = Screen().layout;
+  layout.page = DisplayPage::k1;
+  main_->Abok2()->setCurrentIndex(0);
+  Screen().LayoutChanged();
   loop.ProcessEvents();
-  // The layout of the game's areas comes with the display models; for now the window takes the
-  // game's size.
-  main_->SetClientSize(IntOr(game_.Setting(11), 900), IntOr(game_.Setting(12), 420));
-  main_->show();
+  interpreter_.RunGuarded([&] {
+    SetDisplayModel(interpreter_,
+                    game_.Setting(26).empty() ? game_.DisplayModel : game_.Setting(26));
+  });
+  if (layout.mainVisible) main_->show();
   loop.ProcessEvents();
-  interpreter_.RunScript("start", -1);
+  interpreter_.RunScript(script, -1);
+  return true;
 }
 
 std::vector<std::string> Player::Shutdown() {
@@ -85,6 +111,8 @@ std::vector<std::string> Player::Shutdown() {
 }
 
 void Player::BringMainWindowToFront() {
+  // An offscreen window has no stacking order to change.
+  if (QGuiApplication::platformName() == "offscreen") return;
   main_->raise();
   main_->activateWindow();
 }

@@ -8,12 +8,16 @@
 
 #include "engine/interpreter.h"
 #include "platform/platform.h"
+#include "present/display.h"
+#include "present/present_hooks.h"
+#include "present/widgets/game_view.h"
 #include "present/widgets/main_window.h"
-#include "shell/shell_hooks.h"
+#include "present/widgets/qt_text_painter.h"
+#include "present/widgets/surface_input.h"
 
 namespace varneth {
 
-class Player : public ShellHooks {
+class Player : public PresentHooks {
  public:
   explicit Player(Platform platform);
   ~Player() override;
@@ -21,11 +25,16 @@ class Player : public ShellHooks {
   GameState& Game() { return game_; }
   Interpreter& Interp() { return interpreter_; }
   MainWindow& Main() { return *main_; }
+  Display& Screen() { return DisplayOf(interpreter_); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
   void Start(const std::string& programDir, const std::string& exeBaseName);
   // The release of the mouse on the opening picture: loads the game and runs "start".
   void OpeningReleased(bool ctrlHeld);
+  // Loads the game as the opening picture's click does, lays the window out for it, and runs
+  // `script` as a fresh run. False when the game could not be loaded (reported, and the loop
+  // asked to end).
+  bool LoadGameAndRun(const std::string& script);
   // Writes the settings and the state back, once, however the program closes; nothing is written
   // after a failed load. Returns the files that could not be written.
   std::vector<std::string> Shutdown();
@@ -41,6 +50,9 @@ class Player : public ShellHooks {
   // The Monitor, chat, two floating, arcade and backdrop windows, in their order of creation;
   // empty until their subsystems fill them.
   std::vector<std::unique_ptr<QWidget>> otherWindows_;
+  QtTextPainter textPainter_;
+  std::unique_ptr<GameView> view_;
+  std::unique_ptr<SurfaceInput> input_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };

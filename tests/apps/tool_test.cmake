@@ -91,6 +91,17 @@ elseif(CASE STREQUAL "scramble_roundtrip")
   run_tool(0 descramble "${WORK}/rt.scx")
   expect_same_bytes("${WORK}/rt.scp" "${WORK}/original.scp")
 
+elseif(CASE STREQUAL "window_click")
+  # Through the player's window, offscreen: a click on the panel's east button walks to the
+  # cave, and the screenshot shows it. DEMO names the demo game's folder.
+  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
+  run_tool(0 run --trace --click 820,88 --screenshot "${WORK}/gruta.png" "${WORK}/demo/demo.ini")
+  expect_contains("${out}" "Executando script: gruta.scp" "the trace")
+  file(READ "${WORK}/gruta.png" png HEX LIMIT 8)
+  if(NOT png STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG screenshot was written")
+  endif()
+
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

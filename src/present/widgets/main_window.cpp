@@ -1,10 +1,13 @@
-// The main window TForm1: borderless, with the window notebook Abok0 and the opening picture.
+// The main window TForm1: borderless, with the window notebook Abok0, the opening picture and
+// the game page's areas.
 #include "present/widgets/main_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+
+#include "platform/qt/text_codec.h"
 
 namespace varneth {
 namespace {
@@ -15,13 +18,30 @@ QWidget* NamedPage(const char* name) {
   return page;
 }
 
+template <class W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+QPlainTextEdit* Memo(QWidget* parent, const char* name) {
+  auto* memo = Named(new QPlainTextEdit(parent), name);
+  memo->setReadOnly(true);
+  memo->setFrameShape(QFrame::NoFrame);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return memo;
+}
+
 }  // namespace
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
   setObjectName("TForm1");
   abok0_ = new QStackedWidget(this);
   abok0_->setObjectName("Abok0");
-  abok0_->addWidget(NamedPage("Default"));
+  QWidget* game = NamedPage("Default");
+  BuildGamePage(game);
+  abok0_->addWidget(game);
   abok0_->addWidget(NamedPage("Imagens"));
   QWidget* opening = NamedPage("Abertura");
   telAber_ = new PictureView(opening);
@@ -30,6 +50,84 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
   telAber_->installEventFilter(this);
   abok0_->addWidget(opening);
   SetClientSize(900, 420);
+}
+
+void MainWindow::BuildGamePage(QWidget* page) {
+  imp_ = Named(new PictureView(page), "Imp");
+  imp_->setGeometry(0, 0, 900, 420);
+
+  abok1_ = Named(new QStackedWidget(page), "Abok1");
+  abok1_->setGeometry(39, 36, 596, 323);
+  QWidget* page1 = NamedPage("1");
+  panTel_ = Named(new QWidget(page1), "PanTel");
+  panTel_->setGeometry(0, 0, 596, 271);
+  tela_ = Named(new PictureView(panTel_), "Tela");
+  tela_->SetStretched(true);
+  tela_->setGeometry(0, 0, 596, 271);
+  tela_->setMouseTracking(true);
+  sombra_ = Named(new QLabel(panTel_), "Sombra");
+  legda_ = Named(new QLabel(panTel_), "Legda");
+  for (QLabel* caption : {sombra_, legda_}) {
+    caption->setGeometry(0, 1000, 0, 0);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  abok1_->addWidget(page1);
+
+  QWidget* page0 = NamedPage("0");
+  barraTop_ = Named(new QWidget(page0), "BarraTop");
+  barraTop_->setAutoFillBackground(true);
+  barraTop_->hide();
+  msgMd0_ = Memo(page0, "MsgMd0");
+  msgMd0_->setGeometry(5, 5, 586, 313);
+  abok1_->addWidget(page0);
+
+  QWidget* page2 = NamedPage("2");
+  webB_ = Named(new QWidget(page2), "WebB");
+  webB_->setAutoFillBackground(true);
+  abok1_->addWidget(page2);
+
+  QWidget* pageMap = NamedPage("Mapa");
+  sbc1_ = Named(new QScrollArea(pageMap), "Sbc1");
+  mapJog_ = Named(new PictureView, "MapJog");
+  sbc1_->setWidget(mapJog_);
+  abok1_->addWidget(pageMap);
+
+  QWidget* page3 = NamedPage("3");
+  sbox2_ = Named(new QScrollArea(page3), "Sbox2");
+  sbox2_->setFrameShape(QFrame::NoFrame);
+  sbox2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tela3_ = Named(new PictureView, "Tela3");
+  tela3_->setMouseTracking(true);
+  sbox2_->setWidget(tela3_);
+  abok1_->addWidget(page3);
+
+  QWidget* pageDown = NamedPage("Down");
+  auto* label2 = Named(new QLabel(FromCp1252("Atualiza\xE7\xF5"
+                                             "es e download..."),
+                                  pageDown),
+                       "Label2");
+  label2->setGeometry(20, 20, 400, 30);
+  abok1_->addWidget(pageDown);
+
+  msg_ = Memo(page, "Msg");
+  msg_->setGeometry(45, 311, 586, 42);
+
+  abok2_ = Named(new QStackedWidget(page), "Abok2");
+  abok2_->setGeometry(675, 45, 210, 266);
+  abok2_->setAutoFillBackground(true);
+  telCmd_ = Named(new PictureView, "TelCmd");
+  telCmd_->setMouseTracking(true);
+  abok2_->addWidget(telCmd_);
+
+  input_ = Named(new QLineEdit(page), "Input");
+  input_->setGeometry(65, 382, 660, 30);
+  input_->setFrame(false);
+  input_->hide();
+  inputReg_ = Named(new QPlainTextEdit(page), "InputReg");
+  inputReg_->hide();
+
+  btFim_ = Named(new PictureView(page), "btFim");
+  lbFim_ = Named(new QLabel(QStringLiteral("Encerrar"), page), "lbFim");
 }
 
 void MainWindow::SetClientSize(int width, int height) {

@@ -1,7 +1,12 @@
-// The main window TForm1: borderless, with the window notebook Abok0 and the opening picture.
+// The main window TForm1: borderless, with the window notebook Abok0, the opening picture and
+// the game page's areas.
 #pragma once
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPoint>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QWidget>
 #include <functional>
@@ -20,6 +25,28 @@ class MainWindow : public QWidget {
   QStackedWidget* Abok0() { return abok0_; }
   PictureView* TelAber() { return telAber_; }
 
+  // The game page "Default".
+  PictureView* Imp() { return imp_; }
+  QStackedWidget* Abok1() { return abok1_; }
+  QWidget* PanTel() { return panTel_; }
+  PictureView* Tela() { return tela_; }
+  QLabel* Legda() { return legda_; }
+  QLabel* Sombra() { return sombra_; }
+  QPlainTextEdit* MsgMd0() { return msgMd0_; }
+  QWidget* BarraTop() { return barraTop_; }
+  QWidget* WebB() { return webB_; }
+  QScrollArea* Sbc1() { return sbc1_; }
+  PictureView* MapJog() { return mapJog_; }
+  QScrollArea* Sbox2() { return sbox2_; }
+  PictureView* Tela3() { return tela3_; }
+  QPlainTextEdit* Msg() { return msg_; }
+  QStackedWidget* Abok2() { return abok2_; }
+  PictureView* TelCmd() { return telCmd_; }
+  QLineEdit* Input() { return input_; }
+  QPlainTextEdit* InputReg() { return inputReg_; }
+  PictureView* BtFim() { return btFim_; }
+  QLabel* LbFim() { return lbFim_; }
+
   // The window's client area and its notebook take this size.
   void SetClientSize(int width, int height);
   void CentreOnScreen();
@@ -34,8 +61,30 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildGamePage(QWidget* page);
+
   QStackedWidget* abok0_;
   PictureView* telAber_;
+  PictureView* imp_;
+  QStackedWidget* abok1_;
+  QWidget* panTel_;
+  PictureView* tela_;
+  QLabel* legda_;
+  QLabel* sombra_;
+  QPlainTextEdit* msgMd0_;
+  QWidget* barraTop_;
+  QWidget* webB_;
+  QScrollArea* sbc1_;
+  PictureView* mapJog_;
+  QScrollArea* sbox2_;
+  PictureView* tela3_;
+  QPlainTextEdit* msg_;
+  QStackedWidget* abok2_;
+  PictureView* telCmd_;
+  QLineEdit* input_;
+  QPlainTextEdit* inputReg_;
+  PictureView* btFim_;
+  QLabel* lbFim_;
   bool dragging_ = false;
   QPoint dragStart_;
 };

@@ -13,10 +13,11 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  if (picture_.IsEmpty()) return;
+  const Bitmap& picture = Shown();
+  if (picture.IsEmpty()) return;
   // The bitmap's memory is an ARGB32 image as it stands: no copy.
-  QImage image(reinterpret_cast<const uchar*>(picture_.Data()), picture_.Width(), picture_.Height(),
-               picture_.BytesPerLine(), QImage::Format_ARGB32);
+  QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
+               picture.BytesPerLine(), QImage::Format_ARGB32);
   if (stretched_)
     painter.drawImage(rect(), image);
   else

@@ -14,6 +14,10 @@ class PictureView : public QWidget {
   // The picture shown; callers change it and then call update().
   Bitmap& Picture() { return picture_; }
   const Bitmap& Picture() const { return picture_; }
+  // Shows a bitmap that lives elsewhere (a display buffer's visible copy) instead of its own;
+  // null goes back to its own. The bitmap must outlive the view or be unset first.
+  void SetSource(const Bitmap* source) { source_ = source; }
+  const Bitmap& Shown() const { return source_ ? *source_ : picture_; }
   void SetStretched(bool stretched) { stretched_ = stretched; }
 
  protected:
@@ -21,6 +25,7 @@ class PictureView : public QWidget {
 
  private:
   Bitmap picture_;
+  const Bitmap* source_ = nullptr;
   bool stretched_ = false;
 };
 

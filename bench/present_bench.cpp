@@ -1,0 +1,96 @@
+// A fresh run of a typical location, from the click on a panel button to the buffers copied to
+// the visible pictures, headless: a screen picture, a hud, 8 picture areas and 4 panel buttons.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/interpreter.h"
+#include "platform/headless_event_loop.h"
+#include "platform/stderr_dialogs.h"
+#include "present/display.h"
+#include "present/layout.h"
+#include "present/picture_codecs.h"
+#include "present/present_commands.h"
+#include "present/present_hooks.h"
+#include "present/surface_clicks.h"
+#include "shell/shell_commands.h"
+#include "world/world_commands.h"
+
+namespace varneth {
+namespace {
+
+class LocationGame {
+ public:
+  LocationGame() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varneth-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    dir += "/";
+    game.ProgramDir = game.GameDir = game.PictureDir = dir;
+    game.GameName = "bench";
+    game.Settings.assign(110, std::string());
+    game.Settings[5] = "250";
+    game.Settings[53] = "*";
+    game.Settings[58] = "596";
+    game.Settings[59] = "271";
+    Write("cena.bmp", WriteBmp(Bitmap(596, 271, Rgb(20, 60, 120))));
+    Write("hud.bmp", WriteBmp(Bitmap(596, 40, Rgb(255, 0, 255))));
+    Write("item.bmp", WriteBmp(Bitmap(48, 48, Rgb(200, 160, 40))));
+    Write("bt.bmp", WriteBmp(Bitmap(100, 32, Rgb(70, 90, 130))));
+    Write("bt_d.bmp", WriteBmp(Bitmap(100, 32, Rgb(40, 55, 85))));
+    std::string script =
+        "cleardir\r\nnorte= lugar\r\nsul= lugar\r\nleste= lugar\r\noeste= lugar\r\n"
+        "local= lugar\r\ntela= cena.bmp\r\nhud= hud.bmp,0,0\r\nhud= on\r\n";
+    for (int i = 0; i < 8; ++i)
+      script += "shape= item.bmp," + std::to_string(20 + i * 60) + ",150,,,lugar\r\n";
+    const char* directions[] = {"norte", "sul", "leste", "oeste"};
+    for (int i = 0; i < 4; ++i)
+      script += std::string("ifdir= ") + directions[i] + ",bt.bmp,10," +
+                std::to_string(10 + i * 40) + ",,,2,bt_d.bmp\r\n";
+    Write("lugar.scp", script);
+    Write("bench.rgs", "");
+    Write("bench.obx", "");
+    hooks.Attach(in);
+    RegisterShellCommands(in.Commands());
+    RegisterWorldCommands(in.Commands());
+    RegisterPresentCommands(in.Commands());
+    ApplyLayout(in);
+    SetDisplayModel(in, "1");
+    in.RunScript("lugar", -1);
+  }
+  ~LocationGame() { std::filesystem::remove_all(dir); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+  }
+
+  std::string dir;
+  HeadlessEventLoop loop;
+  PosixShell shell;
+  StderrDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  PresentHooks hooks{game};
+  Interpreter in{game, platform, hooks};
+};
+
+void present_location_run(benchmark::State& state) {
+  LocationGame g;
+  for (auto _ : state) {
+    // The north button of the panel: press and release run the location again.
+    PointerMoved(g.in, Surface::kPanel, 50, 20);
+    PointerPressed(g.in, Surface::kPanel, MouseButton::kLeft, 50, 20);
+    PointerReleased(g.in, Surface::kPanel, 50, 20);
+  }
+  Display& d = DisplayOf(g.in);
+  if (!d.areas[23].active || !d.areas[7].active || d.tela.Pixel(30, 160) != Rgb(200, 160, 40))
+    state.SkipWithError("the location was not drawn as expected");
+}
+BENCHMARK(present_location_run)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace varneth
+
+BENCHMARK_MAIN();

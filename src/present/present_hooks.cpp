@@ -1,0 +1,41 @@
+// The presentation's steps of every run, on top of the shell's: resets, and the buffers copied
+// to the visible pictures when a run ends.
+#include "present/present_hooks.h"
+
+#include "present/display.h"
+#include "present/drawing.h"
+#include "present/layout.h"
+
+namespace varneth {
+
+void PresentHooks::ResetInputAndPanels() {
+  Display& d = DisplayOf(*in_);
+  d.layout.inputReg.visible = false;
+  d.layout.windowPage = WindowPage::kDefault;
+  d.LayoutChanged();
+}
+
+void PresentHooks::StopRain() { DisplayOf(*in_).screenScript.clear(); }
+
+void PresentHooks::ScriptStartReset() { varneth::ScriptStartReset(*in_); }
+
+void PresentHooks::RefreshScreens() {
+  Display& d = DisplayOf(*in_);
+  const std::string& model = in_->game.DisplayModel;
+  if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
+  if (model == "1") d.tela = d.screenBuffer;
+  if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
+  d.PicturesChanged();
+}
+
+void PresentHooks::UpdateAfterRun() {
+  Display& d = DisplayOf(*in_);
+  const std::string& model = in_->game.DisplayModel;
+  if ((model == "0" || model == "1") && d.layout.input.visible && d.view) d.view->FocusInput();
+  if (model == "3") {
+    d.tela3 = d.telMod3;
+    d.PicturesChanged();
+  }
+}
+
+}  // namespace varneth

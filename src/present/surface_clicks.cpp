@@ -1,0 +1,120 @@
+// The pointer on the drawn surfaces (picture screen, command panel, model-3 canvas): hover
+// cursors, press and release, pressed pictures and sounds, and the targets they run.
+#include "present/surface_clicks.h"
+
+#include "engine/text.h"
+#include "present/display.h"
+#include "present/drawing.h"
+#include "present/picture_targets.h"
+#include "sound/sound.h"
+
+namespace varneth {
+namespace {
+
+AreaRange RangeOfSurface(Surface surface) {
+  switch (surface) {
+    case Surface::kScreen:
+      return RangeOf(AreaGroup::kTel);
+    case Surface::kPanel:
+      return RangeOf(AreaGroup::kFnc);
+    case Surface::kModel3:
+      break;
+  }
+  return RangeOf(AreaGroup::kMd3);
+}
+
+Bitmap& VisiblePicture(Display& d, Surface surface) {
+  switch (surface) {
+    case Surface::kScreen:
+      return d.tela;
+    case Surface::kPanel:
+      return d.telCmd;
+    case Surface::kModel3:
+      break;
+  }
+  return d.tela3;
+}
+
+const char* ButtonName(MouseButton button) {
+  switch (button) {
+    case MouseButton::kLeft:
+      return "btlf";
+    case MouseButton::kMiddle:
+      return "btmd";
+    case MouseButton::kRight:
+      break;
+  }
+  return "btrg";
+}
+
+// The hovered record, when it is one of the surface's.
+ClickArea* Hovered(Display& d, Surface surface) {
+  AreaRange range = RangeOfSurface(surface);
+  int32_t i = d.areas.hovered;
+  return i >= range.first && i <= range.last ? &d.areas[i] : nullptr;
+}
+
+// Draws a picture at the area's place on the visible picture: unscaled when it has the area's
+// size, stretched otherwise. A missing picture leaves the surface as it is.
+void ShowAtArea(Interpreter& in, Surface surface, const ClickArea& area, const std::string& name) {
+  if (!IsPictureName(name) || !PictureExists(in, name)) return;
+  Display& d = DisplayOf(in);
+  LoadToBufShp(in, name);
+  StretchPicture(d.bufShp, VisiblePicture(d, surface),
+                 {area.left, area.top, area.width, area.height}, false);
+  d.PicturesChanged();
+}
+
+// "picFmap" on the panel: the map page, and again back to the display model's page.
+void ToggleMap(Display& d, const std::string& model) {
+  d.mapShown = !d.mapShown;
+  DisplayPage modelPage = model == "0"   ? DisplayPage::k0
+                          : model == "2" ? DisplayPage::k2
+                          : model == "3" ? DisplayPage::k3
+                                         : DisplayPage::k1;
+  d.layout.page = d.mapShown ? DisplayPage::kMapa : modelPage;
+  d.LayoutChanged();
+}
+
+}  // namespace
+
+int32_t PointerMoved(Interpreter& in, Surface surface, int32_t x, int32_t y) {
+  Display& d = DisplayOf(in);
+  d.areas.hovered = d.areas.HitTest(RangeOfSurface(surface), x, y);
+  return d.areas.hovered < 0 ? 0 : d.areas[d.areas.hovered].cursor;
+}
+
+void PointerPressed(Interpreter& in, Surface surface, MouseButton button, int32_t x, int32_t y) {
+  in.RunGuarded([&] {
+    Display& d = DisplayOf(in);
+    if (surface != Surface::kPanel) in.game.PressedButton = ButtonName(button);
+    in.game.LastClick = {x, y};
+    if (surface == Surface::kScreen && !d.screenScript.empty()) in.RunScript(d.screenScript, -1);
+    ClickArea* area = Hovered(d, surface);
+    if (!area) return;
+    ClickArea pressed = *area;  // the run above may have reused the record
+    if (!pressed.sound.empty()) PlayWave(in, pressed.sound, false);
+    if (!pressed.pressedPicture.empty()) ShowAtArea(in, surface, pressed, pressed.pressedPicture);
+  });
+}
+
+void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
+  in.RunGuarded([&] {
+    Display& d = DisplayOf(in);
+    if (surface != Surface::kPanel) in.game.PressedButton.clear();
+    ClickArea* hovered = Hovered(d, surface);
+    if (!hovered) return;
+    ClickArea area = *hovered;
+    if (!area.pressedPicture.empty()) ShowAtArea(in, surface, area, area.label);
+    d.clickOffset = {x - area.left, y - area.top};
+    if (surface == Surface::kScreen && StartsWith(area.target, ":")) {
+      in.ContinueAtLabel(area.target);
+    } else if (surface == Surface::kPanel && area.target == "picFmap") {
+      ToggleMap(d, in.game.DisplayModel);
+    } else {
+      RunAreaTarget(in, area.target);
+    }
+  });
+}
+
+}  // namespace varneth

@@ -1,0 +1,180 @@
+// The widgets of the main window showing the display state: layout values and visible pictures.
+#include "present/widgets/game_view.h"
+
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+
+#include "platform/qt/text_codec.h"
+#include "present/drawing.h"
+
+namespace varneth {
+namespace {
+
+QColor WidgetColor(uint32_t argb) { return QColor(static_cast<QRgb>(argb)); }
+
+void SetBackground(QWidget* widget, uint32_t colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, WidgetColor(colour));
+  palette.setColor(QPalette::Base, WidgetColor(colour));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetTextColor(QWidget* widget, uint32_t colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, WidgetColor(colour));
+  palette.setColor(QPalette::Text, WidgetColor(colour));
+  widget->setPalette(palette);
+}
+
+void Place(QWidget* widget, const Area& area) {
+  widget->setGeometry(area.left, area.top, std::max(area.width, 0), std::max(area.height, 0));
+  widget->setVisible(area.visible);
+}
+
+// Geometry, visibility, background, font and text colour.
+void ApplyArea(QWidget* widget, const Area& area) {
+  Place(widget, area);
+  SetBackground(widget, area.color);
+  widget->setFont(WidgetFont(area.font));
+  SetTextColor(widget, area.font.color);
+}
+
+void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
+  QString shown = FromCp1252(text);
+  if (memo->toPlainText() != shown) memo->setPlainText(shown);
+}
+
+void SizeToPicture(PictureView* view) {
+  const Bitmap& picture = view->Shown();
+  view->resize(picture.Width(), picture.Height());
+}
+
+}  // namespace
+
+QFont WidgetFont(const FontSpec& spec) {
+  QFont font;
+  if (!spec.name.empty()) font.setFamily(FromCp1252(spec.name));
+  font.setPixelSize(std::max(1, spec.size * 4 / 3));
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  return font;
+}
+
+GameView::GameView(MainWindow& window, Display& display, QWidget& monitor)
+    : window_(window), display_(display), monitor_(monitor) {
+  window_.Imp()->SetSource(&display_.backdrop);
+  window_.Tela()->SetSource(&display_.tela);
+  window_.TelCmd()->SetSource(&display_.telCmd);
+  window_.Tela3()->SetSource(&display_.tela3);
+  window_.BtFim()->SetSource(&display_.endButton);
+  display_.view = this;
+}
+
+GameView::~GameView() {
+  if (display_.view == this) display_.view = nullptr;
+  for (PictureView* view : {window_.Imp(), window_.Tela(), window_.TelCmd(), window_.Tela3(),
+                            window_.BtFim(), window_.TelAber()})
+    view->SetSource(nullptr);
+}
+
+void GameView::LayoutChanged() {
+  const Layout& l = display_.layout;
+  MainWindow& w = window_;
+  w.SetClientSize(l.windowWidth, l.windowHeight);
+  w.Imp()->setGeometry(0, 0, l.windowWidth, l.windowHeight);
+  w.Abok0()->setCurrentIndex(static_cast<int>(l.windowPage));
+  w.setEnabled(l.mainEnabled);
+
+  ApplyArea(w.Abok1(), l.abok1);
+  w.Abok1()->setCurrentIndex(static_cast<int>(l.page));
+  Place(w.PanTel(), l.panTel);
+  w.Tela()->setGeometry(0, 0, std::max(l.panTel.width, 0), std::max(l.panTel.height, 0));
+  w.Tela()->setCursor(Qt::ArrowCursor);
+  for (QLabel* caption : {w.Sombra(), w.Legda()}) caption->setText(FromCp1252(l.captionText));
+  Place(w.Legda(), l.legda);
+  Place(w.Sombra(), l.sombra);
+
+  ApplyArea(w.MsgMd0(), l.msgMd0);
+  SetMemoText(w.MsgMd0(), l.msgMd0Text);
+  Place(w.BarraTop(), l.barraTop);
+  SetBackground(w.BarraTop(), l.barraTop.color);
+  w.BarraTop()->setVisible(l.barraTopShown);
+
+  ApplyArea(w.WebB(), l.webB);
+  ApplyArea(w.Sbc1(), l.sbc1);
+  ApplyArea(w.Sbox2(), l.sbox2);
+
+  ApplyArea(w.Msg(), l.msg);
+  SetMemoText(w.Msg(), l.msgText);
+  bool horizontal =
+      l.msgScrollBars == ScrollBars::kHorizontal || l.msgScrollBars == ScrollBars::kBoth;
+  bool vertical = l.msgScrollBars == ScrollBars::kVertical || l.msgScrollBars == ScrollBars::kBoth;
+  w.Msg()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+  w.Msg()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  w.Msg()->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+
+  ApplyArea(w.Input(), l.input);
+  if (w.Input()->text() != FromCp1252(l.inputText)) w.Input()->setText(FromCp1252(l.inputText));
+  Place(w.InputReg(), l.inputReg);
+
+  ApplyArea(w.Abok2(), l.abok2);
+  w.TelCmd()->setGeometry(0, 0, std::max(l.abok2.width, 0), std::max(l.abok2.height, 0));
+
+  Place(w.BtFim(), l.btFim);
+  ApplyArea(w.LbFim(), l.lbFim);
+  w.LbFim()->setAutoFillBackground(false);
+  w.LbFim()->setText(FromCp1252(l.lbFimCaption));
+  w.LbFim()->adjustSize();
+
+  ApplyOutline();
+  if (l.monitorVisible != monitorVisible_) {
+    monitorVisible_ = l.monitorVisible;
+    if (monitorVisible_)
+      monitor_.showMaximized();
+    else
+      monitor_.hide();
+  }
+  if (l.mainVisible != mainVisible_) {
+    mainVisible_ = l.mainVisible;
+    w.setVisible(mainVisible_);
+  }
+}
+
+void GameView::ApplyOutline() {
+  const Layout& l = display_.layout;
+  if (l.rectangular) {
+    if (!rectangular_) window_.clearMask();
+    rectangular_ = true;
+    return;
+  }
+  if (!rectangular_ && outlineGeneration_ == display_.backdropGeneration) return;
+  rectangular_ = false;
+  outlineGeneration_ = display_.backdropGeneration;
+  QRegion outline;
+  for (const Rect& r : OutlineOf(display_.backdrop))
+    outline += QRect(r.left, r.top, r.width, r.height);
+  window_.setMask(outline);
+}
+
+void GameView::PicturesChanged() {
+  SizeToPicture(window_.Tela3());
+  window_.TelAber()->SetSource(display_.opening.IsEmpty() ? nullptr : &display_.opening);
+  for (PictureView* view : {window_.Imp(), window_.Tela(), window_.TelCmd(), window_.Tela3(),
+                            window_.BtFim(), window_.TelAber()})
+    view->update();
+}
+
+void GameView::FocusInput() { window_.Input()->setFocus(); }
+
+void GameView::ScreenSize(int32_t& width, int32_t& height) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    width = screen->geometry().width();
+    height = screen->geometry().height();
+  }
+}
+
+}  // namespace varneth

@@ -1,0 +1,38 @@
+// The widgets of the main window showing the display state: layout values and visible pictures.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+#include "present/display.h"
+#include "present/widgets/main_window.h"
+
+namespace varneth {
+
+class GameView : public DisplayView {
+ public:
+  // `monitor` is the Monitor window of model "4".
+  GameView(MainWindow& window, Display& display, QWidget& monitor);
+  ~GameView() override;
+
+  void LayoutChanged() override;
+  void PicturesChanged() override;
+  void FocusInput() override;
+  void ScreenSize(int32_t& width, int32_t& height) override;
+
+ private:
+  void ApplyOutline();
+
+  MainWindow& window_;
+  Display& display_;
+  QWidget& monitor_;
+  bool mainVisible_ = true;
+  bool monitorVisible_ = false;
+  bool rectangular_ = true;
+  uint64_t outlineGeneration_ = ~uint64_t{0};
+};
+
+// The widget font of a display font; sizes are points at 96 dots per inch.
+QFont WidgetFont(const FontSpec& font);
+
+}  // namespace varneth

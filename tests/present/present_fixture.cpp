@@ -1,0 +1,73 @@
+// A game folder and an interpreter with the presentation's commands and run steps, headless.
+#include "present_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "present/layout.h"
+#include "present/picture_codecs.h"
+#include "present/present_commands.h"
+#include "shell/shell_commands.h"
+#include "world/world_commands.h"
+
+namespace varneth::testing {
+
+PresentFixture::PresentFixture() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "varneth-present-XXXXXX").string();
+  dir = ::mkdtemp(pattern.data());
+  dir += "/";
+  game.ProgramDir = game.GameDir = game.PictureDir = dir;
+  game.GameName = "jogo";
+  game.Settings.assign(110, std::string());
+  game.Settings[5] = "250";
+  hooks.Attach(in);
+  RegisterShellCommands(in.Commands());
+  RegisterWorldCommands(in.Commands());
+  RegisterPresentCommands(in.Commands());
+  in.SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+}
+
+PresentFixture::~PresentFixture() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+void PresentFixture::WriteScript(const std::string& name, const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  WriteFile(name + ".scp", bytes);
+}
+
+void PresentFixture::WriteFile(const std::string& fileName, const std::string& bytes) {
+  std::ofstream(dir + fileName, std::ios::binary) << bytes;
+}
+
+void PresentFixture::WritePicture(const std::string& name, int32_t width, int32_t height,
+                                  uint32_t colour) {
+  WriteFile(name, WriteBmp(Bitmap(width, height, colour)));
+}
+
+void PresentFixture::LoadLayout() {
+  ApplyLayout(in);
+  SetDisplayModel(in, game.Setting(26).empty() ? "1" : game.Setting(26));
+}
+
+std::vector<std::string> PresentFixture::Run(const std::string& name) {
+  trace.clear();
+  in.RunScript(name, -1);
+  std::vector<std::string> out;
+  out.swap(trace);
+  return out;
+}
+
+void PresentFixture::Execute(const std::string& line) {
+  in.TraceText.clear();
+  in.RestOfLine = line;
+  in.ExecuteLine();
+}
+
+}  // namespace varneth::testing

@@ -1,0 +1,47 @@
+// A game folder and an interpreter with the presentation's commands and run steps, headless.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "platform/headless_event_loop.h"
+#include "present/display.h"
+#include "present/present_hooks.h"
+#include "support/game_fixture.h"
+
+namespace varneth::testing {
+
+class PresentFixture : public ::testing::Test {
+ protected:
+  PresentFixture();
+  ~PresentFixture() override;
+
+  // Writes a script; "\n" becomes CR LF.
+  void WriteScript(const std::string& name, const std::string& text);
+  void WriteFile(const std::string& fileName, const std::string& bytes);
+  // A BMP picture of `width` x `height` in `colour`.
+  void WritePicture(const std::string& name, int32_t width, int32_t height, uint32_t colour);
+  // Loads the game's layout from the settings and switches to the settings' model.
+  void LoadLayout();
+  // A fresh run; returns its trace.
+  std::vector<std::string> Run(const std::string& name);
+  // Runs one line as a script would, outside any run.
+  void Execute(const std::string& line);
+
+  Display& D() { return DisplayOf(in); }
+
+  std::string dir;
+  HeadlessEventLoop loop;
+  RecordingShell shell;
+  RecordingDialogs dialogs;
+  Platform platform{loop, shell, dialogs};
+  GameState game;
+  PresentHooks hooks{game};
+  Interpreter in{game, platform, hooks};
+  std::vector<std::string> trace;
+};
+
+}  // namespace varneth::testing
