@@ -93,7 +93,8 @@ struct Layout {
   std::string captionText;
 };
 
-// The text style of Part 4.2's commands: restored from the settings by every script start.
+// The text style of the message and text commands: restored from the settings by every script
+// start.
 struct TextStyle {
   std::string fontName;
   int32_t fontSize = 10;

@@ -141,7 +141,7 @@ TEST(PictureSize, LimitsEachSideAndThePixelCount) {
 
 struct PngCase {
   const char* name;
-  PngSpec spec;
+  PngSpec picture;
   Bitmap expected;
 };
 
@@ -195,7 +195,7 @@ std::vector<PngCase> PngCases() {
                     {}},
                    MakeBitmap({{Rgb(255, 0, 128), Rgb(1, 254, 127)}})});
   {
-    PngSpec spec{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+    PngSpec picture{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
     Bitmap expected(9, 9);
     for (int y = 0; y < 9; ++y) {
       std::vector<uint8_t> row;
@@ -204,9 +204,9 @@ std::vector<PngCase> PngCases() {
         row.insert(row.end(), {r, g, b});
         expected.SetPixel(x, y, Rgb(r, g, b));
       }
-      spec.rows.push_back(row);
+      picture.rows.push_back(row);
     }
-    cases.push_back({"rgb8 interlaced", spec, expected});
+    cases.push_back({"rgb8 interlaced", picture, expected});
   }
   return cases;
 }
@@ -215,7 +215,7 @@ TEST(DecodePng, GivesExactPixelsForEachColourTypeAndDepth) {
   for (const PngCase& c : PngCases()) {
     Bitmap out;
     std::string error;
-    ASSERT_TRUE(DecodePng(WritePng(c.spec), out, error)) << c.name << ": " << error;
+    ASSERT_TRUE(DecodePng(WritePng(c.picture), out, error)) << c.name << ": " << error;
     EXPECT_TRUE(SamePixels(out, c.expected)) << c.name;
   }
 }
@@ -265,12 +265,12 @@ Bitmap Quadrants() {
 TEST(DecodeJpeg, DecodesBaselineProgressiveAndGreyPicturesCloseToTheOriginal) {
   struct Case {
     const char* name;
-    JpegSpec spec;
+    JpegSpec picture;
   };
   for (const Case& c : {Case{"baseline", {}}, Case{"progressive", {100, false, true}}}) {
     Bitmap out;
     std::string error;
-    ASSERT_TRUE(DecodeJpeg(WriteJpeg(Quadrants(), c.spec), out, error)) << c.name << error;
+    ASSERT_TRUE(DecodeJpeg(WriteJpeg(Quadrants(), c.picture), out, error)) << c.name << error;
     EXPECT_TRUE(SamePixels(out, Quadrants(), 8)) << c.name;
   }
   Bitmap grey(16, 8, Rgb(0x80, 0x80, 0x80));
@@ -344,7 +344,7 @@ TEST(DecodeGif, DecodesTheFirstFrameExactly) {
   const uint32_t r = Rgb(255, 0, 0), g = Rgb(0, 255, 0), b = Rgb(0, 0, 255), w = Rgb(255, 255, 255);
   struct Case {
     const char* name;
-    GifSpec spec;
+    GifSpec picture;
     Bitmap expected;
   };
   std::vector<Case> cases;
@@ -403,18 +403,18 @@ TEST(DecodeGif, DecodesTheFirstFrameExactly) {
   for (const Case& c : cases) {
     Bitmap out;
     std::string error;
-    ASSERT_TRUE(DecodeGif(WriteGif(c.spec), out, error)) << c.name << ": " << error;
+    ASSERT_TRUE(DecodeGif(WriteGif(c.picture), out, error)) << c.name << ": " << error;
     EXPECT_TRUE(SamePixels(out, c.expected)) << c.name;
   }
 }
 
 TEST(DecodeGif, GrowsAScreenTooSmallForTheFrame) {
-  GifSpec spec;
-  spec.screenWidth = spec.width = 3;
-  spec.screenHeight = spec.height = 2;
-  spec.globalPalette = kFourColours;
-  spec.indexes = {0, 1, 2, 2, 1, 0};
-  std::string gif = WriteGif(spec);
+  GifSpec picture;
+  picture.screenWidth = picture.width = 3;
+  picture.screenHeight = picture.height = 2;
+  picture.globalPalette = kFourColours;
+  picture.indexes = {0, 1, 2, 2, 1, 0};
+  std::string gif = WriteGif(picture);
   gif[6] = 1;  // the screen becomes 1 x 1
   gif[7] = 0;
   gif[8] = 1;
@@ -430,13 +430,13 @@ TEST(DecodeGif, GrowsAScreenTooSmallForTheFrame) {
 TEST(DecodeGif, IndexesBeyondThePaletteGiveBlack) {
   // Written with a four-colour local palette, which is then removed: the two-colour global one
   // is left for indexes up to 3.
-  GifSpec spec;
-  spec.screenWidth = spec.width = 4;
-  spec.screenHeight = spec.height = 1;
-  spec.globalPalette = {0x102030, 0x405060};
-  spec.localPalette = kFourColours;
-  spec.indexes = {0, 1, 2, 3};
-  std::string gif = WriteGif(spec);
+  GifSpec picture;
+  picture.screenWidth = picture.width = 4;
+  picture.screenHeight = picture.height = 1;
+  picture.globalPalette = {0x102030, 0x405060};
+  picture.localPalette = kFourColours;
+  picture.indexes = {0, 1, 2, 3};
+  std::string gif = WriteGif(picture);
   const size_t descriptor = 13 + 6;
   ASSERT_EQ(gif[descriptor], ',');
   gif[descriptor + 9] = 0;            // no local palette
@@ -449,12 +449,12 @@ TEST(DecodeGif, IndexesBeyondThePaletteGiveBlack) {
 }
 
 TEST(DecodeGif, RefusesDamagedAndTruncatedFiles) {
-  GifSpec spec;
-  spec.screenWidth = spec.width = 4;
-  spec.screenHeight = spec.height = 3;
-  spec.globalPalette = kFourColours;
-  spec.indexes = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 3, 3};
-  const std::string good = WriteGif(spec);
+  GifSpec picture;
+  picture.screenWidth = picture.width = 4;
+  picture.screenHeight = picture.height = 3;
+  picture.globalPalette = kFourColours;
+  picture.indexes = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 3, 3};
+  const std::string good = WriteGif(picture);
   ExpectRefused(DecodeGif, "", "empty");
   ExpectRefused(DecodeGif, "GIF89a", "signature only");
   ExpectRefused(DecodeGif, "GIF88a" + good.substr(6), "unknown version");
@@ -482,12 +482,12 @@ TEST(DecodeGif, RefusesDamagedAndTruncatedFiles) {
 }
 
 TEST(DecodeGif, RefusesHugeDeclaredSizesBeforeAllocating) {
-  GifSpec spec;
-  spec.screenWidth = spec.width = 1;
-  spec.screenHeight = spec.height = 1;
-  spec.globalPalette = {0, 0xFFFFFF};
-  spec.indexes = {1};
-  const std::string gif = WriteGif(spec);
+  GifSpec picture;
+  picture.screenWidth = picture.width = 1;
+  picture.screenHeight = picture.height = 1;
+  picture.globalPalette = {0, 0xFFFFFF};
+  picture.indexes = {1};
+  const std::string gif = WriteGif(picture);
   auto withScreen = [&](uint16_t width, uint16_t height) {
     std::string patched = gif;
     patched[6] = static_cast<char>(width);

@@ -53,13 +53,13 @@ void SizeToPicture(PictureView* view) {
 
 }  // namespace
 
-QFont WidgetFont(const FontSpec& spec) {
+QFont WidgetFont(const FontSpec& wanted) {
   QFont font;
-  if (!spec.name.empty()) font.setFamily(FromCp1252(spec.name));
-  font.setPixelSize(std::max(1, spec.size * 4 / 3));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
+  if (!wanted.name.empty()) font.setFamily(FromCp1252(wanted.name));
+  font.setPixelSize(std::max(1, wanted.size * 4 / 3));
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
+  font.setUnderline(wanted.underline);
   return font;
 }
 
