@@ -45,27 +45,27 @@ void PutLe(std::string& out, uint32_t value, int bytes) {
 }  // namespace
 
 // libpng reports writing errors by aborting the test: there is no setjmp here.
-std::string WritePng(const PngSpec& spec) {
+std::string WritePng(const PngSpec& wanted) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, wanted.width, wanted.height, wanted.bitDepth, wanted.colorType,
+               wanted.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (uint32_t c : spec.palette) {
+  for (uint32_t c : wanted.palette) {
     palette.push_back(
         {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   }
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.transparency.empty()) {
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
-                 nullptr);
+  if (!wanted.transparency.empty()) {
+    png_set_tRNS(png, info, wanted.transparency.data(),
+                 static_cast<int>(wanted.transparency.size()), nullptr);
   }
   png_write_info(png, info);
   std::vector<png_bytep> rows;
-  std::vector<std::vector<uint8_t>> copies = spec.rows;
+  std::vector<std::vector<uint8_t>> copies = wanted.rows;
   for (auto& row : copies) rows.push_back(row.data());
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -74,7 +74,7 @@ std::string WritePng(const PngSpec& spec) {
 }
 
 std::string WritePng(const Bitmap& picture) {
-  PngSpec spec{picture.Width(), picture.Height(), PNG_COLOR_TYPE_RGBA, 8, false, {}, {}, {}};
+  PngSpec wanted{picture.Width(), picture.Height(), PNG_COLOR_TYPE_RGBA, 8, false, {}, {}, {}};
   for (int32_t y = 0; y < picture.Height(); ++y) {
     std::vector<uint8_t> row;
     for (int32_t x = 0; x < picture.Width(); ++x) {
@@ -82,15 +82,15 @@ std::string WritePng(const Bitmap& picture) {
       row.insert(row.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
                              static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
     }
-    spec.rows.push_back(row);
+    wanted.rows.push_back(row);
   }
-  return WritePng(spec);
+  return WritePng(wanted);
 }
 
 namespace {
 
 std::string WriteJpegSamples(int width, int height, int components, J_COLOR_SPACE space,
-                             const std::vector<uint8_t>& samples, const JpegSpec& spec) {
+                             const std::vector<uint8_t>& samples, const JpegSpec& wanted) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);  // errors exit the test program
@@ -103,8 +103,8 @@ std::string WriteJpegSamples(int width, int height, int components, J_COLOR_SPAC
   info.input_components = components;
   info.in_color_space = space;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, spec.quality, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&info);
+  jpeg_set_quality(&info, wanted.quality, TRUE);
+  if (wanted.progressive) jpeg_simple_progression(&info);
   // No chroma subsampling, so small coloured blocks keep their colours.
   for (int i = 0; i < info.num_components; ++i) {
     info.comp_info[i].h_samp_factor = 1;
@@ -127,12 +127,12 @@ std::string WriteJpegSamples(int width, int height, int components, J_COLOR_SPAC
 
 }  // namespace
 
-std::string WriteJpeg(const Bitmap& picture, const JpegSpec& spec) {
+std::string WriteJpeg(const Bitmap& picture, const JpegSpec& wanted) {
   std::vector<uint8_t> samples;
   for (int32_t y = 0; y < picture.Height(); ++y) {
     for (int32_t x = 0; x < picture.Width(); ++x) {
       uint32_t p = picture.Pixel(x, y);
-      if (spec.grey) {
+      if (wanted.grey) {
         samples.push_back(static_cast<uint8_t>(p));
       } else {
         samples.insert(samples.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
@@ -140,57 +140,57 @@ std::string WriteJpeg(const Bitmap& picture, const JpegSpec& spec) {
       }
     }
   }
-  return WriteJpegSamples(picture.Width(), picture.Height(), spec.grey ? 1 : 3,
-                          spec.grey ? JCS_GRAYSCALE : JCS_RGB, samples, spec);
+  return WriteJpegSamples(picture.Width(), picture.Height(), wanted.grey ? 1 : 3,
+                          wanted.grey ? JCS_GRAYSCALE : JCS_RGB, samples, wanted);
 }
 
 std::string WriteCmykJpeg(int width, int height, const std::vector<uint8_t>& samples) {
   return WriteJpegSamples(width, height, 4, JCS_CMYK, samples, JpegSpec{});
 }
 
-std::string WriteGif(const GifSpec& spec) {
+std::string WriteGif(const GifSpec& wanted) {
   std::string out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
   Check(gif != nullptr, "EGifOpen");
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = MakeGifMap(spec.globalPalette);
-  ColorMapObject* local = MakeGifMap(spec.localPalette);
-  Check(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background, global) !=
-            GIF_ERROR,
+  ColorMapObject* global = MakeGifMap(wanted.globalPalette);
+  ColorMapObject* local = MakeGifMap(wanted.localPalette);
+  Check(EGifPutScreenDesc(gif, wanted.screenWidth, wanted.screenHeight, 8, wanted.background,
+                          global) != GIF_ERROR,
         "EGifPutScreenDesc");
-  if (spec.transparentIndex >= 0) {
+  if (wanted.transparentIndex >= 0) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSAL_UNSPECIFIED;
-    control.TransparentColor = spec.transparentIndex;
+    control.TransparentColor = wanted.transparentIndex;
     GifByteType extension[4];
     size_t length = EGifGCBToExtension(&control, extension);
     Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
               GIF_ERROR,
           "EGifPutExtension");
   }
-  Check(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
-                         local) != GIF_ERROR,
+  Check(EGifPutImageDesc(gif, wanted.left, wanted.top, wanted.width, wanted.height,
+                         wanted.interlaced, local) != GIF_ERROR,
         "EGifPutImageDesc");
-  std::vector<GifPixelType> line(spec.width);
+  std::vector<GifPixelType> line(wanted.width);
   auto putRow = [&](int y) {
-    for (int x = 0; x < spec.width; ++x) line[x] = spec.indexes[y * spec.width + x];
-    Check(EGifPutLine(gif, line.data(), spec.width) != GIF_ERROR, "EGifPutLine");
+    for (int x = 0; x < wanted.width; ++x) line[x] = wanted.indexes[y * wanted.width + x];
+    Check(EGifPutLine(gif, line.data(), wanted.width) != GIF_ERROR, "EGifPutLine");
   };
-  if (spec.interlaced) {
+  if (wanted.interlaced) {
     const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
-      for (int y = start[pass]; y < spec.height; y += step[pass]) putRow(y);
+      for (int y = start[pass]; y < wanted.height; y += step[pass]) putRow(y);
     }
   } else {
-    for (int y = 0; y < spec.height; ++y) putRow(y);
+    for (int y = 0; y < wanted.height; ++y) putRow(y);
   }
-  if (spec.secondFrame) {
-    Check(EGifPutImageDesc(gif, 0, 0, spec.width, spec.height, false, local) != GIF_ERROR,
+  if (wanted.secondFrame) {
+    Check(EGifPutImageDesc(gif, 0, 0, wanted.width, wanted.height, false, local) != GIF_ERROR,
           "EGifPutImageDesc");
     std::fill(line.begin(), line.end(), 0);
-    for (int y = 0; y < spec.height; ++y) {
-      Check(EGifPutLine(gif, line.data(), spec.width) != GIF_ERROR, "EGifPutLine");
+    for (int y = 0; y < wanted.height; ++y) {
+      Check(EGifPutLine(gif, line.data(), wanted.width) != GIF_ERROR, "EGifPutLine");
     }
   }
   Check(EGifCloseFile(gif, &error) != GIF_ERROR, "EGifCloseFile");

@@ -23,7 +23,7 @@ struct PngSpec {
   std::vector<uint32_t> palette;      // 0xRRGGBB, for palette pictures
   std::vector<uint8_t> transparency;  // tRNS alphas of the palette entries
 };
-std::string WritePng(const PngSpec& spec);
+std::string WritePng(const PngSpec& wanted);
 // An 8-bit RGBA PNG of the picture (alpha kept).
 std::string WritePng(const Bitmap& picture);
 
@@ -32,7 +32,7 @@ struct JpegSpec {
   bool grey = false;
   bool progressive = false;
 };
-std::string WriteJpeg(const Bitmap& picture, const JpegSpec& spec = {});
+std::string WriteJpeg(const Bitmap& picture, const JpegSpec& wanted = {});
 // A CMYK JPEG of raw C, M, Y, K samples (4 per pixel); libjpeg marks it with an Adobe marker.
 std::string WriteCmykJpeg(int width, int height, const std::vector<uint8_t>& samples);
 
@@ -51,7 +51,7 @@ struct GifSpec {
   int transparentIndex = -1;     // written in a graphics control extension when >= 0
   bool secondFrame = false;      // appends a second frame of index 0
 };
-std::string WriteGif(const GifSpec& spec);
+std::string WriteGif(const GifSpec& wanted);
 
 // Builds BMP files field by field, so tests can write every header and layout, valid or not.
 class BmpBuilder {

@@ -30,12 +30,12 @@ const uint32_t kSentinel = Rgb(9, 9, 9);
 std::string Bmp(uint32_t color) { return WriteBmp(Bitmap(2, 1, color)); }
 
 std::string Gif(uint32_t color) {
-  GifSpec spec;
-  spec.screenWidth = spec.width = 1;
-  spec.screenHeight = spec.height = 1;
-  spec.globalPalette = {color & 0xFFFFFF, 0};
-  spec.indexes = {0};
-  return testing::WriteGif(spec);
+  GifSpec wanted;
+  wanted.screenWidth = wanted.width = 1;
+  wanted.screenHeight = wanted.height = 1;
+  wanted.globalPalette = {color & 0xFFFFFF, 0};
+  wanted.indexes = {0};
+  return testing::WriteGif(wanted);
 }
 
 class LoadPictureTest : public ::testing::Test {
