@@ -2,11 +2,13 @@
 #include "player.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 #include "all_commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "present/html_page.h"
 #include "present/layout.h"
 #include "present/picture_loader.h"
 #include "shell/game_loader.h"
@@ -26,6 +28,15 @@ Player::Player(Platform platform)
   }
   Display& display = DisplayOf(interpreter_);
   display.textPainter = &textPainter_;
+  display.html = main_->WebB();
+  // The page file goes here when the program's folder is read-only.
+  QString runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+                        ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                        : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (!runtime.isEmpty()) display.pageFallbackDir = runtime.toStdString() + "/varneth/";
+  main_->WebB()->onNavigateComplete = [this](const std::string& url) {
+    OnNavigateComplete(interpreter_, url);
+  };
   view_ = std::make_unique<GameView>(*main_, display, *otherWindows_[0]);
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
@@ -34,6 +45,7 @@ Player::Player(Platform platform)
 
 Player::~Player() {
   // The view leaves the display before the windows it shows go.
+  Screen().html = nullptr;
   input_.reset();
   view_.reset();
 }

@@ -2,6 +2,7 @@
 #include "present/display.h"
 
 #include "present/present_commands.h"
+#include "present/text_output.h"
 
 namespace varneth {
 
@@ -16,6 +17,9 @@ void RegisterPresentCommands(Dispatcher& d) {
   RegisterPictureCommands(d);
   RegisterClickAreaCommands(d);
   RegisterPanelCommands(d);
+  RegisterTextCommands(d);
+  RegisterStyleCommands(d);
+  RegisterScreenLinkCommands(d);
 }
 
 }  // namespace varneth

@@ -91,6 +91,7 @@ struct Layout {
   Area legda{0, 1000, 0, 0};
   Area sombra{0, 1000, 0, 0};
   std::string captionText;
+  std::string captionAlign = "left";  // "left", "center" or "right"
 };
 
 // The text style of the message and text commands: restored from the settings by every script
@@ -117,6 +118,8 @@ class DisplayView {
   virtual void PicturesChanged() {}
   // The command input takes the keyboard focus.
   virtual void FocusInput() {}
+  // The message area of model "1" and the typed-text memo of model "0" changed their text.
+  virtual void TextChanged() {}
   // The width and height of the screen the Monitor window would fill.
   virtual void ScreenSize(int32_t& width, int32_t& height) {
     width = 1920;
@@ -140,6 +143,16 @@ class EstimatingTextPainter : public TextPainter {
  public:
   TextExtent Measure(const FontSpec& font, std::string_view text) override;
   void Draw(Bitmap&, int32_t, int32_t, const FontSpec&, std::string_view) override {}
+};
+
+// The embedded HTML view of model "2". The page composer reaches the browser only through here.
+class HtmlView {
+ public:
+  virtual ~HtmlView() = default;
+  // Shows a page file (a local path) or "about:blank".
+  virtual void Navigate(const std::string& address) = 0;
+  // Shows an HTML text held in memory.
+  virtual void LoadText(const std::string& html) = 0;
 };
 
 // The whole presentation state of the main window: one per interpreter.
@@ -175,6 +188,22 @@ struct Display {
   bool hudShown = false;
   std::string screenScript;
   int32_t pictureStackX = 0, pictureStackY = 0;
+  FontSpec telMod3Font;  // the model-3 canvas's font
+  FontSpec monitorFont;  // the Monitor canvas's font
+
+  // Text output.
+  std::string memo3;  // Memo3: lines separated by CR LF
+  int32_t lineSpacing = 0, linkUnderlineOffset = 0, linkUnderlineWidth = 1;
+  int32_t printFontSize = 0;
+  std::string textAlign = "left";
+
+  // The HTML page of model "2" being composed, and the closing tags its header opened.
+  std::vector<std::string> htmlPage;
+  std::vector<std::string> pageCloseTags;
+  // Where the page file goes when ProgramDir cannot take it; empty: the system's temporary folder.
+  std::string pageFallbackDir;
+  std::string shownPage;  // the address or text the browser was last given
+  HtmlView* html = nullptr;
 
   uint64_t backdropGeneration = 0;  // changes with every new backdrop picture
 
@@ -192,6 +221,9 @@ struct Display {
   }
   void PicturesChanged() {
     if (view) view->PicturesChanged();
+  }
+  void TextChanged() {
+    if (view) view->TextChanged();
   }
 };
 

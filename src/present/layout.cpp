@@ -8,8 +8,10 @@
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "present/drawing.h"
+#include "present/html_page.h"
 #include "present/picture_loader.h"
 #include "present/picture_targets.h"
+#include "present/text_output.h"
 #include "shell/settings.h"
 
 namespace varneth {
@@ -63,8 +65,10 @@ void ResetModel3Canvas(Interpreter& in, int32_t width, int32_t height) {
   d.telMod3Left = 5;
   d.telMod3Top = 5;
   d.telMod3 = Bitmap(width, height, d.style.backColor);
+  d.telMod3Font = d.style.Font();
   d.pictureStackX = 0;
   d.pictureStackY = 0;
+  d.memo3.clear();
 }
 
 void LoadOpeningAndBackdrop(Interpreter& in) {
@@ -240,6 +244,7 @@ void ApplyLayout(Interpreter& in) {
   l.webB.width = SettingInt(game, 51, 596) + 20;
   l.webB.height = SettingInt(game, 52, 323) + 4;
   l.webB.color = d.style.backColor;
+  ShowBlankPage(in, ColorText(d.style.backColor));
 
   SizeFromLines(game, l.sbox2, 49, 50);
   l.sbox2.color = d.style.backColor;
@@ -288,11 +293,13 @@ void SetDisplayModel(Interpreter& in, const std::string& model, const std::strin
     l.msgText.clear();
     l.page = DisplayPage::k1;
   } else if (model == "2") {
+    ShowBlankPage(in, ColorText(d.style.backColor));
     l.page = DisplayPage::k2;
     l.input.visible = false;
     SizeFromLines(game, l.abok1, 51, 52);
     l.webB.width = l.abok1.width + 20;
     l.webB.height = l.abok1.height + 4;
+    StartHtmlPage(in);
     l.msg.visible = false;
   } else if (model == "3") {
     l.input.visible = false;
@@ -372,6 +379,7 @@ void ScriptStartReset(Interpreter& in) {
       l.input.visible = false;
       l.msg.visible = false;
       SizeFromLines(game, l.abok1, 51, 52);
+      StartHtmlPage(in);
       break;
     case DisplayPage::k3: {
       l.input.visible = false;

@@ -1,4 +1,5 @@
-// The command panel's buttons ("lnkfnc=", which "ifdir=" writes) and its colours.
+// Links drawn on the command panel ("lnkfnc=", which "ifdir=" writes) and on the backdrop
+// ("lnkpan="), and the panel's colours.
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "present/display.h"
@@ -22,11 +23,10 @@ int32_t LinkNumber(const std::string& text, int32_t fallback) {
   return value;
 }
 
-// "linkfunc=", "lnkfnc=": label or picture, target, left, top, width, height, cursor, pressed
-// picture, sound. Only while the command panel is visible.
-void PanelLink(Interpreter& in) {
+// A link drawn on `surface` with a record of `group`: label or picture, target, left, top,
+// width, height, cursor, pressed picture, sound. Every number must be an integer when given.
+void DrawnLink(Interpreter& in, Bitmap& surface, AreaGroup group, bool forceCursor) {
   Display& d = DisplayOf(in);
-  if (!d.layout.abok2.visible) return;
   std::string label = Value(in, 1);
   std::string target = in.ResolveScriptName(Value(in, 2));
   int32_t left = LinkNumber(Value(in, 3), 0);
@@ -34,6 +34,7 @@ void PanelLink(Interpreter& in) {
   int32_t width = LinkNumber(Value(in, 5), 0);
   int32_t height = LinkNumber(Value(in, 6), 0);
   int32_t cursor = LinkNumber(Value(in, 7), target.empty() ? 0 : 1);
+  if (forceCursor && !target.empty()) cursor = 1;
   std::string pressed = Value(in, 8);
   std::string sound = Value(in, 9);
 
@@ -44,18 +45,32 @@ void PanelLink(Interpreter& in) {
         width = d.bufShp.Width();
         height = d.bufShp.Height();
       }
-      StretchPicture(d.bufShp, d.panelBuffer, {left, top, width, height}, false);
+      StretchPicture(d.bufShp, surface, {left, top, width, height}, false);
     }
   } else {
     label = in.ExpandAllMarkup(label);
     FontSpec font = d.style.Font();
     TextExtent extent = d.Text().Measure(font, label);
-    d.Text().Draw(d.panelBuffer, left, top, font, label);
+    d.Text().Draw(surface, left, top, font, label);
     width = extent.width;
     height = extent.height;
   }
-  d.areas[d.areas.NewArea(AreaGroup::kFnc)] =
+  d.areas[d.areas.NewArea(group)] =
       ClickArea{true, left, top, height, width, cursor, "", label, target, pressed, sound};
+}
+
+// "linkfunc=", "lnkfnc=": only while the command panel is visible.
+void PanelLink(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  if (!d.layout.abok2.visible) return;
+  DrawnLink(in, d.panelBuffer, AreaGroup::kFnc, false);
+}
+
+// "linkpainel=", "lnkpan=", "linkpan=": on the backdrop; a target always gets the link cursor.
+void BackdropLink(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  DrawnLink(in, d.backdrop, AreaGroup::kPan, true);
+  d.PicturesChanged();
 }
 
 // "fncfnd=": the command panel's background colour (empty: settings line 94).
@@ -86,6 +101,7 @@ void PanelTextColour(Interpreter& in) {
 
 void RegisterPanelCommands(Dispatcher& d) {
   d.Register({"lnkfnc=", {"linkfunc=", "lnkfnc="}, PanelLink});
+  d.Register({"lnkpan=", {"linkpainel=", "lnkpan=", "linkpan="}, BackdropLink});
   d.Register({"fncfnd=", {"fncfnd="}, PanelBackground});
   d.Register({"fnctxt=", {"fnctxt="}, PanelTextColour});
 }

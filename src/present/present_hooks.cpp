@@ -4,7 +4,9 @@
 
 #include "present/display.h"
 #include "present/drawing.h"
+#include "present/html_page.h"
 #include "present/layout.h"
+#include "present/text_output.h"
 
 namespace varneth {
 
@@ -14,6 +16,15 @@ void PresentHooks::ResetInputAndPanels() {
   d.layout.windowPage = WindowPage::kDefault;
   d.LayoutChanged();
 }
+
+void PresentHooks::ResetTextLayout() {
+  Display& d = DisplayOf(*in_);
+  d.lineSpacing = 0;
+  d.linkUnderlineOffset = 0;
+  d.linkUnderlineWidth = 1;
+}
+
+void PresentHooks::ShowBlockText(const std::string& text) { varneth::ShowBlockText(*in_, text); }
 
 void PresentHooks::StopRain() { DisplayOf(*in_).screenScript.clear(); }
 
@@ -36,6 +47,8 @@ void PresentHooks::UpdateAfterRun() {
     d.tela3 = d.telMod3;
     d.PicturesChanged();
   }
+  if (model == "2") CloseAndShowPage(*in_);
+  d.TextChanged();
 }
 
 }  // namespace varneth

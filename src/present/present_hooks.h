@@ -15,10 +15,12 @@ class PresentHooks : public ShellHooks {
   void Attach(Interpreter& in) { in_ = &in; }
 
   void ResetInputAndPanels() override;
+  void ResetTextLayout() override;
   void StopRain() override;
   void ScriptStartReset() override;
   void RefreshScreens() override;
   void UpdateAfterRun() override;
+  void ShowBlockText(const std::string& text) override;
 
  protected:
   Interpreter* in_ = nullptr;

@@ -48,13 +48,22 @@ TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
   ASSERT_FALSE(expected.isNull());
   expected = expected.convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shot.size(), expected.size());
-  // The end button's caption is the only text: its antialiasing may differ a little.
-  QRect text = player_.Main().LbFim()->geometry().adjusted(-2, -2, 2, 2);
+  // Text may be antialiased a little differently: the end button's caption, the message box and
+  // the strip of object links at the foot of the picture.
+  MainWindow& window = player_.Main();
+  QPoint tela = window.Tela()->mapTo(&window, QPoint(0, 0));
+  const QRect texts[] = {window.LbFim()->geometry().adjusted(-2, -2, 2, 2),
+                         window.Msg()->geometry(), QRect(tela + QPoint(0, 240), QSize(596, 31))};
+  auto inText = [&](int x, int y) {
+    for (const QRect& r : texts)
+      if (r.contains(x, y)) return true;
+    return false;
+  };
   int differences = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
       QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
-      int tolerance = text.contains(x, y) ? 64 : 0;
+      int tolerance = inText(x, y) ? 64 : 0;
       if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
           std::abs(qBlue(a) - qBlue(b)) > tolerance) {
         if (++differences <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " differs";
@@ -62,6 +71,17 @@ TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
     }
   }
   EXPECT_EQ(differences, 0);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(DemoWindowTest, TheLocationTextShowsAndAnInlineLinkRunsItsScript) {
+  MainWindow& window = player_.Main();
+  EXPECT_TRUE(
+      window.Msg()->toPlainText().contains(QString::fromUtf8("Voc\u00ea est\u00e1 numa praia")));
+  // "print=" wrote the shell on the beach as a link at the foot of the picture.
+  QTest::mouseClick(window.Tela(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 252));
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentScript, "concha");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

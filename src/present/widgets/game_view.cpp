@@ -1,9 +1,11 @@
 // The widgets of the main window showing the display state: layout values and visible pictures.
 #include "present/widgets/game_view.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "platform/qt/text_codec.h"
 #include "present/drawing.h"
@@ -43,7 +45,39 @@ void ApplyArea(QWidget* widget, const Area& area) {
 
 void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
   QString shown = FromCp1252(text);
-  if (memo->toPlainText() != shown) memo->setPlainText(shown);
+  if (memo->toPlainText() == shown) return;
+  memo->setPlainText(shown);
+  // The latest text is the one in view.
+  memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+}
+
+// The caption or its shadow: a transparent label in its font, colour and alignment.
+void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
+                  const std::string& align) {
+  Place(label, area);
+  label->setFont(WidgetFont(area.font));
+  SetTextColor(label, area.font.color);
+  label->setAutoFillBackground(false);
+  label->setWordWrap(true);
+  Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
+                             : align == "right" ? Qt::AlignRight
+                                                : Qt::AlignLeft;
+  label->setAlignment(horizontal | Qt::AlignTop);
+  label->setText(FromCp1252(text));
+}
+
+// Families that stand in for the usual Windows fonts, metric-compatible ones first.
+QStringList StandIns(const QString& name) {
+  QString lower = name.toLower();
+  if (lower.contains("times") || lower.contains("georgia") || lower.contains("garamond") ||
+      (lower.contains("serif") && !lower.contains("sans")))
+    return {"Liberation Serif", "Tinos", "DejaVu Serif", "FreeSerif", "Noto Serif"};
+  if (lower.contains("courier") || lower.contains("consolas") || lower.contains("lucida console") ||
+      lower.contains("mono") || lower.contains("fixedsys") || lower.contains("terminal"))
+    return {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "FreeMono", "Noto Sans Mono"};
+  if (lower.contains("arial narrow"))
+    return {"Liberation Sans Narrow", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"};
+  return {"Liberation Sans", "Arimo", "DejaVu Sans", "FreeSans", "Noto Sans"};
 }
 
 void SizeToPicture(PictureView* view) {
@@ -53,9 +87,20 @@ void SizeToPicture(PictureView* view) {
 
 }  // namespace
 
+QString InstalledFamily(const std::string& name) {
+  QString family = FromCp1252(name);
+  if (family.isEmpty() || QFontDatabase::hasFamily(family)) return family;
+  // A game names the fonts of its author's machine; a family that is missing here gives way to
+  // a similar one that is installed, so that text never shows as boxes.
+  for (const QString& standIn : StandIns(family))
+    if (QFontDatabase::hasFamily(standIn)) return standIn;
+  return QString();
+}
+
 QFont WidgetFont(const FontSpec& wanted) {
   QFont font;
-  if (!wanted.name.empty()) font.setFamily(FromCp1252(wanted.name));
+  QString family = InstalledFamily(wanted.name);
+  if (!family.isEmpty()) font.setFamily(family);
   font.setPixelSize(std::max(1, wanted.size * 4 / 3));
   font.setBold(wanted.bold);
   font.setItalic(wanted.italic);
@@ -93,9 +138,8 @@ void GameView::LayoutChanged() {
   Place(w.PanTel(), l.panTel);
   w.Tela()->setGeometry(0, 0, std::max(l.panTel.width, 0), std::max(l.panTel.height, 0));
   w.Tela()->setCursor(Qt::ArrowCursor);
-  for (QLabel* caption : {w.Sombra(), w.Legda()}) caption->setText(FromCp1252(l.captionText));
-  Place(w.Legda(), l.legda);
-  Place(w.Sombra(), l.sombra);
+  ApplyCaption(w.Sombra(), l.sombra, l.captionText, l.captionAlign);
+  ApplyCaption(w.Legda(), l.legda, l.captionText, l.captionAlign);
 
   ApplyArea(w.MsgMd0(), l.msgMd0);
   SetMemoText(w.MsgMd0(), l.msgMd0Text);
@@ -166,6 +210,11 @@ void GameView::PicturesChanged() {
   for (PictureView* view : {window_.Imp(), window_.Tela(), window_.TelCmd(), window_.Tela3(),
                             window_.BtFim(), window_.TelAber()})
     view->update();
+}
+
+void GameView::TextChanged() {
+  SetMemoText(window_.Msg(), display_.layout.msgText);
+  SetMemoText(window_.MsgMd0(), display_.layout.msgMd0Text);
 }
 
 void GameView::FocusInput() { window_.Input()->setFocus(); }

@@ -17,6 +17,7 @@ class GameView : public DisplayView {
 
   void LayoutChanged() override;
   void PicturesChanged() override;
+  void TextChanged() override;
   void FocusInput() override;
   void ScreenSize(int32_t& width, int32_t& height) override;
 
@@ -34,5 +35,9 @@ class GameView : public DisplayView {
 
 // The widget font of a display font; sizes are points at 96 dots per inch.
 QFont WidgetFont(const FontSpec& font);
+// The family that shows a font name: the name itself when installed, else a similar installed
+// family (Arial and Verdana give a sans, Times New Roman a serif, Courier New a monospace), else
+// empty for the toolkit's default.
+QString InstalledFamily(const std::string& name);
 
 }  // namespace varneth

@@ -82,8 +82,7 @@ void MainWindow::BuildGamePage(QWidget* page) {
   abok1_->addWidget(page0);
 
   QWidget* page2 = NamedPage("2");
-  webB_ = Named(new QWidget(page2), "WebB");
-  webB_->setAutoFillBackground(true);
+  webB_ = Named(new HtmlBrowser(page2), "WebB");
   abok1_->addWidget(page2);
 
   QWidget* pageMap = NamedPage("Mapa");

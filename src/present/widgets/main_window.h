@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "present/widgets/html_browser.h"
 #include "present/widgets/picture_view.h"
 
 namespace varneth {
@@ -34,7 +35,7 @@ class MainWindow : public QWidget {
   QLabel* Sombra() { return sombra_; }
   QPlainTextEdit* MsgMd0() { return msgMd0_; }
   QWidget* BarraTop() { return barraTop_; }
-  QWidget* WebB() { return webB_; }
+  HtmlBrowser* WebB() { return webB_; }
   QScrollArea* Sbc1() { return sbc1_; }
   PictureView* MapJog() { return mapJog_; }
   QScrollArea* Sbox2() { return sbox2_; }
@@ -73,7 +74,7 @@ class MainWindow : public QWidget {
   QLabel* sombra_;
   QPlainTextEdit* msgMd0_;
   QWidget* barraTop_;
-  QWidget* webB_;
+  HtmlBrowser* webB_;
   QScrollArea* sbc1_;
   PictureView* mapJog_;
   QScrollArea* sbox2_;

@@ -1,0 +1,30 @@
+// The browser WebB of model "2": Qt's rich-text browser behind the HtmlView interface.
+#pragma once
+
+#include <QTextBrowser>
+#include <functional>
+#include <string>
+
+#include "present/display.h"
+
+namespace varneth {
+
+class HtmlBrowser : public QTextBrowser, public HtmlView {
+ public:
+  explicit HtmlBrowser(QWidget* parent = nullptr);
+
+  void Navigate(const std::string& address) override;
+  void LoadText(const std::string& html) override;
+
+  // The player followed a link: its address, as written in the page (Windows-1252 bytes).
+  std::function<void(const std::string& url)> onNavigateComplete;
+  // The folder of the page shown, where relative addresses and pictures are looked up.
+  const QString& Folder() const { return folder_; }
+
+ private:
+  void Follow(const QUrl& url);
+
+  QString folder_;
+};
+
+}  // namespace varneth
