@@ -13,10 +13,6 @@
 namespace varneth::testing {
 
 PresentFixture::PresentFixture() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "varneth-present-XXXXXX").string();
-  dir = ::mkdtemp(pattern.data());
-  dir += "/";
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
@@ -26,24 +22,6 @@ PresentFixture::PresentFixture() {
   RegisterWorldCommands(in.Commands());
   RegisterPresentCommands(in.Commands());
   in.SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
-}
-
-PresentFixture::~PresentFixture() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-}
-
-void PresentFixture::WriteScript(const std::string& name, const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  WriteFile(name + ".scp", bytes);
-}
-
-void PresentFixture::WriteFile(const std::string& fileName, const std::string& bytes) {
-  std::ofstream(dir + fileName, std::ios::binary) << bytes;
 }
 
 void PresentFixture::WritePicture(const std::string& name, int32_t width, int32_t height,

@@ -11,17 +11,14 @@
 #include "present/display.h"
 #include "present/present_hooks.h"
 #include "support/game_fixture.h"
+#include "support/temp_game_folder.h"
 
 namespace varneth::testing {
 
-class PresentFixture : public ::testing::Test {
+class PresentFixture : public ::testing::Test, protected TempGameFolder {
  protected:
   PresentFixture();
-  ~PresentFixture() override;
 
-  // Writes a script; "\n" becomes CR LF.
-  void WriteScript(const std::string& name, const std::string& text);
-  void WriteFile(const std::string& fileName, const std::string& bytes);
   // A BMP picture of `width` x `height` in `colour`.
   void WritePicture(const std::string& name, int32_t width, int32_t height, uint32_t colour);
   // Loads the game's layout from the settings and switches to the settings' model.
@@ -33,7 +30,6 @@ class PresentFixture : public ::testing::Test {
 
   Display& D() { return DisplayOf(in); }
 
-  std::string dir;
   HeadlessEventLoop loop;
   RecordingShell shell;
   RecordingDialogs dialogs;

@@ -8,6 +8,7 @@
 
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
+#include "support/temp_game_folder.h"
 
 namespace varneth::testing {
 
@@ -51,22 +52,15 @@ class RecordingDialogs : public Dialogs {
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
 };
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public ::testing::Test, protected TempGameFolder {
  protected:
   GameFixture();
-  ~GameFixture() override;
-
-  // Writes a game file; "\n" in `text` becomes CR LF, other bytes are written as they are.
-  void WriteScript(const std::string& name, const std::string& text);
-  void WriteFile(const std::string& fileName, const std::string& bytes);
-  std::string ReadFile(const std::string& fileName) const;
 
   // A fresh run of `name`; returns the trace lines it produced.
   std::vector<std::string> Run(const std::string& name);
   // The trace lines produced since the last Run or TakeTrace.
   std::vector<std::string> TakeTrace();
 
-  std::string dir;  // the game folder, with a trailing "/"
   HeadlessEventLoop loop;
   RecordingShell shell;
   RecordingDialogs dialogs;

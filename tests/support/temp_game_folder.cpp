@@ -1,0 +1,43 @@
+// A game folder of its own for one test, made empty and removed afterwards.
+#include "support/temp_game_folder.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varneth::testing {
+
+TempGameFolder::TempGameFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "varneth-test-XXXXXX").string();
+  dir = ::mkdtemp(pattern.data());
+  dir += "/";
+}
+
+TempGameFolder::~TempGameFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+void TempGameFolder::WriteScript(const std::string& name, const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  WriteFile(name + ".scp", bytes);
+}
+
+void TempGameFolder::WriteFile(const std::string& fileName, const std::string& bytes) {
+  std::ofstream(dir + fileName, std::ios::binary) << bytes;
+}
+
+std::string TempGameFolder::ReadFile(const std::string& fileName) const {
+  std::ifstream in(dir + fileName, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace varneth::testing

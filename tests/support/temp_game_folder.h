@@ -1,0 +1,24 @@
+// A game folder of its own for one test, made empty and removed afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varneth::testing {
+
+class TempGameFolder {
+ public:
+  TempGameFolder();
+  ~TempGameFolder();
+  TempGameFolder(const TempGameFolder&) = delete;
+  TempGameFolder& operator=(const TempGameFolder&) = delete;
+
+  // Writes a script; "\n" in `text` becomes CR LF, other bytes are written as they are.
+  void WriteScript(const std::string& name, const std::string& text);
+  void WriteFile(const std::string& fileName, const std::string& bytes);
+  std::string ReadFile(const std::string& fileName) const;
+
+  std::string dir;  // the folder, with a trailing "/"
+};
+
+}  // namespace varneth::testing
