@@ -16,9 +16,7 @@
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_hooks.h"
-#if VARNETH_TOOL_WINDOW
 #include "window_run.h"
-#endif
 
 namespace {
 
@@ -26,7 +24,8 @@ using namespace varneth;
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  varneth-tool run [--trace] [--for MS] GAME.ini [SCRIPT]\n"
+    "  varneth-tool run [--trace] [--for MS] [--screenshot FILE.png] [--click X,Y]...\n"
+    "                   [--type TEXT]... [--key NAME]... GAME.ini [SCRIPT]\n"
     "      Loads the game as the player does when its opening picture is clicked (settings and\n"
     "      state files), runs SCRIPT (default \"start\") as a fresh run, lets the event loop\n"
     "      run, then shuts down as the player does: settings and state files are written.\n"
@@ -38,6 +37,9 @@ constexpr char kUsage[] =
     "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
     "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
     "                run; may be given several times, each followed by the event loop\n"
+    "      --type TEXT  types TEXT into the input line and presses Enter, after the run\n"
+    "      --key NAME  presses and releases the key NAME (\"Enter\", \"Up\", \"F1\", \"A\", ...)\n"
+    "                after the run; --click, --type and --key are performed in their order\n"
     "      Exit status: 0 after the run (a failure that ended the run is reported on standard\n"
     "      error), 2 when the game cannot be loaded.\n"
     "  varneth-tool scramble FILE.scp\n"
@@ -57,7 +59,7 @@ int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1;
   std::string screenshot;
-  std::vector<std::pair<int, int>> clicks;
+  std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--trace") {
@@ -73,7 +75,11 @@ int Run(const std::vector<std::string>& args) {
       char extra = 0;
       if (std::sscanf(args[++i].c_str(), "%d,%d%c", &x, &y, &extra) != 2)
         return Fail("--click takes X,Y");
-      clicks.emplace_back(x, y);
+      actions.push_back({WindowAction::Kind::kClick, x, y, {}});
+    } else if ((args[i] == "--type" || args[i] == "--key") && i + 1 < args.size()) {
+      WindowAction::Kind kind =
+          args[i] == "--type" ? WindowAction::Kind::kType : WindowAction::Kind::kKey;
+      actions.push_back({kind, 0, 0, args[++i]});
     } else if (args[i].starts_with("--")) {
       return Fail("unknown option " + args[i]);
     } else {
@@ -83,11 +89,11 @@ int Run(const std::vector<std::string>& args) {
   if (positional.empty() || positional.size() > 2) return Fail("run needs GAME.ini [SCRIPT]");
   const std::string& ini = positional[0];
   const std::string script = positional.size() == 2 ? positional[1] : "start";
-  if (!screenshot.empty() || !clicks.empty()) {
+  if (!screenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow({ini, script, trace, forMs, screenshot, clicks});
+    return RunInWindow({ini, script, trace, forMs, screenshot, actions});
 #else
-    return Fail("--screenshot and --click need a build with Qt");
+    return Fail("--screenshot, --click, --type and --key need a build with Qt");
 #endif
   }
 

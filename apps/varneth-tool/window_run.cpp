@@ -1,7 +1,9 @@
-// varneth-tool's run through the player's window, rendered offscreen: screenshots and clicks.
+// varneth-tool's run through the player's window, rendered offscreen: screenshots, clicks and
+// keys.
 #include "window_run.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdio>
 
@@ -9,6 +11,7 @@
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
 #include "player.h"
+#include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 
@@ -30,6 +33,38 @@ void Click(QWidget& window, QPoint at) {
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(target, &release);
+}
+
+// A key pressed and released on a widget, with the text it types.
+void PressKey(QWidget& target, int key, const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&target, &release);
+}
+
+// The text typed into the input line character by character, then Enter.
+void Type(MainWindow& window, const std::string& text) {
+  QLineEdit& line = *window.Input();
+  line.setFocus();
+  for (QChar c : QString::fromLocal8Bit(text.c_str())) {
+    int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
+              : c == QLatin1Char(' ')                   ? int{Qt::Key_Space}
+                                                        : 0;
+    PressKey(line, key, QString(c));
+  }
+  PressKey(line, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+// A key pressed where the keyboard focus of the window is.
+bool Key(MainWindow& window, const std::string& name) {
+  int key = QtKeyOfName(name);
+  if (key == 0) return false;
+  QWidget* target = window.focusWidget();
+  if (!target)
+    target = window.Input()->isVisible() ? static_cast<QWidget*>(window.Input()) : &window;
+  PressKey(*target, key);
+  return true;
 }
 
 }  // namespace
@@ -65,12 +100,25 @@ int RunInWindow(const WindowRun& run) {
     QApplication::processEvents();
   };
   settle();
-  for (auto [x, y] : run.clicks) {
+  int status = 0;
+  for (const WindowAction& action : run.actions) {
     if (loop.QuitRequested()) break;
-    Click(player.Main(), QPoint(x, y));
+    switch (action.kind) {
+      case WindowAction::Kind::kClick:
+        Click(player.Main(), QPoint(action.x, action.y));
+        break;
+      case WindowAction::Kind::kType:
+        Type(player.Main(), action.text);
+        break;
+      case WindowAction::Kind::kKey:
+        if (!Key(player.Main(), action.text)) {
+          std::fprintf(stderr, "varneth-tool: no key is named %s\n", action.text.c_str());
+          status = 2;
+        }
+        break;
+    }
     settle();
   }
-  int status = 0;
   if (!run.screenshot.empty() &&
       !player.Main().grab().toImage().save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
     std::fprintf(stderr, "varneth-tool: could not write %s\n", run.screenshot.c_str());

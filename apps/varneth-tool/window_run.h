@@ -3,22 +3,30 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace varneth {
+
+// What the tool does in the window after the run: a click at a point of the window, a text
+// typed into the input line and Enter, or a key pressed and released.
+struct WindowAction {
+  enum class Kind { kClick, kType, kKey };
+  Kind kind = Kind::kClick;
+  int x = 0, y = 0;  // kClick: window coordinates
+  std::string text;  // kType: the text, in the local encoding; kKey: the key's name
+};
 
 struct WindowRun {
   std::string ini;
   std::string script = "start";
   bool trace = false;
   int64_t forMs = -1;
-  std::string screenshot;                   // empty: none
-  std::vector<std::pair<int, int>> clicks;  // window coordinates, in order
+  std::string screenshot;             // empty: none
+  std::vector<WindowAction> actions;  // in order
 };
 
 // Loads the game into the player's main window (offscreen unless QT_QPA_PLATFORM says
-// otherwise), runs the script, performs the clicks, writes the screenshot and shuts down as the
+// otherwise), runs the script, performs the actions, writes the screenshot and shuts down as the
 // player does. Returns the exit status.
 int RunInWindow(const WindowRun& run);
 

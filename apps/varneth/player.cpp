@@ -39,6 +39,7 @@ Player::Player(Platform platform)
   };
   view_ = std::make_unique<GameView>(*main_, display, *otherWindows_[0]);
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
+  keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
 }
@@ -46,6 +47,7 @@ Player::Player(Platform platform)
 Player::~Player() {
   // The view leaves the display before the windows it shows go.
   Screen().html = nullptr;
+  keys_.reset();
   input_.reset();
   view_.reset();
 }

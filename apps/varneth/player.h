@@ -11,6 +11,7 @@
 #include "present/display.h"
 #include "present/present_hooks.h"
 #include "present/widgets/game_view.h"
+#include "present/widgets/key_input.h"
 #include "present/widgets/main_window.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
@@ -53,6 +54,7 @@ class Player : public PresentHooks {
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<SurfaceInput> input_;
+  std::unique_ptr<KeyInput> keys_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };

@@ -1,6 +1,7 @@
 // The display state's helpers, and the presentation's commands gathered for registration.
 #include "present/display.h"
 
+#include "present/input.h"
 #include "present/present_commands.h"
 #include "present/text_output.h"
 
@@ -20,6 +21,7 @@ void RegisterPresentCommands(Dispatcher& d) {
   RegisterTextCommands(d);
   RegisterStyleCommands(d);
   RegisterScreenLinkCommands(d);
+  RegisterInputCommands(d);
 }
 
 }  // namespace varneth

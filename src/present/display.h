@@ -75,7 +75,13 @@ struct Layout {
   Area barraTop{5, 0, 586, 20};
   Area input{65, 382, 660, 30};  // command input
   std::string inputText;
-  Area inputReg{0, 0, 120, 24, false};
+  // The register input field: white, "Courier New" bold at 19 pixels until "inptdef=".
+  Area inputReg{
+      50, 5, 185, 26, false, Rgb(255, 255, 255), FontSpec{"Courier New", 14, kOpaqueBlack, true}};
+  std::string inputRegText;             // lines separated by "\n"
+  uint64_t inputRegTextGeneration = 0;  // changes when a command puts a text into the field
+  bool inputRegBorder = false;
+  bool inputRegWrap = false;
 
   Area abok2{675, 45, 210, 266};  // command panel; TelCmd fills it
   Area sbox2{0, 0, 580, 313};     // model-3 scroll box, inside Abok1 page "3"
@@ -120,6 +126,14 @@ class DisplayView {
   virtual void FocusInput() {}
   // The message area of model "1" and the typed-text memo of model "0" changed their text.
   virtual void TextChanged() {}
+  // The command input's text (inputText) changed.
+  virtual void InputTextChanged() {}
+  // The register input field takes the keyboard focus.
+  virtual void FocusInputReg() {}
+  // "setfoco=": "web", "inp", "fnc", "vsr" or "msg" gets the focus or comes to the front.
+  virtual void SetFocus(std::string_view /*target*/) {}
+  // The pointer's position relative to the main window's client area; false when unknown.
+  virtual bool PointerInWindow(int32_t& /*x*/, int32_t& /*y*/) { return false; }
   // The width and height of the screen the Monitor window would fill.
   virtual void ScreenSize(int32_t& width, int32_t& height) {
     width = 1920;

@@ -102,6 +102,20 @@ elseif(CASE STREQUAL "window_click")
     message(FATAL_ERROR "no PNG screenshot was written")
   endif()
 
+elseif(CASE STREQUAL "window_keys")
+  # Typed commands and keys, in command-line order with the clicks: to the lighthouse by typing,
+  # back by the down arrow, into the cave by the panel, and a key without a name.
+  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
+  run_tool(0 run --trace --type norte --key Down --click 820,88 "${WORK}/demo/demo.ini")
+  string(FIND "${out}" "Executando script: farol.scp" farol)
+  string(FIND "${out}" "Executando script: praia.scp" praia REVERSE)
+  string(FIND "${out}" "Executando script: gruta.scp" gruta)
+  if(farol EQUAL -1 OR NOT farol LESS praia OR NOT praia LESS gruta)
+    message(FATAL_ERROR "not farol, praia, gruta in that order:\n${out}")
+  endif()
+  run_tool(2 run --key Nenhuma "${WORK}/demo/demo.ini")
+  expect_contains("${err}" "no key is named Nenhuma" "standard error")
+
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

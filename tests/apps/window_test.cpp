@@ -59,10 +59,13 @@ TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
       if (r.contains(x, y)) return true;
     return false;
   };
+  const QRect caret(window.Input()->geometry().topLeft(), QSize(4, window.Input()->height()));
   int differences = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
       QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+      // The text cursor at the start of the empty input line blinks.
+      if (caret.contains(x, y)) continue;
       int tolerance = inText(x, y) ? 64 : 0;
       if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
           std::abs(qBlue(a) - qBlue(b)) > tolerance) {

@@ -1,6 +1,7 @@
 // The widgets of the main window showing the display state: layout values and visible pictures.
 #include "present/widgets/game_view.h"
 
+#include <QCursor>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRegion>
@@ -163,7 +164,16 @@ void GameView::LayoutChanged() {
 
   ApplyArea(w.Input(), l.input);
   if (w.Input()->text() != FromCp1252(l.inputText)) w.Input()->setText(FromCp1252(l.inputText));
-  Place(w.InputReg(), l.inputReg);
+  ApplyArea(w.InputReg(), l.inputReg);
+  w.InputReg()->setFrameShape(l.inputRegBorder ? QFrame::Box : QFrame::NoFrame);
+  w.InputReg()->setLineWrapMode(l.inputRegWrap ? QPlainTextEdit::WidgetWidth
+                                               : QPlainTextEdit::NoWrap);
+  if (inputRegTextGeneration_ != l.inputRegTextGeneration) {
+    inputRegTextGeneration_ = l.inputRegTextGeneration;
+    w.InputReg()->setPlainText(FromCp1252(l.inputRegText));
+    w.InputReg()->moveCursor(QTextCursor::End);
+  }
+  if (l.inputReg.visible) w.InputReg()->raise();
 
   ApplyArea(w.Abok2(), l.abok2);
   w.TelCmd()->setGeometry(0, 0, std::max(l.abok2.width, 0), std::max(l.abok2.height, 0));
@@ -218,6 +228,34 @@ void GameView::TextChanged() {
 }
 
 void GameView::FocusInput() { window_.Input()->setFocus(); }
+
+void GameView::InputTextChanged() {
+  QString text = FromCp1252(display_.layout.inputText);
+  if (window_.Input()->text() != text) window_.Input()->setText(text);
+}
+
+void GameView::FocusInputReg() { window_.InputReg()->setFocus(); }
+
+void GameView::SetFocus(std::string_view target) {
+  if (target == "web") {
+    window_.WebB()->setFocus();
+  } else if (target == "inp") {
+    window_.Input()->setFocus();
+  } else if (target == "fnc") {
+    window_.Abok2()->raise();
+  } else if (target == "vsr") {
+    window_.Abok1()->raise();
+  } else if (target == "msg") {
+    window_.MsgMd0()->setFocus();
+  }
+}
+
+bool GameView::PointerInWindow(int32_t& x, int32_t& y) {
+  QPoint at = window_.mapFromGlobal(QCursor::pos());
+  x = at.x();
+  y = at.y();
+  return true;
+}
 
 void GameView::ScreenSize(int32_t& width, int32_t& height) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -19,6 +19,10 @@ class GameView : public DisplayView {
   void PicturesChanged() override;
   void TextChanged() override;
   void FocusInput() override;
+  void InputTextChanged() override;
+  void FocusInputReg() override;
+  void SetFocus(std::string_view target) override;
+  bool PointerInWindow(int32_t& x, int32_t& y) override;
   void ScreenSize(int32_t& width, int32_t& height) override;
 
  private:
@@ -31,6 +35,7 @@ class GameView : public DisplayView {
   bool monitorVisible_ = false;
   bool rectangular_ = true;
   uint64_t outlineGeneration_ = ~uint64_t{0};
+  uint64_t inputRegTextGeneration_ = 0;
 };
 
 // The widget font of a display font; sizes are points at 96 dots per inch.

@@ -1,0 +1,41 @@
+// Keys in the main window: the key bookkeeping, the command input line and the register field,
+// with the toolkit's keys turned into virtual-key codes.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/interpreter.h"
+#include "present/widgets/main_window.h"
+
+namespace varneth {
+
+// The virtual-key code of a toolkit key; 0 for a key the games cannot tell.
+int32_t VirtualKeyOf(int qtKey);
+// The toolkit key of a key name as scripts know it ("Enter", "F12", "A", ...); 0 for none.
+int QtKeyOfName(std::string_view name);
+
+// Sees every key event of the application before the widgets do, and acts on those of the main
+// window.
+class KeyInput : public QObject {
+ public:
+  KeyInput(MainWindow& window, Interpreter& in);
+  ~KeyInput() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool InputLine(QEvent* event);
+  bool RegisterField(QEvent* event);
+
+  MainWindow& window_;
+  Interpreter& in_;
+  const QEvent* lastEvent_ = nullptr;
+  QPointer<QWidget> lastReceiver_;
+};
+
+}  // namespace varneth

@@ -1,0 +1,152 @@
+// Keys through the player's window, offscreen: toolkit keys and their names, typed commands and
+// the arrow keys in the demo, the register input field, and "stop" waiting for a key.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/key_names.h"
+#include "platform/headless_event_loop.h"
+#include "platform/qt/text_codec.h"
+#include "player.h"
+#include "present/widgets/key_input.h"
+
+namespace varneth {
+namespace {
+
+TEST(KeyCodeTest, ToolkitKeysBecomeVirtualKeysWithTheirNames) {
+  struct Case {
+    int qt;
+    int32_t code;
+    const char* name;
+  } cases[] = {
+      {Qt::Key_Backspace, 8, "Back"}, {Qt::Key_Tab, 9, "Tab"},
+      {Qt::Key_Return, 13, "Enter"},  {Qt::Key_Enter, 13, "Enter"},
+      {Qt::Key_Shift, 16, "Shift"},   {Qt::Key_Control, 17, "Ctrl"},
+      {Qt::Key_Alt, 18, "Alt"},       {Qt::Key_CapsLock, 20, "Caps"},
+      {Qt::Key_Escape, 27, "Esc"},    {Qt::Key_Space, 32, "Space"},
+      {Qt::Key_PageUp, 33, "PgUp"},   {Qt::Key_PageDown, 34, "PgDw"},
+      {Qt::Key_End, 35, "End"},       {Qt::Key_Home, 36, "Home"},
+      {Qt::Key_Left, 37, "Left"},     {Qt::Key_Up, 38, "Up"},
+      {Qt::Key_Right, 39, "Right"},   {Qt::Key_Down, 40, "Down"},
+      {Qt::Key_Insert, 45, "Ins"},    {Qt::Key_Delete, 46, "Del"},
+      {Qt::Key_F1, 112, "F1"},        {Qt::Key_F10, 121, "F10"},
+      {Qt::Key_F12, 123, "F12"},      {Qt::Key_A, 65, "A"},
+      {Qt::Key_Z, 90, "Z"},           {Qt::Key_0, 48, "0"},
+      {Qt::Key_9, 57, "9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VirtualKeyOf(c.qt), c.code) << c.name;
+    EXPECT_EQ(KeyName(c.code), c.name);
+  }
+  // Names lead back to keys that give the same names; unknown names and keys give nothing.
+  for (const char* name : {"Enter", "Back", "PgDw", "Up", "F1", "F12", "A", "7", "Space", "Esc"})
+    EXPECT_EQ(KeyName(VirtualKeyOf(QtKeyOfName(name))), name);
+  EXPECT_EQ(QtKeyOfName("a"), Qt::Key_A);
+  EXPECT_EQ(QtKeyOfName("Nada"), 0);
+  EXPECT_EQ(QtKeyOfName(""), 0);
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_VolumeUp), 0);
+}
+
+class RecordingDialogs : public Dialogs {
+ public:
+  std::vector<std::string> errors;
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+};
+
+class DemoKeysTest : public ::testing::Test {
+ protected:
+  DemoKeysTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varneth-keys-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    dir_ += "/";
+    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
+      std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
+    player_.Start(dir_, "demo");
+    EXPECT_TRUE(player_.LoadGameAndRun("start"));
+    loop_.Run(-1);
+  }
+  ~DemoKeysTest() override { std::filesystem::remove_all(dir_); }
+
+  void WriteScript(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + name + ".scp", std::ios::binary) << text;
+  }
+  // Types UTF-8 text, each character as its own key, and presses Enter.
+  void Type(const char* text) {
+    QLineEdit* line = player_.Main().Input();
+    for (QChar c : QString::fromUtf8(text)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(line, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(line, &release);
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    loop_.Run(-1);
+  }
+
+  std::string dir_;
+  HeadlessEventLoop loop_;
+  PosixShell shell_;
+  RecordingDialogs dialogs_;
+  Player player_{Platform{loop_, shell_, dialogs_}};
+};
+
+TEST_F(DemoKeysTest, TypedCommandsAndArrowKeysWalkThroughTheDemo) {
+  MainWindow& window = player_.Main();
+  ASSERT_TRUE(window.Input()->isVisible());
+  QTest::keyClicks(window.Input(), "norte");
+  EXPECT_EQ(window.Input()->text(), "NORTE");  // letters show in capitals as they are typed
+  QTest::keyClick(window.Input(), Qt::Key_Return);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentLocation, "farol");
+  EXPECT_EQ(window.Input()->text(), "");
+  QTest::keyClick(window.Input(), Qt::Key_Down);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentLocation, "praia");
+  // A phrase with an accented letter finds the dictionary's capital.
+  Type("invent\xC3\xA1rio");
+  EXPECT_EQ(player_.Game().CurrentScript, "inventario");
+  // A phrase the dictionary does not know: the message of line 73, and nobody moves.
+  Type("voar");
+  EXPECT_TRUE(window.Msg()->toPlainText().startsWith(QString::fromUtf8("N\u00e3o entendi")));
+  EXPECT_EQ(player_.Game().CurrentLocation, "praia");
+  // F1 types line 76 and runs it.
+  QTest::keyClick(window.Input(), Qt::Key_F1);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentScript, "inventario");
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(DemoKeysTest, TheRegisterFieldTakesItsValueOnEnter) {
+  WriteScript("nome", "inptdef= ,FFFFFF,000000,12,1,,up\r\ninput 30,100,50,200,30,saudar\r\n");
+  WriteScript("saudar", "reg= 31,ok\r\n");
+  player_.Interp().RunScript("nome", -1);
+  loop_.Run(-1);
+  QPlainTextEdit* field = player_.Main().InputReg();
+  ASSERT_TRUE(field->isVisible());
+  EXPECT_EQ(field->geometry(), QRect(100, 50, 200, 30));
+  QTest::keyClicks(field, "ana");
+  QTest::keyClick(field, Qt::Key_Return);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().Registers[30], "ANA");
+  EXPECT_EQ(player_.Game().Registers[31], "ok");
+  EXPECT_FALSE(field->isVisible());
+}
+
+TEST_F(DemoKeysTest, StopWaitsForAKeyPressedInTheWindow) {
+  WriteScript("espera", "stop 9\r\nreg= 10,depois\r\n");
+  MainWindow& window = player_.Main();
+  loop_.PostAt(loop_.NowMs() + 500, [&] { QTest::keyPress(&window, Qt::Key_F12); });
+  player_.Interp().RunScript("espera", -1);
+  EXPECT_EQ(player_.Game().Registers[9], "F12");
+  EXPECT_EQ(player_.Game().Registers[10], "depois");
+  EXPECT_GE(loop_.NowMs(), 500);
+  QTest::keyRelease(&window, Qt::Key_F12);
+  EXPECT_EQ(player_.Game().LastKeyDown, 0);
+}
+
+}  // namespace
+}  // namespace varneth
