@@ -224,6 +224,9 @@ struct Display {
   ClickAreas areas;
   ClickPoint clickOffset;
   bool mapShown = false;  // "picFmap" toggled the map page
+  // What the map page's toggle hid, for the way back: at start a hidden input and no height.
+  bool mapInputVisible = false;
+  int32_t mapAbok1Height = 0;
 
   DisplayView* view = nullptr;
   TextPainter* textPainter = nullptr;  // null: the estimate

@@ -1,5 +1,5 @@
-// The pointer on the drawn surfaces (picture screen, command panel, model-3 canvas): hover
-// cursors, press and release, pressed pictures and sounds, and the targets they run.
+// The pointer on the drawn surfaces (picture screen, command panel, model-3 canvas, window
+// backdrop): hover cursors, press and release, pressed pictures and sounds, and their targets.
 #include "present/surface_clicks.h"
 
 #include "engine/text.h"
@@ -17,6 +17,8 @@ AreaRange RangeOfSurface(Surface surface) {
       return RangeOf(AreaGroup::kTel);
     case Surface::kPanel:
       return RangeOf(AreaGroup::kFnc);
+    case Surface::kBackdrop:
+      return RangeOf(AreaGroup::kPan);
     case Surface::kModel3:
       break;
   }
@@ -29,6 +31,8 @@ Bitmap& VisiblePicture(Display& d, Surface surface) {
       return d.tela;
     case Surface::kPanel:
       return d.telCmd;
+    case Surface::kBackdrop:
+      return d.backdrop;
     case Surface::kModel3:
       break;
   }
@@ -65,15 +69,30 @@ void ShowAtArea(Interpreter& in, Surface surface, const ClickArea& area, const s
   d.PicturesChanged();
 }
 
-// "picFmap" on the panel: the map page, and again back to the display model's page.
+// "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
+// the display model's page with the input's visibility and the notebook's height of before.
 void ToggleMap(Display& d, const std::string& model) {
-  d.mapShown = !d.mapShown;
-  DisplayPage modelPage = model == "0"   ? DisplayPage::k0
-                          : model == "2" ? DisplayPage::k2
-                          : model == "3" ? DisplayPage::k3
-                                         : DisplayPage::k1;
-  d.layout.page = d.mapShown ? DisplayPage::kMapa : modelPage;
+  Layout& l = d.layout;
+  if (l.page != DisplayPage::kMapa) {
+    d.mapInputVisible = l.input.visible;
+    d.mapAbok1Height = l.abok1.height;
+    l.input.visible = false;
+    l.page = DisplayPage::kMapa;
+  } else {
+    l.page = model == "0"   ? DisplayPage::k0
+             : model == "2" ? DisplayPage::k2
+             : model == "3" ? DisplayPage::k3
+                            : DisplayPage::k1;
+    l.abok1.height = d.mapAbok1Height;
+    l.input.visible = d.mapInputVisible;
+  }
+  d.mapShown = l.page == DisplayPage::kMapa;
   d.LayoutChanged();
+}
+
+// The panel and the backdrop toggle the map page with "picFmap"; elsewhere it names a script.
+bool TogglesMap(Surface surface, const std::string& target) {
+  return (surface == Surface::kPanel || surface == Surface::kBackdrop) && target == "picFmap";
 }
 
 }  // namespace
@@ -81,13 +100,15 @@ void ToggleMap(Display& d, const std::string& model) {
 int32_t PointerMoved(Interpreter& in, Surface surface, int32_t x, int32_t y) {
   Display& d = DisplayOf(in);
   d.areas.hovered = d.areas.HitTest(RangeOfSurface(surface), x, y);
-  return d.areas.hovered < 0 ? 0 : d.areas[d.areas.hovered].cursor;
+  if (d.areas.hovered >= 0) return d.areas[d.areas.hovered].cursor;
+  return surface == Surface::kBackdrop ? 1 : 0;
 }
 
 void PointerPressed(Interpreter& in, Surface surface, MouseButton button, int32_t x, int32_t y) {
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
-    if (surface != Surface::kPanel) in.game.PressedButton = ButtonName(button);
+    if (surface == Surface::kScreen || surface == Surface::kModel3)
+      in.game.PressedButton = ButtonName(button);
     in.game.LastClick = {x, y};
     if (surface == Surface::kScreen && !d.screenScript.empty()) in.RunScript(d.screenScript, -1);
     ClickArea* area = Hovered(d, surface);
@@ -101,7 +122,7 @@ void PointerPressed(Interpreter& in, Surface surface, MouseButton button, int32_
 void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
-    if (surface != Surface::kPanel) in.game.PressedButton.clear();
+    if (surface == Surface::kScreen || surface == Surface::kModel3) in.game.PressedButton.clear();
     ClickArea* hovered = Hovered(d, surface);
     if (!hovered) return;
     ClickArea area = *hovered;
@@ -109,7 +130,7 @@ void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
     d.clickOffset = {x - area.left, y - area.top};
     if (surface == Surface::kScreen && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
-    } else if (surface == Surface::kPanel && area.target == "picFmap") {
+    } else if (TogglesMap(surface, area.target)) {
       ToggleMap(d, in.game.DisplayModel);
     } else {
       RunAreaTarget(in, area.target);

@@ -1,6 +1,7 @@
 // Click areas: groups and counters, the hit test, the group commands, and clicks on the surfaces.
 #include "present/click_areas.h"
 
+#include "platform/headless_sound.h"
 #include "present/surface_clicks.h"
 #include "present_fixture.h"
 
@@ -120,6 +121,72 @@ TEST_F(SurfaceClickTest, TargetsLabelsAddressesAndTheMapToggle) {
   EXPECT_EQ(d.layout.page, DisplayPage::kMapa);
   PointerReleased(in, Surface::kPanel, 55, 55);
   EXPECT_EQ(d.layout.page, DisplayPage::k1);
+}
+
+TEST_F(SurfaceClickTest, BackdropLinksPressAndRelease) {
+  HeadlessSoundDevice sound{loop};
+  platform.sound = &sound;
+  WriteFile("toc.wav", "");
+  WriteScript("painel", "lnkpan= pedra.bmp,pegar,30,40,,,,pedra_d.bmp,toc.wav\n");
+  Run("painel");
+  Display& d = D();
+  d.areas[3] = Box(0, 0, 500, 500, "tela");  // the picture screen's records are not the backdrop's
+  EXPECT_EQ(d.backdrop.Pixel(35, 45), Rgb(100, 100, 100));
+
+  // Over no area the backdrop shows the drag shape, and a click there runs nothing.
+  EXPECT_EQ(PointerMoved(in, Surface::kBackdrop, 5, 5), 1);
+  EXPECT_EQ(d.areas.hovered, -1);
+  PointerPressed(in, Surface::kBackdrop, MouseButton::kLeft, 5, 5);
+  PointerReleased(in, Surface::kBackdrop, 5, 5);
+  EXPECT_EQ(game.LastClick.x, 5);
+  EXPECT_EQ(game.Registers[1], "");
+  EXPECT_TRUE(sound.TakeRequests().empty());
+
+  PointerMoved(in, Surface::kBackdrop, 50, 50);  // the bottom-right corner is inside
+  EXPECT_EQ(d.areas.hovered, 40);
+  PointerPressed(in, Surface::kBackdrop, MouseButton::kRight, 50, 50);
+  EXPECT_EQ(game.LastClick.x, 50);
+  EXPECT_EQ(game.LastClick.y, 50);
+  EXPECT_EQ(game.PressedButton, "");  // held buttons are the picture screen's and the canvas's
+  EXPECT_EQ(d.backdrop.Pixel(35, 45), Rgb(200, 0, 0));
+  std::vector<std::string> requests = sound.TakeRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], "effect " + dir + "toc.wav");
+  EXPECT_EQ(game.Registers[1], "");
+  PointerReleased(in, Surface::kBackdrop, 50, 50);
+  EXPECT_EQ(game.Registers[1], "pegou");
+  EXPECT_EQ(d.clickOffset.x, 20);
+  EXPECT_EQ(d.clickOffset.y, 10);
+  EXPECT_EQ(d.backdrop.Pixel(35, 45), Rgb(100, 100, 100));
+  // The run of "pegar" left the backdrop's records as they were.
+  EXPECT_TRUE(d.areas[40].active);
+  platform.sound = nullptr;
+}
+
+TEST_F(SurfaceClickTest, ThePanelAndTheBackdropToggleTheMapPage) {
+  struct Case {
+    Surface surface;
+    int32_t record;
+  } cases[] = {{Surface::kPanel, 22}, {Surface::kBackdrop, 41}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    Display& d = D();
+    Layout& l = d.layout;
+    l.input.visible = true;
+    l.abok1.height = 323;
+    d.areas[c.record] = Box(50, 50, 10, 10, "picFmap");
+    PointerMoved(in, c.surface, 55, 55);
+    PointerReleased(in, c.surface, 55, 55);
+    EXPECT_EQ(l.page, DisplayPage::kMapa);
+    EXPECT_FALSE(l.input.visible);
+    EXPECT_EQ(d.clickOffset.x, 5);
+    l.abok1.height = 100;
+    PointerReleased(in, c.surface, 55, 55);
+    EXPECT_EQ(l.page, DisplayPage::k1);
+    EXPECT_TRUE(l.input.visible);
+    EXPECT_EQ(l.abok1.height, 323);
+    d.areas[c.record].active = false;
+  }
 }
 
 TEST_F(SurfaceClickTest, PanelLinksAndGroupCommands) {

@@ -1,4 +1,5 @@
-// Mouse input on the drawn surfaces (Tela, TelCmd, Tela3) and on the end button btFim.
+// Mouse input on the drawn surfaces (Tela, TelCmd, Tela3), the backdrop Imp, which also drags the
+// borderless window, and the end button btFim.
 #include "present/widgets/surface_input.h"
 
 #include <QMouseEvent>
@@ -49,9 +50,11 @@ Qt::CursorShape CursorOfNumber(int32_t number) {
 }
 
 SurfaceInput::SurfaceInput(MainWindow& window, Interpreter& in) : window_(window), in_(in) {
+  window_.Imp()->setMouseTracking(true);
   for (QWidget* surface :
        {static_cast<QWidget*>(window_.Tela()), static_cast<QWidget*>(window_.TelCmd()),
-        static_cast<QWidget*>(window_.Tela3()), static_cast<QWidget*>(window_.BtFim())})
+        static_cast<QWidget*>(window_.Tela3()), static_cast<QWidget*>(window_.Imp()),
+        static_cast<QWidget*>(window_.BtFim())})
     surface->installEventFilter(this);
 }
 
@@ -64,6 +67,7 @@ bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = static_cast<QWidget*>(watched);
   Surface surface = watched == window_.Tela()     ? Surface::kScreen
                     : watched == window_.TelCmd() ? Surface::kPanel
+                    : watched == window_.Imp()    ? Surface::kBackdrop
                                                   : Surface::kModel3;
   auto* mouse = static_cast<QMouseEvent*>(event);
   QPoint at = mouse->position().toPoint();
@@ -76,14 +80,28 @@ bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
   }
   // The pointer is over the area it presses, even when no move came first.
   int32_t cursor = PointerMoved(in_, surface, at.x(), at.y());
+  bool backdrop = surface == Surface::kBackdrop;
+  QPoint global = mouse->globalPosition().toPoint();
   if (type == QEvent::MouseMove) {
     widget->setCursor(CursorOfNumber(cursor));
+    if (backdrop && dragging_ && DisplayOf(in_).areas.hovered < 0) DragWindow(global);
   } else if (type == QEvent::MouseButtonPress) {
+    if (backdrop) {
+      dragging_ = true;
+      grabbed_ = global - window_.pos();
+    }
     PointerPressed(in_, surface, ButtonOf(mouse->button()), at.x(), at.y());
   } else {
+    if (backdrop) dragging_ = false;
     PointerReleased(in_, surface, at.x(), at.y());
   }
   return true;
+}
+
+void SurfaceInput::DragWindow(QPoint global) {
+  // The point grabbed stays under the pointer: the window moves by the pointer's way since the
+  // press.
+  window_.move(global - grabbed_);
 }
 
 bool SurfaceInput::EndButton(QEvent* event) {

@@ -1,7 +1,9 @@
-// Mouse input on the drawn surfaces (Tela, TelCmd, Tela3) and on the end button btFim.
+// Mouse input on the drawn surfaces (Tela, TelCmd, Tela3), the backdrop Imp, which also drags the
+// borderless window, and the end button btFim.
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include "engine/interpreter.h"
 #include "present/widgets/main_window.h"
@@ -17,9 +19,13 @@ class SurfaceInput : public QObject {
 
  private:
   bool EndButton(QEvent* event);
+  // The window follows the pointer while the backdrop is held over none of its areas.
+  void DragWindow(QPoint global);
 
   MainWindow& window_;
   Interpreter& in_;
+  bool dragging_ = false;
+  QPoint grabbed_;  // the point of the window under the pointer when the backdrop was pressed
 };
 
 // The pointer shape of a cursor number (0 and unknown numbers: the arrow).

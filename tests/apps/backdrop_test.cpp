@@ -1,0 +1,125 @@
+// The window backdrop, offscreen: dragging the borderless window by it, and a "lnkpan=" link.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless_event_loop.h"
+#include "player.h"
+#include "present/picture_codecs.h"
+
+namespace varneth {
+namespace {
+
+class RecordingDialogs : public Dialogs {
+ public:
+  std::vector<std::string> errors;
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+};
+
+// A move with no button held, which the offscreen platform does not make from a cursor move.
+void Hover(QWidget* widget, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+}
+
+class BackdropTest : public ::testing::Test {
+ protected:
+  BackdropTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varneth-backdrop-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    dir_ += "/";
+    std::vector<std::string> settings(110);
+    settings[5] = "3";
+    settings[11] = "900";
+    settings[12] = "420";
+    std::string ini;
+    for (const auto& line : settings) ini += line + "\r\n";
+    Write("jogo.ini", ini);
+    Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
+    Write("jogo.obz", "");
+    Write("jogo.obx", "");
+    Write("porta.bmp", WriteBmp(Bitmap(40, 30, Rgb(0, 90, 0))));
+    Write("porta_d.bmp", WriteBmp(Bitmap(40, 30, Rgb(200, 0, 0))));
+    // Beside the display notebook and below the command panel, where the backdrop shows.
+    Write("start.scp", "lnkpan= porta.bmp,entrar,650,330,,,,porta_d.bmp\r\n");
+    Write("entrar.scp", "reg= 1,entrou\r\n");
+    player_.Start(dir_, "jogo");
+    EXPECT_TRUE(player_.LoadGameAndRun("start"));
+    loop_.Run(-1);
+  }
+  ~BackdropTest() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + name, std::ios::binary) << bytes;
+  }
+
+  std::string dir_;
+  HeadlessEventLoop loop_;
+  PosixShell shell_;
+  RecordingDialogs dialogs_;
+  Player player_{Platform{loop_, shell_, dialogs_}};
+};
+
+TEST_F(BackdropTest, DraggingTheBackdropMovesTheWindowByThePointersWay) {
+  MainWindow& window = player_.Main();
+  PictureView* imp = window.Imp();
+  ASSERT_EQ(window.childAt(5, 5), imp);
+  QPoint start = window.pos();
+  imp->setCursor(Qt::ArrowCursor);
+  Hover(imp, QPoint(5, 5));
+  EXPECT_EQ(imp->cursor().shape(), Qt::DragMoveCursor);
+  EXPECT_EQ(window.pos(), start);
+  QTest::mousePress(imp, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(player_.Game().LastClick.x, 5);
+  // Each point is given in the backdrop's coordinates of the moment: the point grabbed stays under
+  // the pointer, so the window has moved by the pointer's way since the press.
+  struct Step {
+    QPoint to;
+    QPoint moved;
+  } steps[] = {{{25, 15}, {20, 10}}, {{5, 5}, {20, 10}}, {{-7, 2}, {8, 7}}};
+  for (const Step& step : steps) {
+    QTest::mouseMove(imp, step.to);
+    EXPECT_EQ(window.pos() - start, step.moved) << step.to.x() << "," << step.to.y();
+  }
+  QTest::mouseRelease(imp, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  // Released, the pointer moves the window no more.
+  QPoint after = window.pos();
+  Hover(imp, QPoint(40, 30));
+  EXPECT_EQ(window.pos(), after);
+  EXPECT_EQ(player_.Game().Registers[1], "");
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(BackdropTest, ALinkOnTheBackdropShowsItsPressedPictureAndRunsItsScript) {
+  MainWindow& window = player_.Main();
+  PictureView* imp = window.Imp();
+  Display& d = player_.Screen();
+  ASSERT_EQ(window.childAt(660, 340), imp);
+  EXPECT_EQ(d.backdrop.Pixel(660, 340), Rgb(0, 90, 0));
+  QPoint start = window.pos();
+  Hover(imp, QPoint(660, 340));
+  QTest::mousePress(imp, Qt::LeftButton, Qt::NoModifier, QPoint(660, 340));
+  EXPECT_EQ(d.backdrop.Pixel(660, 340), Rgb(200, 0, 0));
+  EXPECT_EQ(imp->grab().toImage().pixel(660, 340), qRgb(200, 0, 0));
+  // Moving over the link while the button is held does not drag the window.
+  QTest::mouseMove(imp, QPoint(670, 345));
+  EXPECT_EQ(window.pos(), start);
+  EXPECT_EQ(player_.Game().Registers[1], "");
+  QTest::mouseRelease(imp, Qt::LeftButton, Qt::NoModifier, QPoint(670, 345));
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().Registers[1], "entrou");
+  EXPECT_EQ(d.clickOffset.x, 20);
+  EXPECT_EQ(d.clickOffset.y, 15);
+  EXPECT_EQ(d.backdrop.Pixel(660, 340), Rgb(0, 90, 0));
+  EXPECT_EQ(window.pos(), start);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+}  // namespace
+}  // namespace varneth
