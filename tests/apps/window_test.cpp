@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/headless_event_loop.h"
 #include "player.h"
@@ -41,41 +45,101 @@ class DemoWindowTest : public ::testing::Test {
   Player player_{Platform{loop_, shell_, dialogs_}};
 };
 
-TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
-  ASSERT_EQ(player_.Game().CurrentLocation, "praia");
-  QImage shot = player_.Main().grab().toImage().convertToFormat(QImage::Format_RGB32);
-  QImage expected(VARNETH_REFERENCE_DIR "/demo_praia.png");
-  ASSERT_FALSE(expected.isNull());
+// The pixels of the window that differ from the stored picture `reference`; inside `texts` a
+// little is forgiven, because text may be antialiased a little differently.
+int DifferencesFromReference(MainWindow& window, const char* reference,
+                             const std::vector<QRect>& texts) {
+  QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage expected(QString(VARNETH_REFERENCE_DIR "/") + reference);
+  if (expected.isNull()) {
+    ADD_FAILURE() << "no stored picture " << reference;
+    return -1;
+  }
   expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shot.size(), expected.size());
-  // Text may be antialiased a little differently: the end button's caption, the message box and
-  // the strip of object links at the foot of the picture.
-  MainWindow& window = player_.Main();
-  QPoint tela = window.Tela()->mapTo(&window, QPoint(0, 0));
-  const QRect texts[] = {window.LbFim()->geometry().adjusted(-2, -2, 2, 2),
-                         window.Msg()->geometry(), QRect(tela + QPoint(0, 240), QSize(596, 31))};
+  if (shot.size() != expected.size()) {
+    ADD_FAILURE() << reference << " has another size";
+    return -1;
+  }
   auto inText = [&](int x, int y) {
     for (const QRect& r : texts)
       if (r.contains(x, y)) return true;
     return false;
   };
+  // The text cursor at the start of the empty input line blinks.
   const QRect caret(window.Input()->geometry().topLeft(), QSize(4, window.Input()->height()));
   int differences = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
       QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
-      // The text cursor at the start of the empty input line blinks.
       if (caret.contains(x, y)) continue;
       int tolerance = inText(x, y) ? 64 : 0;
       if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
           std::abs(qBlue(a) - qBlue(b)) > tolerance) {
-        if (++differences <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+        if (++differences <= 5)
+          ADD_FAILURE() << reference << ": pixel " << x << "," << y << " differs";
       }
     }
   }
-  EXPECT_EQ(differences, 0);
+  return differences;
+}
+
+// The geometry of a widget of the window, in the window's coordinates.
+QRect InWindow(MainWindow& window, QWidget* widget) {
+  return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
+  ASSERT_EQ(player_.Game().CurrentLocation, "praia");
+  ASSERT_EQ(player_.Game().DisplayModel, "1");
+  // The end button's caption, the message box and the strip of object links at the foot of the
+  // picture hold text.
+  MainWindow& window = player_.Main();
+  QPoint tela = window.Tela()->mapTo(&window, QPoint(0, 0));
+  EXPECT_EQ(DifferencesFromReference(
+                window, "demo_praia.png",
+                {window.LbFim()->geometry().adjusted(-2, -2, 2, 2), window.Msg()->geometry(),
+                 QRect(tela + QPoint(0, 240), QSize(596, 31))}),
+            0);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
+
+// One scene of the demo in each of the other display models, against its stored picture.
+struct ModelScene {
+  const char* script;
+  const char* model;
+  const char* reference;
+};
+
+class DemoModelTest : public DemoWindowTest, public ::testing::WithParamInterface<ModelScene> {};
+
+TEST_P(DemoModelTest, TheSceneLooksAsStored) {
+  const ModelScene& scene = GetParam();
+  player_.Interp().RunScript(scene.script, -1);
+  loop_.Run(-1);
+  QApplication::processEvents();
+  ASSERT_EQ(player_.Game().DisplayModel, scene.model);
+  MainWindow& window = player_.Main();
+  std::vector<QRect> texts{window.LbFim()->geometry().adjusted(-2, -2, 2, 2)};
+  if (std::string(scene.model) == "0") {
+    texts.push_back(InWindow(window, window.MsgMd0()));
+  } else if (std::string(scene.model) == "2") {
+    // The page's text, left of and below the picture at its top right corner.
+    QRect page = InWindow(window, window.WebB());
+    texts.push_back(page.adjusted(0, 0, -205, 0));
+    texts.push_back(page.adjusted(0, 140, 0, 0));
+  } else if (std::string(scene.model) == "3") {
+    // Two lines of text above the pictures.
+    texts.push_back(QRect(InWindow(window, window.Tela3()).topLeft(), QSize(580, 50)));
+  }
+  EXPECT_EQ(DifferencesFromReference(window, scene.reference, texts), 0);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DemoModelTest,
+                         ::testing::Values(ModelScene{"nota", "0", "demo_nota.png"},
+                                           ModelScene{"diario", "2", "demo_diario.png"},
+                                           ModelScene{"gravuras", "3", "demo_gravuras.png"}),
+                         [](const auto& info) { return std::string(info.param.script); });
 
 TEST_F(DemoWindowTest, TheLocationTextShowsAndAnInlineLinkRunsItsScript) {
   MainWindow& window = player_.Main();
@@ -106,6 +170,39 @@ TEST_F(DemoWindowTest, ClicksOnAPictureAreaAndOnAPanelButtonRunTheirScripts) {
   // The pointer over an area takes the area's shape.
   QTest::mouseMove(window.TelCmd(), QPoint(65 + 50, 10 + 16));
   EXPECT_EQ(window.TelCmd()->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(DemoWindowTest, ALinkInTheLibrarysPageRunsItsScript) {
+  // The book in the tower opens the library, an HTML page in model "2".
+  player_.Interp().RunScript("torre", -1);
+  loop_.Run(-1);
+  MainWindow& window = player_.Main();
+  QTest::mouseClick(window.Tela(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 160));
+  loop_.Run(-1);
+  ASSERT_EQ(player_.Game().CurrentScript, "biblioteca");
+  ASSERT_EQ(player_.Game().DisplayModel, "2");
+  QApplication::processEvents();
+  HtmlBrowser* page = window.WebB();
+  ASSERT_TRUE(page->isVisible());
+  QTextCursor words = page->document()->find("Ler o di");
+  ASSERT_FALSE(words.isNull());
+  QPoint inside = page->cursorRect(words).center() - QPoint(8, 0);
+  ASSERT_EQ(page->anchorAt(inside).toStdString(), "Scp=diario");
+  QTest::mouseMove(page->viewport(), inside);
+  QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentScript, "diario");
+  QApplication::processEvents();
+  EXPECT_TRUE(page->toPlainText().contains(QString::fromUtf8("Di\u00e1rio do faroleiro")));
+  // The last link closes the book: back to model "1" and the tower.
+  words = page->document()->find("Fechar o livro");
+  ASSERT_FALSE(words.isNull());
+  inside = page->cursorRect(words).center() - QPoint(8, 0);
+  QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_EQ(player_.Game().CurrentLocation, "torre");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
