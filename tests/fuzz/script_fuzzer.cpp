@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes run as the script "start" of a game on the headless platform,
-// with the commands of the engine, the shell and the world model.
+// with every command family of the player (the widgets aside).
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,10 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "all_commands.h"
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
-#include "shell/shell_commands.h"
-#include "world/world_commands.h"
+#include "present/picture_codecs.h"
+#include "present/present_hooks.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const std::string& GameFolder() {
     // A second script and a register file give jumps between scripts something to find.
     std::ofstream(dir + "/outro.scp", std::ios::binary) << ":a\r\nreg= 1,x\r\nreturn\r\n";
     std::ofstream(dir + "/dados.rgs", std::ios::binary) << "1\r\n2\r\n3\r\n";
+    // A small picture for the picture commands to draw.
+    std::ofstream(dir + "/p.bmp", std::ios::binary) << WriteBmp(Bitmap(4, 3, 0xFFFF00FF));
     return dir + "/";
   }();
   return folder;
@@ -59,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game.GameDir = game.ProgramDir = dir;
   game.GameName = "fuzz";
   game.Settings.assign(110, std::string());
-  RunHooks hooks;
+  PresentHooks hooks(game);
   Interpreter in(game, platform, hooks);
-  RegisterShellCommands(in.Commands());
-  RegisterWorldCommands(in.Commands());
+  hooks.Attach(in);
+  RegisterAllCommands(in.Commands());
   in.SetTraceSink([](std::string_view) {});
   // Scripts that loop forever are legal; the budget ends them.
   in.SetLineLimit(20000);
