@@ -10,15 +10,10 @@
 #include "platform/headless_event_loop.h"
 #include "player.h"
 #include "present/picture_codecs.h"
+#include "support/game_fixture.h"
 
 namespace varneth {
 namespace {
-
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> errors;
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-};
 
 // A move with no button held, which the offscreen platform does not make from a cursor move.
 void Hover(QWidget* widget, QPoint at) {
@@ -30,10 +25,6 @@ void Hover(QWidget* widget, QPoint at) {
 class BackdropTest : public ::testing::Test {
  protected:
   BackdropTest() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-backdrop-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
     std::vector<std::string> settings(110);
     settings[5] = "3";
     settings[11] = "900";
@@ -53,16 +44,16 @@ class BackdropTest : public ::testing::Test {
     EXPECT_TRUE(player_.LoadGameAndRun("start"));
     loop_.Run(-1);
   }
-  ~BackdropTest() override { std::filesystem::remove_all(dir_); }
 
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
   }
 
-  std::string dir_;
+  testing::TempGameFolder folder_;
+  const std::string& dir_ = folder_.dir;
   HeadlessEventLoop loop_;
   PosixShell shell_;
-  RecordingDialogs dialogs_;
+  testing::RecordingDialogs dialogs_;
   Player player_{Platform{loop_, shell_, dialogs_}};
 };
 

@@ -13,6 +13,7 @@
 #include "platform/qt/text_codec.h"
 #include "player.h"
 #include "present/widgets/key_input.h"
+#include "support/game_fixture.h"
 
 namespace varneth {
 namespace {
@@ -51,25 +52,15 @@ TEST(KeyCodeTest, ToolkitKeysBecomeVirtualKeysWithTheirNames) {
   EXPECT_EQ(VirtualKeyOf(Qt::Key_VolumeUp), 0);
 }
 
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> errors;
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-};
-
 class DemoKeysTest : public ::testing::Test {
  protected:
   DemoKeysTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varneth-keys-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
     for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
       std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
     player_.Start(dir_, "demo");
     EXPECT_TRUE(player_.LoadGameAndRun("start"));
     loop_.Run(-1);
   }
-  ~DemoKeysTest() override { std::filesystem::remove_all(dir_); }
 
   void WriteScript(const std::string& name, const std::string& text) {
     std::ofstream(dir_ + name + ".scp", std::ios::binary) << text;
@@ -87,10 +78,11 @@ class DemoKeysTest : public ::testing::Test {
     loop_.Run(-1);
   }
 
-  std::string dir_;
+  testing::TempGameFolder folder_;
+  const std::string& dir_ = folder_.dir;
   HeadlessEventLoop loop_;
   PosixShell shell_;
-  RecordingDialogs dialogs_;
+  testing::RecordingDialogs dialogs_;
   Player player_{Platform{loop_, shell_, dialogs_}};
 };
 

@@ -12,23 +12,14 @@
 #include "player.h"
 #include "present/picture_codecs.h"
 #include "shell/settings.h"
+#include "support/game_fixture.h"
 
 namespace varneth {
 namespace {
 
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> errors;
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-};
-
 class OpeningTest : public ::testing::Test {
  protected:
   OpeningTest() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-opening-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
     std::vector<std::string> settings(110);
     settings[5] = "3";
     settings[11] = "640";
@@ -45,16 +36,16 @@ class OpeningTest : public ::testing::Test {
     Bitmap picture(2, 1, Rgb(10, 20, 30));
     Write("abertura.bmp", WriteBmp(picture));
   }
-  ~OpeningTest() override { std::filesystem::remove_all(dir_); }
 
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
   }
 
-  std::string dir_;
+  testing::TempGameFolder folder_;
+  const std::string& dir_ = folder_.dir;
   QtEventLoop loop_;
   PosixShell shell_;
-  RecordingDialogs dialogs_;
+  testing::RecordingDialogs dialogs_;
 };
 
 TEST_F(OpeningTest, ClickLoadsTheGameAndRunsStart) {

@@ -13,35 +13,26 @@
 
 #include "platform/headless_event_loop.h"
 #include "player.h"
+#include "support/game_fixture.h"
 
 namespace varneth {
 namespace {
 
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<std::string> errors;
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-};
-
 class DemoWindowTest : public ::testing::Test {
  protected:
   DemoWindowTest() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-window-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
     for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
       std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
     player_.Start(dir_, "demo");
     EXPECT_TRUE(player_.LoadGameAndRun("start"));
     loop_.Run(-1);
   }
-  ~DemoWindowTest() override { std::filesystem::remove_all(dir_); }
 
-  std::string dir_;
+  testing::TempGameFolder folder_;
+  const std::string& dir_ = folder_.dir;
   HeadlessEventLoop loop_;
   PosixShell shell_;
-  RecordingDialogs dialogs_;
+  testing::RecordingDialogs dialogs_;
   Player player_{Platform{loop_, shell_, dialogs_}};
 };
 
