@@ -4,6 +4,7 @@
 #include "present/present_commands.h"
 #include "shell/shell_commands.h"
 #include "sound/sound.h"
+#include "windows/monitor.h"
 #include "world/world_commands.h"
 
 namespace varneth {
@@ -13,6 +14,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterWorldCommands(dispatcher);
   RegisterPresentCommands(dispatcher);
   RegisterSoundCommands(dispatcher);
+  RegisterMonitorCommands(dispatcher);
 }
 
 }  // namespace varneth

@@ -43,27 +43,41 @@ void PressKey(QWidget& target, int key, const QString& text = QString()) {
   QApplication::sendEvent(&target, &release);
 }
 
+// The window that shows the game: the Monitor in model "4", else the main window.
+QWidget& ShownWindow(Player& player) {
+  if (player.Screen().layout.monitorVisible) return player.Monitor();
+  return player.Main();
+}
+
+// Where typing goes: the Monitor's input field when it is open, else the command input line.
+QWidget& TypingField(Player& player) {
+  if (player.Screen().layout.monitorVisible && player.Monitor().Inpt4()->isVisible())
+    return *player.Monitor().Inpt4();
+  return *player.Main().Input();
+}
+
 // The text typed into the input line character by character, then Enter.
-void Type(MainWindow& window, const std::string& text) {
-  QLineEdit& line = *window.Input();
-  line.setFocus();
+void Type(Player& player, const std::string& text) {
+  QWidget& field = TypingField(player);
+  field.setFocus();
   for (QChar c : QString::fromLocal8Bit(text.c_str())) {
     int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
               : c == QLatin1Char(' ')                   ? int{Qt::Key_Space}
                                                         : 0;
-    PressKey(line, key, QString(c));
+    PressKey(field, key, QString(c));
   }
-  PressKey(line, Qt::Key_Return, QStringLiteral("\r"));
+  PressKey(field, Qt::Key_Return, QStringLiteral("\r"));
 }
 
 // A key pressed where the keyboard focus of the window is.
-bool Key(MainWindow& window, const std::string& name) {
+bool Key(Player& player, const std::string& name) {
   int key = QtKeyOfName(name);
   if (key == 0) return false;
+  QWidget& window = ShownWindow(player);
   QWidget* target = window.focusWidget();
-  if (!target)
-    target = window.Input()->isVisible() ? static_cast<QWidget*>(window.Input()) : &window;
-  PressKey(*target, key);
+  if (!target && &window == &player.Main() && player.Main().Input()->isVisible())
+    target = player.Main().Input();
+  PressKey(target ? *target : window, key);
   return true;
 }
 
@@ -105,13 +119,13 @@ int RunInWindow(const WindowRun& run) {
     if (loop.QuitRequested()) break;
     switch (action.kind) {
       case WindowAction::Kind::kClick:
-        Click(player.Main(), QPoint(action.x, action.y));
+        Click(ShownWindow(player), QPoint(action.x, action.y));
         break;
       case WindowAction::Kind::kType:
-        Type(player.Main(), action.text);
+        Type(player, action.text);
         break;
       case WindowAction::Kind::kKey:
-        if (!Key(player.Main(), action.text)) {
+        if (!Key(player, action.text)) {
           std::fprintf(stderr, "varneth-tool: no key is named %s\n", action.text.c_str());
           status = 2;
         }
@@ -120,7 +134,7 @@ int RunInWindow(const WindowRun& run) {
     settle();
   }
   if (!run.screenshot.empty() &&
-      !player.Main().grab().toImage().save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
+      !ShownWindow(player).grab().toImage().save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
     std::fprintf(stderr, "varneth-tool: could not write %s\n", run.screenshot.c_str());
     status = 2;
   }

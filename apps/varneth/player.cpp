@@ -21,12 +21,13 @@ Player::Player(Platform platform)
   Attach(interpreter_);
   RegisterAllCommands(interpreter_.Commands());
   main_ = std::make_unique<MainWindow>();
-  for (const char* name : {"TForm10", "TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
+  Display& display = DisplayOf(interpreter_);
+  monitor_ = std::make_unique<MonitorWindow>(interpreter_, display);
+  for (const char* name : {"TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     window->setObjectName(name);
     otherWindows_.push_back(std::move(window));
   }
-  Display& display = DisplayOf(interpreter_);
   display.textPainter = &textPainter_;
   display.html = main_->WebB();
   // The page file goes here when the program's folder is read-only.
@@ -37,7 +38,7 @@ Player::Player(Platform platform)
   main_->WebB()->onNavigateComplete = [this](const std::string& url) {
     OnNavigateComplete(interpreter_, url);
   };
-  view_ = std::make_unique<GameView>(*main_, display, *otherWindows_[0]);
+  view_ = std::make_unique<GameView>(*main_, display, *monitor_);
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };

@@ -15,6 +15,7 @@
 #include "present/widgets/main_window.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "windows/widgets/monitor_window.h"
 
 namespace varneth {
 
@@ -26,6 +27,7 @@ class Player : public PresentHooks {
   GameState& Game() { return game_; }
   Interpreter& Interp() { return interpreter_; }
   MainWindow& Main() { return *main_; }
+  MonitorWindow& Monitor() { return *monitor_; }
   Display& Screen() { return DisplayOf(interpreter_); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
@@ -48,8 +50,9 @@ class Player : public PresentHooks {
   GameState game_;
   Interpreter interpreter_;
   std::unique_ptr<MainWindow> main_;
-  // The Monitor, chat, two floating, arcade and backdrop windows, in their order of creation;
-  // empty until their subsystems fill them.
+  std::unique_ptr<MonitorWindow> monitor_;
+  // The chat, two floating, arcade and backdrop windows, in their order of creation; empty until
+  // their subsystems fill them.
   std::vector<std::unique_ptr<QWidget>> otherWindows_;
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;

@@ -191,6 +191,64 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
   d.pictureStackY = w.top + y + lineHeight;
 }
 
+void MonitorPrint(Interpreter& in, const std::string& given) {
+  Display& d = DisplayOf(in);
+  const TextStyle& style = d.style;
+  std::string text(Trim(given));
+  if (text == "$") text = Trim(d.memo3);
+  if (text.empty()) return;
+  for (char marker : {'~', '^'})
+    if (text.find(marker) != std::string::npos) text = in.ExpandMarkup(marker, text);
+
+  auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * d.monitorScale); };
+  int32_t size = scaled(d.printFontSize);
+  int32_t step = size + size / 2;
+  d.monitorFont = style.Font();
+  d.monitorFont.size = size;
+  FontSpec linkFont = d.monitorFont;
+  linkFont.color = style.linkColor;
+  const int32_t left = d.monitorTextLeft, top = d.monitorTextTop;
+  const int32_t width = d.monitorTextWidth, height = d.monitorTextHeight;
+
+  TextPainter& painter = d.Text();
+  int32_t x = 0, y = 0;
+  for (const Token& token : CutTokens(text)) {
+    if (y + step >= height) break;
+    if (token.kind == Token::kBreak) {
+      y += step;
+      x = 0;
+      continue;
+    }
+    bool link = token.kind == Token::kLink;
+    const FontSpec& used = link ? linkFont : d.monitorFont;
+    TextExtent extent = painter.Measure(used, token.text);
+    // A word that does not fit goes to the next line, even from the start of one.
+    if (x + extent.width > width) {
+      x = 0;
+      y += step;
+      if (y + step >= height) break;
+    }
+    painter.Draw(d.monitorBuffer, left + x, top + y, used, token.text);
+    if (link) {
+      ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
+      area = ClickArea{};
+      area.active = true;
+      area.label = token.text;
+      area.target = LinkTarget(in, token.target);
+      area.left = left + x;
+      area.top = top + y;
+      area.width = extent.width;
+      area.height = extent.height;
+      area.cursor = 1;
+      int32_t u = step + d.linkUnderlineOffset - 2;
+      HorizontalLine(d.monitorBuffer, left + x, left + x + extent.width - 1, top + y + u,
+                     std::max(scaled(d.linkUnderlineWidth), 1), style.visitedLinkColor);
+    }
+    x += extent.width;
+  }
+  d.monitorFont.size = scaled(style.fontSize);
+}
+
 void WriteToMemo0(Interpreter& in, const std::string& text) {
   Display& d = DisplayOf(in);
   d.layout.msgMd0Text += text;

@@ -98,6 +98,22 @@ struct Layout {
   Area sombra{0, 1000, 0, 0};
   std::string captionText;
   std::string captionAlign = "left";  // "left", "center" or "right"
+
+  // The Monitor window of model "4". Positions are relative to its canvas panel PanMon.
+  struct Monitor {
+    uint32_t windowColor = kOpaqueBlack;
+    Area legda{0, 0, 0, 0, false};
+    Area sombra{0, 0, 0, 0, false};
+    std::string captionText;
+    std::string captionAlign = "left";
+    // Inpt4, the register or command input field, in the register field's design font.
+    Area input{0, 0, 100, 30, false, Rgb(255, 255, 255),
+               FontSpec{"Courier New", 14, kOpaqueBlack, true}};
+    std::string inputText;             // lines separated by "\n"
+    uint64_t inputTextGeneration = 0;  // changes when a command puts a text into the field
+    bool inputBorder = false;
+    bool inputWrap = false;
+  } monitor;
 };
 
 // The text style of the message and text commands: restored from the settings by every script
@@ -130,6 +146,8 @@ class DisplayView {
   virtual void InputTextChanged() {}
   // The register input field takes the keyboard focus.
   virtual void FocusInputReg() {}
+  // The Monitor's input field Inpt4 takes the keyboard focus.
+  virtual void FocusMonitorInput() {}
   // "setfoco=": "web", "inp", "fnc", "vsr" or "msg" gets the focus or comes to the front.
   virtual void SetFocus(std::string_view /*target*/) {}
   // The pointer's position relative to the main window's client area; false when unknown.
@@ -181,6 +199,7 @@ struct Display {
   int32_t monitorDesignWidth = 640, monitorDesignHeight = 420;
   uint32_t monitorBarColor = kOpaqueBlack;
   int32_t monitorLeft = 0, monitorTop = 0, monitorWidth = 0, monitorHeight = 0;
+  // MonitorTextRect: where "print" writes, in canvas pixels.
   int32_t monitorTextLeft = 0, monitorTextTop = 0, monitorTextWidth = 0, monitorTextHeight = 0;
 
   // Off-screen buffers, and the visible pictures that are copied from them.
@@ -189,6 +208,7 @@ struct Display {
   Bitmap telMod3;        // model-3 canvas, at (5, 5) of the scroll box
   Bitmap monitorBuffer;  // model "4"
   Bitmap tela, telCmd, tela3;
+  Bitmap monitorPicture;  // the Monitor's visible canvas
   Bitmap backdrop;   // Imp
   Bitmap opening;    // TelAber
   Bitmap endButton;  // btFim

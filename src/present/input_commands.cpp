@@ -40,6 +40,14 @@ void InputLooks(Interpreter& in) {
   input.InputLines = IntOr(Value(in, 8), 0);
   d.layout.inputRegWrap = input.InputLines != 0;
   input.InputEndMode = Value(in, 9);
+  if (in.game.DisplayModel == "4") {
+    Layout::Monitor& monitor = d.layout.monitor;
+    monitor.input.color = field.color;
+    monitor.input.font = field.font;
+    monitor.input.font.size = static_cast<int32_t>(field.font.size * d.monitorScale);
+    monitor.inputBorder = d.layout.inputRegBorder;
+    monitor.inputWrap = d.layout.inputRegWrap;
+  }
   d.LayoutChanged();
 }
 
@@ -65,20 +73,35 @@ void OpenInputField(Interpreter& in) {
   input.MonitorInputMode = 0;
   std::string first = in.ExpandRegNumber(in.Args[1]);
   in.Trace(first);
+  Area& monitorField = d.layout.monitor.input;
   if (first == "off") {
     field.visible = false;
+    monitorField.visible = false;
     return d.LayoutChanged();
   }
   input.InputRegister = IntOr(first, 0);
   d.layout.inputRegText =
       FieldTextOf(RegisterAt(in.game, input.InputRegister), input.InputLines != 0);
   ++d.layout.inputRegTextGeneration;
+  d.layout.monitor.inputText = d.layout.inputRegText;
+  ++d.layout.monitor.inputTextGeneration;
   field.left = IntOr(Value(in, 2), 0);
   field.top = IntOr(Value(in, 3), 0);
   field.width = IntOr(Value(in, 4), 100);
   field.height = IntOr(Value(in, 5), 30);
   input.InputScript = in.ResolveScriptName(Value(in, 6));
-  if (in.game.DisplayModel == "4" && in.CommandWord == "inptcmd=") input.MonitorInputMode = 1;
+  if (in.game.DisplayModel == "4") {
+    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * d.monitorScale); };
+    monitorField.left = scaled(field.left);
+    monitorField.top = scaled(field.top);
+    monitorField.width = scaled(field.width);
+    monitorField.height = scaled(field.height);
+    monitorField.visible = true;
+    if (in.CommandWord == "inptcmd=") input.MonitorInputMode = 1;
+    d.LayoutChanged();
+    if (d.view) d.view->FocusMonitorInput();
+    return;
+  }
   field.visible = true;
   d.LayoutChanged();
   if (d.view) d.view->FocusInputReg();

@@ -327,6 +327,8 @@ void SetDisplayModel(Interpreter& in, const std::string& model, const std::strin
     d.monitorLeft = (w - d.monitorWidth) / 2;
     d.monitorTop = (h - d.monitorHeight) / 2;
     d.monitorBuffer = Bitmap(d.monitorWidth, d.monitorHeight, d.style.backColor);
+    d.monitorPicture = d.monitorBuffer;
+    l.monitor.windowColor = d.style.backColor;
     auto scaled = [&](int v) { return static_cast<int32_t>(v * d.monitorScale); };
     d.monitorTextLeft = scaled(5);
     d.monitorTextTop = scaled(8);
@@ -348,6 +350,7 @@ void ScriptStartReset(Interpreter& in) {
   l.captionText.clear();
   l.legda.top = 1000;
   l.sombra.top = 1000;
+  l.monitor.captionText.clear();
   d.areas.ClearForReset();
   l.telaCursor = 0;
   if (game.DisplayModel == "4" || !d.autoClear) return d.LayoutChanged();

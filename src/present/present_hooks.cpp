@@ -13,6 +13,7 @@ namespace varneth {
 void PresentHooks::ResetInputAndPanels() {
   Display& d = DisplayOf(*in_);
   d.layout.inputReg.visible = false;
+  d.layout.monitor.input.visible = false;
   d.layout.windowPage = WindowPage::kDefault;
   d.LayoutChanged();
 }
@@ -35,6 +36,7 @@ void PresentHooks::RefreshScreens() {
   const std::string& model = in_->game.DisplayModel;
   if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
   if (model == "1") d.tela = d.screenBuffer;
+  if (model == "4") d.monitorPicture = d.monitorBuffer;
   if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
   d.PicturesChanged();
 }

@@ -163,11 +163,11 @@ void Print(Interpreter& in) {
   WrappedText w{text, colour, Canvas::kScreen, size, height, width, top, left, background, letters};
   if (model == "4") {
     // The Monitor writes in the text style; the colours above only reach the trace.
-    w.target = Canvas::kMonitor;
-    w.colour.clear();
-    w.background = "0";
-    w.style.clear();
-    DrawWrappedText(in, w);
+    d.monitorTextLeft = left;
+    d.monitorTextTop = top;
+    d.monitorTextWidth = width;
+    d.monitorTextHeight = height;
+    MonitorPrint(in, text);
   } else if (model == "3") {
     w.target = Canvas::kModel3;
     DrawWrappedText(in, w);
@@ -189,28 +189,38 @@ void Caption(Interpreter& in) {
   for (int i = 0; i < 4; ++i) n[i] = IntOr(Value(in, 2 + i), 0);
   in.Trace(text + "," + IntText(n[0]) + "," + IntText(n[1]) + "," + IntText(n[2]) + "," +
            IntText(n[3]));
-  if (in.game.DisplayModel != "1") return;
+  const std::string& model = in.game.DisplayModel;
+  if (model != "1" && model != "4") return;
+  bool monitor = model == "4";
+  Area& legda = monitor ? l.monitor.legda : l.legda;
+  Area& sombra = monitor ? l.monitor.sombra : l.sombra;
+  int32_t size = IntOr(Value(in, 7), 1);
+  if (monitor) {
+    for (int32_t& v : n) v = static_cast<int32_t>(v * d.monitorScale);
+    size = static_cast<int32_t>(size * d.monitorScale);
+  }
   std::string colour = Value(in, 8), shadow = Value(in, 9);
-  l.legda.left = n[0];
-  l.legda.top = n[1];
-  l.legda.width = n[2];
-  l.legda.height = n[3];
-  l.legda.visible = true;
-  l.legda.font.name = Value(in, 6);
-  l.legda.font.size = IntOr(Value(in, 7), 1);
-  if (!colour.empty()) l.legda.font.color = ColorFromText(colour);
-  if (!shadow.empty()) l.sombra.font.color = ColorFromText(shadow);
-  l.legda.font.bold = d.style.bold;
-  l.legda.font.italic = l.legda.font.italic || d.style.italic;
-  l.legda.font.underline = l.legda.font.underline || d.style.underline;
-  l.captionAlign = d.textAlign;
-  l.captionText = text;
-  uint32_t shadowColour = l.sombra.font.color;
-  l.sombra = l.legda;
-  l.sombra.font.color = shadowColour;
-  if (shadowColour != l.legda.font.color) {
-    l.sombra.top += 2;
-    l.sombra.left -= 2;
+  legda.left = n[0];
+  legda.top = n[1];
+  legda.width = n[2];
+  legda.height = n[3];
+  legda.visible = true;
+  legda.font.name = Value(in, 6);
+  legda.font.size = size;
+  if (!colour.empty()) legda.font.color = ColorFromText(colour);
+  if (!shadow.empty()) sombra.font.color = ColorFromText(shadow);
+  legda.font.bold = d.style.bold;
+  legda.font.italic = legda.font.italic || d.style.italic;
+  legda.font.underline = legda.font.underline || d.style.underline;
+  (monitor ? l.monitor.captionAlign : l.captionAlign) = d.textAlign;
+  (monitor ? l.monitor.captionText : l.captionText) = text;
+  uint32_t shadowColour = sombra.font.color;
+  sombra = legda;
+  sombra.font.color = shadowColour;
+  // On the Monitor the shadow is always offset; on the picture screen only when it shows.
+  if (monitor || shadowColour != legda.font.color) {
+    sombra.top += 2;
+    sombra.left -= 2;
   }
   d.LayoutChanged();
 }

@@ -34,6 +34,11 @@ struct WrappedText {
 // new line, and "@label|target|" words become links with a click area of the target's group.
 void DrawWrappedText(Interpreter& in, WrappedText what);
 
+// "print" in model "4": the text laid out in MonitorTextRect of the Monitor buffer at
+// PrintFontSize times the Monitor's scale. Words wrap, a section sign starts a new line, text
+// below the rectangle is dropped, and each "@label|target|" link gets a record of "tel".
+void MonitorPrint(Interpreter& in, const std::string& text);
+
 // The text of a text block, shown the way the display model shows text.
 void ShowBlockText(Interpreter& in, const std::string& text);
 // Text written into the typed-text memo of model "0" (the text effect writes it at once).

@@ -16,55 +16,12 @@ namespace {
 
 QColor WidgetColor(uint32_t argb) { return QColor(static_cast<QRgb>(argb)); }
 
-void SetBackground(QWidget* widget, uint32_t colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, WidgetColor(colour));
-  palette.setColor(QPalette::Base, WidgetColor(colour));
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
-void SetTextColor(QWidget* widget, uint32_t colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, WidgetColor(colour));
-  palette.setColor(QPalette::Text, WidgetColor(colour));
-  widget->setPalette(palette);
-}
-
-void Place(QWidget* widget, const Area& area) {
-  widget->setGeometry(area.left, area.top, std::max(area.width, 0), std::max(area.height, 0));
-  widget->setVisible(area.visible);
-}
-
-// Geometry, visibility, background, font and text colour.
-void ApplyArea(QWidget* widget, const Area& area) {
-  Place(widget, area);
-  SetBackground(widget, area.color);
-  widget->setFont(WidgetFont(area.font));
-  SetTextColor(widget, area.font.color);
-}
-
 void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
   QString shown = FromCp1252(text);
   if (memo->toPlainText() == shown) return;
   memo->setPlainText(shown);
   // The latest text is the one in view.
   memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
-}
-
-// The caption or its shadow: a transparent label in its font, colour and alignment.
-void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
-                  const std::string& align) {
-  Place(label, area);
-  label->setFont(WidgetFont(area.font));
-  SetTextColor(label, area.font.color);
-  label->setAutoFillBackground(false);
-  label->setWordWrap(true);
-  Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
-                             : align == "right" ? Qt::AlignRight
-                                                : Qt::AlignLeft;
-  label->setAlignment(horizontal | Qt::AlignTop);
-  label->setText(FromCp1252(text));
 }
 
 // Families that stand in for the usual Windows fonts, metric-compatible ones first.
@@ -88,6 +45,47 @@ void SizeToPicture(PictureView* view) {
 
 }  // namespace
 
+void SetBackground(QWidget* widget, uint32_t colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, WidgetColor(colour));
+  palette.setColor(QPalette::Base, WidgetColor(colour));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetTextColor(QWidget* widget, uint32_t colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, WidgetColor(colour));
+  palette.setColor(QPalette::Text, WidgetColor(colour));
+  widget->setPalette(palette);
+}
+
+void Place(QWidget* widget, const Area& area) {
+  widget->setGeometry(area.left, area.top, std::max(area.width, 0), std::max(area.height, 0));
+  widget->setVisible(area.visible);
+}
+
+void ApplyArea(QWidget* widget, const Area& area) {
+  Place(widget, area);
+  SetBackground(widget, area.color);
+  widget->setFont(WidgetFont(area.font));
+  SetTextColor(widget, area.font.color);
+}
+
+void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
+                  const std::string& align) {
+  Place(label, area);
+  label->setFont(WidgetFont(area.font));
+  SetTextColor(label, area.font.color);
+  label->setAutoFillBackground(false);
+  label->setWordWrap(true);
+  Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
+                             : align == "right" ? Qt::AlignRight
+                                                : Qt::AlignLeft;
+  label->setAlignment(horizontal | Qt::AlignTop);
+  label->setText(FromCp1252(text));
+}
+
 QString InstalledFamily(const std::string& name) {
   QString family = FromCp1252(name);
   if (family.isEmpty() || QFontDatabase::hasFamily(family)) return family;
@@ -109,7 +107,7 @@ QFont WidgetFont(const FontSpec& wanted) {
   return font;
 }
 
-GameView::GameView(MainWindow& window, Display& display, QWidget& monitor)
+GameView::GameView(MainWindow& window, Display& display, DisplayView& monitor)
     : window_(window), display_(display), monitor_(monitor) {
   window_.Imp()->SetSource(&display_.backdrop);
   window_.Tela()->SetSource(&display_.tela);
@@ -185,13 +183,7 @@ void GameView::LayoutChanged() {
   w.LbFim()->adjustSize();
 
   ApplyOutline();
-  if (l.monitorVisible != monitorVisible_) {
-    monitorVisible_ = l.monitorVisible;
-    if (monitorVisible_)
-      monitor_.showMaximized();
-    else
-      monitor_.hide();
-  }
+  monitor_.LayoutChanged();
   if (l.mainVisible != mainVisible_) {
     mainVisible_ = l.mainVisible;
     w.setVisible(mainVisible_);
@@ -220,6 +212,7 @@ void GameView::PicturesChanged() {
   for (PictureView* view : {window_.Imp(), window_.Tela(), window_.TelCmd(), window_.Tela3(),
                             window_.BtFim(), window_.TelAber()})
     view->update();
+  monitor_.PicturesChanged();
 }
 
 void GameView::TextChanged() {
@@ -235,6 +228,8 @@ void GameView::InputTextChanged() {
 }
 
 void GameView::FocusInputReg() { window_.InputReg()->setFocus(); }
+
+void GameView::FocusMonitorInput() { monitor_.FocusMonitorInput(); }
 
 void GameView::SetFocus(std::string_view target) {
   if (target == "web") {
@@ -258,9 +253,10 @@ bool GameView::PointerInWindow(int32_t& x, int32_t& y) {
 }
 
 void GameView::ScreenSize(int32_t& width, int32_t& height) {
+  // A maximized window fills the screen less the desktop's own panels.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    width = screen->geometry().width();
-    height = screen->geometry().height();
+    width = screen->availableGeometry().width();
+    height = screen->availableGeometry().height();
   }
 }
 

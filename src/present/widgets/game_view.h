@@ -1,6 +1,7 @@
 // The widgets of the main window showing the display state: layout values and visible pictures.
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 #include <cstdint>
 
@@ -11,8 +12,8 @@ namespace varneth {
 
 class GameView : public DisplayView {
  public:
-  // `monitor` is the Monitor window of model "4".
-  GameView(MainWindow& window, Display& display, QWidget& monitor);
+  // `monitor` shows the Monitor window of model "4"; it follows every change of the display.
+  GameView(MainWindow& window, Display& display, DisplayView& monitor);
   ~GameView() override;
 
   void LayoutChanged() override;
@@ -21,6 +22,7 @@ class GameView : public DisplayView {
   void FocusInput() override;
   void InputTextChanged() override;
   void FocusInputReg() override;
+  void FocusMonitorInput() override;
   void SetFocus(std::string_view target) override;
   bool PointerInWindow(int32_t& x, int32_t& y) override;
   void ScreenSize(int32_t& width, int32_t& height) override;
@@ -30,13 +32,22 @@ class GameView : public DisplayView {
 
   MainWindow& window_;
   Display& display_;
-  QWidget& monitor_;
+  DisplayView& monitor_;
   bool mainVisible_ = true;
-  bool monitorVisible_ = false;
   bool rectangular_ = true;
   uint64_t outlineGeneration_ = ~uint64_t{0};
   uint64_t inputRegTextGeneration_ = 0;
 };
+
+// Geometry and visibility of an area.
+void Place(QWidget* widget, const Area& area);
+// Geometry, visibility, background, font and text colour.
+void ApplyArea(QWidget* widget, const Area& area);
+void SetBackground(QWidget* widget, uint32_t colour);
+void SetTextColor(QWidget* widget, uint32_t colour);
+// The caption or its shadow: a transparent label in its font, colour and alignment.
+void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
+                  const std::string& align);
 
 // The widget font of a display font; sizes are points at 96 dots per inch.
 QFont WidgetFont(const FontSpec& font);

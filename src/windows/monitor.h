@@ -1,0 +1,39 @@
+// The Monitor window of model "4" without any toolkit: the pointer on its canvas and captions,
+// its keys and its input field Inpt4, and the bar colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/dispatcher.h"
+#include "engine/interpreter.h"
+
+namespace varneth {
+
+// The pointer over the canvas (canvas pixels): HoveredArea is found again among the records of
+// "tel"; returns the cursor number to show (0 over no area).
+int32_t MonitorPointerMoved(Interpreter& in, int32_t x, int32_t y);
+// A press: the screen script when one is set and no area is hovered; otherwise the hovered
+// area's sound and pressed picture. LastClick and PressedButton stay as they were.
+void MonitorPointerPressed(Interpreter& in, int32_t x, int32_t y);
+// A release over an area: its picture back, ClickOffset in design units, its target run.
+void MonitorPointerReleased(Interpreter& in, int32_t x, int32_t y);
+// A press on the caption or its shadow runs the screen script.
+void MonitorCaptionPressed(Interpreter& in);
+
+// Keys anywhere in the Monitor window. Enter runs the screen script; true when the key was
+// used up there.
+bool MonitorKeyWentDown(Interpreter& in, int32_t virtualKey);
+void MonitorKeyWentUp(Interpreter& in);
+// Enter pressed in Inpt4 holding `fieldText` (lines separated by "\n"). In register mode the
+// register takes the text, the field hides and its script runs; in command mode nothing happens
+// until the key is released.
+void MonitorFieldEnterPressed(Interpreter& in, const std::string& fieldText);
+// Enter released in Inpt4: in command mode the typed command runs (an empty field runs the
+// current location again).
+void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText);
+
+// "borda4=", "border4=".
+void RegisterMonitorCommands(Dispatcher& dispatcher);
+
+}  // namespace varneth

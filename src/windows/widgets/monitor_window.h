@@ -1,0 +1,58 @@
+// The Monitor window TForm10 of model "4": a borderless window shown maximized, the canvas
+// enlarged in its middle and two bars filling the rest.
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include "engine/interpreter.h"
+#include "present/display.h"
+#include "present/widgets/picture_view.h"
+
+namespace varneth {
+
+class MonitorWindow : public QWidget, public DisplayView {
+ public:
+  MonitorWindow(Interpreter& in, Display& display);
+  ~MonitorWindow() override;
+
+  QWidget* ShpTop() { return shpTop_; }
+  QWidget* ShpBot() { return shpBot_; }
+  QWidget* PanMon() { return panMon_; }
+  PictureView* Monitor() { return monitor_; }
+  QLabel* Legda() { return legda_; }
+  QLabel* Sombra() { return sombra_; }
+  QPlainTextEdit* Inpt4() { return inpt4_; }
+
+  // Follows the display state; the main window's view passes every change on.
+  void LayoutChanged() override;
+  void PicturesChanged() override;
+  void FocusMonitorInput() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Mouse(QObject* watched, QEvent* event);
+  bool Key(QWidget* widget, QEvent* event);
+  void PlaceBars();
+
+  Interpreter& in_;
+  Display& display_;
+  QWidget* shpTop_;
+  QWidget* shpBot_;
+  QWidget* panMon_;
+  PictureView* monitor_;
+  QLabel* sombra_;
+  QLabel* legda_;
+  QPlainTextEdit* inpt4_;
+  bool shown_ = false;
+  uint64_t inputTextGeneration_ = 0;
+  const QEvent* lastEvent_ = nullptr;
+  QPointer<QWidget> lastReceiver_;
+};
+
+}  // namespace varneth

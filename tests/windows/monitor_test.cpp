@@ -1,0 +1,278 @@
+// The Monitor window of model "4" without widgets: "print" through its own layout, captions,
+// the input field Inpt4, clicks on its canvas, keys and the bar colour.
+#include "windows/monitor.h"
+
+#include "present/input.h"
+#include "present/layout.h"
+#include "present/text_output.h"
+#include "present_fixture.h"
+
+namespace varneth::testing {
+namespace {
+
+// Every character is 10 pixels wide; a line is as high as the font's size. Draws are recorded.
+class GridPainter : public TextPainter {
+ public:
+  struct Drawn {
+    int32_t x, y;
+    std::string text;
+    int32_t size;
+    uint32_t color;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  TextExtent Measure(const FontSpec& font, std::string_view text) override {
+    return {static_cast<int32_t>(text.size()) * 10, font.size};
+  }
+  void Draw(Bitmap&, int32_t x, int32_t y, const FontSpec& font, std::string_view text) override {
+    drawn.push_back({x, y, std::string(text), font.size, font.color});
+  }
+  std::vector<Drawn> drawn;
+};
+
+class MonitorTest : public PresentFixture {
+ protected:
+  MonitorTest() {
+    RegisterMonitorCommands(in.Commands());
+    D().textPainter = &painter;
+    game.Settings[16] = "12";
+    game.Settings[18] = "000000";
+    game.Settings[19] = "FFFFFF";
+    game.Settings[20] = "0000FF";
+    game.Settings[21] = "FF0000";
+    LoadLayout();
+    // With no screen to ask, the Monitor fills 1920 x 1080: a design of 960 x 540 gives the
+    // scale 2.
+    Execute("modo= 4,960,540");
+  }
+
+  std::vector<std::string> Words() {
+    std::vector<std::string> out;
+    for (const auto& d : painter.drawn) out.push_back(d.text);
+    return out;
+  }
+
+  GridPainter painter;
+};
+
+TEST_F(MonitorTest, TheSwitchScalesTheCanvasAndHidesTheMainWindow) {
+  const Display& d = D();
+  EXPECT_DOUBLE_EQ(d.monitorScale, 2.0);
+  EXPECT_EQ(d.monitorWidth, 1920);
+  EXPECT_EQ(d.monitorHeight, 1080);
+  EXPECT_TRUE(d.layout.monitorVisible);
+  EXPECT_FALSE(d.layout.mainVisible);
+  EXPECT_EQ(d.monitorPicture.Width(), 1920);
+  Execute("modo= 1");
+  EXPECT_FALSE(D().layout.monitorVisible);
+  EXPECT_DOUBLE_EQ(D().monitorScale, 1.0);
+}
+
+TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
+  // Font 12 at scale 2 is 24 with a step of 36; a rectangle 50 high (100 scaled) holds the
+  // lines at 0 and 36, not the one at 72.
+  Execute("print aaaa bbbb cccc,10,20,30,50,,,,12");
+  EXPECT_EQ(in.TraceText, "   0: print aaaa ,20,40,60,100,FFFFFF,biu,000000,12");
+  const Display& d = D();
+  EXPECT_EQ(d.monitorTextLeft, 20);
+  EXPECT_EQ(d.monitorTextTop, 40);
+  EXPECT_EQ(painter.drawn, (std::vector<GridPainter::Drawn>{
+                               {20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
+                               {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
+  // A word wider than the rectangle starts a new line even at the start of one.
+  painter.drawn.clear();
+  Execute("print aaaa bbbb,10,20,10,50,,,,12");
+  EXPECT_EQ(painter.drawn, (std::vector<GridPainter::Drawn>{
+                               {20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
+  EXPECT_EQ(d.monitorFont.size, 24) << "the canvas font returns to the text size, scaled";
+}
+
+TEST_F(MonitorTest, PrintBreaksLinesAtSectionSignsAndWidth) {
+  Execute("print um \xA7\xA7" "dois tres quatro,0,0,50,200,,,,10");
+  // Size 20, step 30; the rectangle is 100 pixels wide.
+  std::vector<std::pair<int32_t, int32_t>> at;
+  for (const auto& d : painter.drawn) at.emplace_back(d.x, d.y);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"um ", "dois ", "tres ", "quatro"}));
+  EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 60}, {50, 60}, {0, 90}}))
+      << "two section signs leave one empty line";
+}
+
+TEST_F(MonitorTest, PrintedLinksBecomeAreasOfTheScreenGroup) {
+  game.Exits[kNorte] = "farol";
+  Execute("print ir ao @norte|@norte| agora,0,0,60,200,,,,10");
+  // "ir " and "ao " fill 60 of the 120 pixels; the label "norte" (50) fits after them.
+  const Display& d = D();
+  const ClickArea& area = d.areas[0];
+  EXPECT_TRUE(area.active);
+  EXPECT_EQ(area.label, "norte");
+  EXPECT_EQ(area.target, "farol");
+  EXPECT_EQ(area.left, 60);
+  EXPECT_EQ(area.top, 0);
+  EXPECT_EQ(area.width, 50);
+  EXPECT_EQ(area.height, 20);
+  EXPECT_EQ(area.cursor, 1);
+  EXPECT_EQ(painter.drawn[2].color, Rgb(0, 0, 255)) << "links in the link colour";
+  EXPECT_EQ(painter.drawn[3].color, Rgb(255, 255, 255));
+
+  // A link that does not fit moves to the next line with its area.
+  painter.drawn.clear();
+  Execute("print abcdefghijk @x|lugar| y,0,0,60,200,,,,10");
+  EXPECT_EQ(d.areas[1].left, 0);
+  EXPECT_EQ(d.areas[1].top, 30);
+  // A link at the very end keeps no closing bar in its target.
+  Execute("print ver @ali|lugar|,0,0,60,200,,,,10");
+  EXPECT_EQ(d.areas[2].target, "lugar");
+}
+
+TEST_F(MonitorTest, TheTwentyFirstLinkReusesTheFirstRecord) {
+  std::string text;
+  for (int i = 0; i < 21; ++i) text += "@l" + std::to_string(i) + "|s" + std::to_string(i) + "| ";
+  Execute("print " + text + ",0,0,960,540,,,,1");
+  EXPECT_EQ(D().areas[0].target, "s20");
+  EXPECT_EQ(D().areas[1].target, "s1");
+}
+
+TEST_F(MonitorTest, PrintOfMemo3AndOfNothing) {
+  Execute("print $,0,0,960,540");
+  EXPECT_TRUE(painter.drawn.empty()) << "an empty Memo3 draws nothing";
+  Execute("'primeiro bloco'");
+  Execute("print $,0,0,960,540");
+  EXPECT_EQ(Words(), (std::vector<std::string>{"primeiro ", "bloco"}));
+}
+
+TEST_F(MonitorTest, CaptionsAreScaledAndTheShadowAlwaysOffset) {
+  Execute("legenda= Ol\xE1,10,20,100,30,Arial,12,FFFF00,FFFF00");
+  const Layout::Monitor& m = D().layout.monitor;
+  EXPECT_EQ(m.captionText, "Ol\xE1");
+  EXPECT_EQ(m.legda.left, 20);
+  EXPECT_EQ(m.legda.top, 40);
+  EXPECT_EQ(m.legda.width, 200);
+  EXPECT_EQ(m.legda.font.size, 24);
+  EXPECT_EQ(m.sombra.left, 18);
+  EXPECT_EQ(m.sombra.top, 42);
+  EXPECT_EQ(D().layout.captionText, "") << "the main window's caption is not touched";
+  // A fresh run empties it.
+  WriteScript("vazio", "");
+  Run("vazio");
+  EXPECT_EQ(D().layout.monitor.captionText, "");
+}
+
+TEST_F(MonitorTest, TheBarColourCommand) {
+  Execute("borda4= 00FF00");
+  EXPECT_EQ(D().monitorBarColor, Rgb(0, 255, 0));
+  EXPECT_EQ(in.TraceText, "   0: borda4= ");
+  Execute("border4=");
+  EXPECT_EQ(D().monitorBarColor, D().style.backColor);
+}
+
+TEST_F(MonitorTest, ClicksOnTheCanvasRunTargetsAndGiveDesignOffsets) {
+  WriteScript("alvo", "reg= 1,fui");
+  WriteScript("tela", "reg= 2,tela");
+  Execute("print @ir longe|alvo|,0,0,960,540,,,,10");
+  const ClickArea& area = D().areas[0];
+  ASSERT_TRUE(area.active);
+  EXPECT_EQ(MonitorPointerMoved(in, area.left + 30, area.top + 5), 1);
+  game.LastClick = {7, 7};
+  MonitorPointerPressed(in, area.left + 30, area.top + 5);
+  EXPECT_EQ(game.LastClick.x, 7) << "a press on the Monitor leaves LastClick";
+  MonitorPointerReleased(in, area.left + 30, area.top + 5);
+  EXPECT_EQ(game.Registers[1], "fui");
+  EXPECT_EQ(D().clickOffset.x, 15) << "30 canvas pixels at scale 2";
+  EXPECT_EQ(D().clickOffset.y, 2);
+
+  // Over no area a press runs the screen script, as do the caption and Enter.
+  D().screenScript = "tela";
+  EXPECT_EQ(MonitorPointerMoved(in, 1900, 1000), 0);
+  MonitorPointerPressed(in, 1900, 1000);
+  EXPECT_EQ(game.Registers[2], "tela");
+  game.Registers[2].clear();
+  D().screenScript = "tela";
+  MonitorCaptionPressed(in);
+  EXPECT_EQ(game.Registers[2], "tela");
+  game.Registers[2].clear();
+  D().screenScript = "tela";
+  EXPECT_TRUE(MonitorKeyWentDown(in, kKeyEnter));
+  EXPECT_EQ(game.Registers[2], "tela");
+  EXPECT_FALSE(MonitorKeyWentDown(in, 'A'));
+  EXPECT_EQ(game.LastKeyDown, 'A');
+  MonitorKeyWentUp(in);
+  EXPECT_EQ(game.LastKeyDown, 0);
+}
+
+TEST_F(MonitorTest, PressedPicturesShowOnTheVisibleCanvasOnly) {
+  WritePicture("solto.bmp", 40, 20, Rgb(0, 0, 200));
+  WritePicture("premido.bmp", 40, 20, Rgb(200, 0, 0));
+  Display& d = D();
+  ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
+  area = ClickArea{true, 100, 100, 20, 40, 1, "", "solto.bmp", "", "premido.bmp", ""};
+  MonitorPointerMoved(in, 110, 110);
+  MonitorPointerPressed(in, 110, 110);
+  EXPECT_EQ(d.monitorPicture.Pixel(120, 110) & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(d.monitorBuffer.Pixel(120, 110) & 0xFFFFFF, 0u);
+  MonitorPointerReleased(in, 110, 110);
+  EXPECT_EQ(d.monitorPicture.Pixel(120, 110) & 0xFFFFFF, 0x0000C8u);
+}
+
+TEST_F(MonitorTest, TheInputFieldInRegisterMode) {
+  WriteScript("lido", "reg= 3,ok");
+  game.Registers[5] = "antes";
+  Execute("inptdef= Arial,FFFFFF,000000,10,1");
+  Execute("input 5,10,20,100,30,lido");
+  const Layout& l = D().layout;
+  EXPECT_TRUE(l.monitor.input.visible);
+  EXPECT_FALSE(l.inputReg.visible) << "model 4 uses the Monitor's field";
+  EXPECT_EQ(l.monitor.input.left, 20);
+  EXPECT_EQ(l.monitor.input.width, 200);
+  EXPECT_EQ(l.monitor.input.font.size, 20);
+  EXPECT_TRUE(l.monitor.inputBorder);
+  EXPECT_EQ(l.monitor.inputText, "antes");
+  MonitorFieldEnterReleased(in, "ignorado");
+  EXPECT_EQ(game.Registers[5], "antes") << "the release confirms only commands";
+  MonitorFieldEnterPressed(in, "novo\nvalor");
+  EXPECT_EQ(game.Registers[5], "novo\r\nvalor");
+  EXPECT_EQ(game.Registers[3], "ok");
+  EXPECT_FALSE(D().layout.monitor.input.visible);
+
+  Execute("input 5,10,20");
+  Execute("input off");
+  EXPECT_FALSE(D().layout.monitor.input.visible);
+}
+
+TEST_F(MonitorTest, TheInputFieldInCommandMode) {
+  WriteScript("comandos", "OLHAR|olhar");
+  WriteScript("olhar", "reg= 1,olhei");
+  WriteScript("outro", "reg= 1,outro");
+  WriteScript("lugar", "reg= 1,lugar");
+  game.CommandDictionary = "comandos";
+  Execute("inptcmd= 7,0,0,100,30,outro");
+  EXPECT_EQ(InputOf(in).MonitorInputMode, 1);
+  MonitorFieldEnterPressed(in, "olhar");
+  EXPECT_EQ(game.Registers[1], "") << "commands run on the release";
+  MonitorFieldEnterReleased(in, "olhar");
+  EXPECT_EQ(game.Registers[1], "olhei");
+  EXPECT_EQ(game.Registers[7], "olhar");
+  EXPECT_EQ(InputOf(in).LastCommand, "OLHAR");
+  // An unknown command runs the field's script and stores nothing found.
+  Execute("inptcmd= 7,0,0,100,30,outro");
+  MonitorFieldEnterReleased(in, "voar");
+  EXPECT_EQ(game.Registers[1], "outro");
+  EXPECT_EQ(game.Registers[7], "");
+  // An empty field runs the current location again.
+  Execute("inptcmd= 7,0,0,100,30,outro");
+  game.CurrentLocation = "lugar";
+  MonitorFieldEnterReleased(in, "");
+  EXPECT_EQ(game.Registers[1], "lugar");
+  // "input" leaves command mode.
+  Execute("input 7");
+  EXPECT_EQ(InputOf(in).MonitorInputMode, 0);
+}
+
+TEST_F(MonitorTest, AFreshRunHidesTheFieldAndCopiesTheBuffer) {
+  Execute("input 5,10,20");
+  WriteScript("pinta", "cls 00FF00");
+  Run("pinta");
+  EXPECT_FALSE(D().layout.monitor.input.visible);
+  EXPECT_EQ(D().monitorPicture.Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+}
+
+}  // namespace
+}  // namespace varneth::testing
