@@ -144,6 +144,28 @@ TEST_F(QtEventLoopTest, StopSilencesATimer) {
   EXPECT_EQ(ticks, stoppedAt);
 }
 
+TEST_F(QtEventLoopTest, AHeldTimerStaysSilentAndTicksOnceAfterTheHold) {
+  int ticks = 0;
+  auto timer = loop.MakeTimer([&] { ++ticks; });
+  timer->SetInterval(5);
+  timer->Start();
+  {
+    TimerHold hold;
+    PumpFor(60);
+    EXPECT_EQ(ticks, 0);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
+  // Stopped during a hold, a timer owes nothing afterwards.
+  ticks = 0;
+  {
+    TimerHold hold;
+    PumpFor(30);
+    timer->Stop();
+  }
+  PumpFor(30);
+  EXPECT_EQ(ticks, 0);
+}
+
 TEST_F(QtEventLoopTest, SettingTheIntervalDoesNotStartAStoppedTimer) {
   int ticks = 0;
   auto timer = loop.MakeTimer([&] { ++ticks; });

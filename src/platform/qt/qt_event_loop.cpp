@@ -13,6 +13,11 @@ namespace {
 
 int ClampedMs(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX)); }
 
+class QtTimer;
+// The timers that exist and how many holds are in force; all on the user-interface thread.
+std::vector<QtTimer*> timers;
+int holds = 0;
+
 // A Timer on a QTimer. The QTimer runs only while the interval is positive: a QTimer of interval
 // 0 would fire at every pump, where the engine's timers of interval 0 stay silent while active.
 // Qt merges the ticks that come due while nothing pumps.
@@ -20,11 +25,17 @@ class QtTimer : public Timer {
  public:
   explicit QtTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-      // The handler may destroy this timer, and with it onTick_, so it runs from a copy.
-      auto handler = onTick_;
-      handler();
-    });
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
+    timers.push_back(this);
+  }
+  ~QtTimer() override { std::erase(timers, this); }
+
+  // A tick held back by a TimerHold comes once the hold is over, if the timer still runs.
+  void Released() {
+    if (!pending_) return;
+    pending_ = false;
+    QMetaObject::invokeMethod(
+        &timer_, [this] { Tick(); }, Qt::QueuedConnection);
   }
 
   void SetInterval(int64_t ms) override {
@@ -38,6 +49,7 @@ class QtTimer : public Timer {
   }
   void Stop() override {
     active_ = false;
+    pending_ = false;
     timer_.stop();
   }
   bool IsActive() const override { return active_; }
@@ -51,13 +63,32 @@ class QtTimer : public Timer {
       timer_.stop();
   }
 
+  void Tick() {
+    if (!active_ || interval_ <= 0) return;
+    if (holds > 0) {
+      pending_ = true;
+      return;
+    }
+    // The handler may destroy this timer, and with it onTick_, so it runs from a copy.
+    auto handler = onTick_;
+    handler();
+  }
+
   QTimer timer_;
   std::function<void()> onTick_;
+  bool pending_ = false;
   int64_t interval_ = 1000;
   bool active_ = false;
 };
 
 }  // namespace
+
+TimerHold::TimerHold() { ++holds; }
+
+TimerHold::~TimerHold() {
+  if (--holds > 0) return;
+  for (QtTimer* timer : std::vector<QtTimer*>(timers)) timer->Released();
+}
 
 QtEventLoop::QtEventLoop() { clock_.start(); }
 

@@ -34,4 +34,15 @@ class QtEventLoop : public EventLoop {
   bool quit_ = false;
 };
 
+// While one of these lives, the timers of every QtEventLoop stay silent, as they would while the
+// user-interface thread is blocked: a timer that comes due fires once after the last hold ends.
+// Waits that must pump events for the platform's sake (a sound played to its end) hold them.
+class TimerHold {
+ public:
+  TimerHold();
+  ~TimerHold();
+  TimerHold(const TimerHold&) = delete;
+  TimerHold& operator=(const TimerHold&) = delete;
+};
+
 }  // namespace varneth

@@ -1,6 +1,8 @@
 // The player's sound: Qt Multimedia's media player for music, QSoundEffect for ".wav" effects.
 #include "platform/qt/qt_sound.h"
 
+#include "platform/qt/qt_event_loop.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/qt/qt_event_loop.h"
 #include "platform/wave_file.h"
 
 namespace varneth {
@@ -97,7 +100,8 @@ void QtSoundDevice::PlayEffectAndWait(const std::string& path) {
   PlayEffect(path);
   if (!lengthMs) return;
   // The sound service needs the event loop to go on feeding the device, so the wait pumps events;
-  // input waits until the effect is over.
+  // input and the game's timers wait until the effect is over.
+  TimerHold hold;
   QElapsedTimer clock;
   clock.start();
   QEventLoop wait;
