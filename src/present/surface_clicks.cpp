@@ -138,4 +138,11 @@ void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
   });
 }
 
+void CaptionPressed(Interpreter& in) {
+  in.RunGuarded([&] {
+    std::string script = DisplayOf(in).screenScript;
+    if (!script.empty()) in.RunScript(script, -1);
+  });
+}
+
 }  // namespace varneth

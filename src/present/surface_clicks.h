@@ -17,5 +17,7 @@ enum class MouseButton { kLeft, kMiddle, kRight };
 int32_t PointerMoved(Interpreter& in, Surface surface, int32_t x, int32_t y);
 void PointerPressed(Interpreter& in, Surface surface, MouseButton button, int32_t x, int32_t y);
 void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y);
+// A press on a caption or its shadow runs the screen script, when one is set.
+void CaptionPressed(Interpreter& in);
 
 }  // namespace varneth

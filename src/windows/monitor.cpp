@@ -10,6 +10,7 @@
 #include "present/input.h"
 #include "present/layout.h"
 #include "present/picture_targets.h"
+#include "present/surface_clicks.h"
 #include "sound/sound.h"
 
 namespace varneth {
@@ -32,11 +33,6 @@ void ShowAtArea(Interpreter& in, const ClickArea& area, const std::string& name)
   in.platform.loop.ProcessEvents();
 }
 
-void RunScreenScript(Interpreter& in) {
-  std::string script = DisplayOf(in).screenScript;
-  if (!script.empty()) in.RunScript(script, -1);
-}
-
 // "borda4=", "border4=": the colour of the bars beside the canvas (empty: BackColor).
 void BarColour(Interpreter& in) {
   Display& d = DisplayOf(in);
@@ -57,7 +53,11 @@ void MonitorPointerPressed(Interpreter& in, int32_t /*x*/, int32_t /*y*/) {
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
     ClickArea* hovered = Hovered(d);
-    if (!hovered) return RunScreenScript(in);
+    if (!hovered) {
+      std::string script = d.screenScript;
+      if (!script.empty()) in.RunScript(script, -1);
+      return;
+    }
     ClickArea area = *hovered;
     if (area.pressedPicture.empty()) return;
     if (!area.sound.empty()) PlayWave(in, area.sound, false);
@@ -79,14 +79,10 @@ void MonitorPointerReleased(Interpreter& in, int32_t x, int32_t y) {
   });
 }
 
-void MonitorCaptionPressed(Interpreter& in) {
-  in.RunGuarded([&] { RunScreenScript(in); });
-}
-
 bool MonitorKeyWentDown(Interpreter& in, int32_t key) {
   in.game.LastKeyDown = key;
   if (key != kKeyEnter) return false;
-  in.RunGuarded([&] { RunScreenScript(in); });
+  CaptionPressed(in);  // Enter does what a press on the caption does: the screen script
   return true;
 }
 

@@ -18,8 +18,6 @@ int32_t MonitorPointerMoved(Interpreter& in, int32_t x, int32_t y);
 void MonitorPointerPressed(Interpreter& in, int32_t x, int32_t y);
 // A release over an area: its picture back, ClickOffset in design units, its target run.
 void MonitorPointerReleased(Interpreter& in, int32_t x, int32_t y);
-// A press on the caption or its shadow runs the screen script.
-void MonitorCaptionPressed(Interpreter& in);
 
 // Keys anywhere in the Monitor window. Enter runs the screen script; true when the key was
 // used up there.

@@ -4,6 +4,7 @@
 
 #include "present/input.h"
 #include "present/layout.h"
+#include "present/surface_clicks.h"
 #include "present/text_output.h"
 #include "present_fixture.h"
 
@@ -186,7 +187,7 @@ TEST_F(MonitorTest, ClicksOnTheCanvasRunTargetsAndGiveDesignOffsets) {
   EXPECT_EQ(game.Registers[2], "tela");
   game.Registers[2].clear();
   D().screenScript = "tela";
-  MonitorCaptionPressed(in);
+  CaptionPressed(in);
   EXPECT_EQ(game.Registers[2], "tela");
   game.Registers[2].clear();
   D().screenScript = "tela";

@@ -56,6 +56,8 @@ SurfaceInput::SurfaceInput(MainWindow& window, Interpreter& in) : window_(window
         static_cast<QWidget*>(window_.Tela3()), static_cast<QWidget*>(window_.Imp()),
         static_cast<QWidget*>(window_.BtFim())})
     surface->installEventFilter(this);
+  window_.Legda()->installEventFilter(this);
+  window_.Sombra()->installEventFilter(this);
 }
 
 bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
@@ -64,6 +66,10 @@ bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
       type != QEvent::MouseButtonRelease)
     return false;
   if (watched == window_.BtFim()) return EndButton(event);
+  if (watched == window_.Legda() || watched == window_.Sombra()) {
+    if (type == QEvent::MouseButtonPress) CaptionPressed(in_);
+    return true;
+  }
   auto* widget = static_cast<QWidget*>(watched);
   Surface surface = watched == window_.Tela()     ? Surface::kScreen
                     : watched == window_.TelCmd() ? Surface::kPanel

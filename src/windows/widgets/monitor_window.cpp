@@ -12,6 +12,7 @@
 #include "present/input.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
+#include "present/surface_clicks.h"
 #include "present/widgets/surface_input.h"
 #include "windows/monitor.h"
 
@@ -128,7 +129,7 @@ bool MonitorWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == monitor_) return Mouse(watched, event);
   if ((watched == legda_ || watched == sombra_) && type == QEvent::MouseButtonPress) {
-    MonitorCaptionPressed(in_);
+    CaptionPressed(in_);
     return true;
   }
   return false;
