@@ -273,7 +273,11 @@ void SetDisplayModel(Interpreter& in, const std::string& model, const std::strin
   d.monitorScale = 1.0;
   game.DisplayModel = model;
   l.abok2.visible = Star(game, 53);
-  if (model != "4") l.monitorVisible = false;
+  // Leaving model "4" brings the main window back, or the game would have no window at all.
+  if (model != "4") {
+    l.monitorVisible = false;
+    l.mainVisible = true;
+  }
   d.mapShown = false;
 
   if (model == "0") {

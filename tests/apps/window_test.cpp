@@ -38,8 +38,8 @@ class DemoWindowTest : public ::testing::Test {
 
 // The pixels of the window that differ from the stored picture `reference`; inside `texts` a
 // little is forgiven, because text may be antialiased a little differently.
-int DifferencesFromReference(MainWindow& window, const char* reference,
-                             const std::vector<QRect>& texts) {
+int DifferencesFromReference(QWidget& window, const char* reference,
+                             const std::vector<QRect>& texts, QRect caret = QRect()) {
   QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
   QImage expected(QString(VARNETH_REFERENCE_DIR "/") + reference);
   if (expected.isNull()) {
@@ -56,8 +56,6 @@ int DifferencesFromReference(MainWindow& window, const char* reference,
       if (r.contains(x, y)) return true;
     return false;
   };
-  // The text cursor at the start of the empty input line blinks.
-  const QRect caret(window.Input()->geometry().topLeft(), QSize(4, window.Input()->height()));
   int differences = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
@@ -75,8 +73,13 @@ int DifferencesFromReference(MainWindow& window, const char* reference,
 }
 
 // The geometry of a widget of the window, in the window's coordinates.
-QRect InWindow(MainWindow& window, QWidget* widget) {
+QRect InWindow(QWidget& window, QWidget* widget) {
   return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+// The text cursor at the start of the empty input line blinks.
+QRect Caret(MainWindow& window) {
+  return QRect(window.Input()->geometry().topLeft(), QSize(4, window.Input()->height()));
 }
 
 TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
@@ -89,7 +92,8 @@ TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
   EXPECT_EQ(DifferencesFromReference(
                 window, "demo_praia.png",
                 {window.LbFim()->geometry().adjusted(-2, -2, 2, 2), window.Msg()->geometry(),
-                 QRect(tela + QPoint(0, 240), QSize(596, 31))}),
+                 QRect(tela + QPoint(0, 240), QSize(596, 31))},
+                Caret(window)),
             0);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
@@ -122,7 +126,7 @@ TEST_P(DemoModelTest, TheSceneLooksAsStored) {
     // Two lines of text above the pictures.
     texts.push_back(QRect(InWindow(window, window.Tela3()).topLeft(), QSize(580, 50)));
   }
-  EXPECT_EQ(DifferencesFromReference(window, scene.reference, texts), 0);
+  EXPECT_EQ(DifferencesFromReference(window, scene.reference, texts, Caret(window)), 0);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
@@ -195,6 +199,76 @@ TEST_F(DemoWindowTest, ALinkInTheLibrarysPageRunsItsScript) {
   EXPECT_EQ(player_.Game().DisplayModel, "1");
   EXPECT_EQ(player_.Game().CurrentLocation, "torre");
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The telescope in the tower shows the beach on the whole screen, in model "4".
+class TelescopeTest : public DemoWindowTest {
+ protected:
+  TelescopeTest() {
+    player_.Interp().RunScript("luneta", -1);
+    loop_.Run(-1);
+    QApplication::processEvents();
+  }
+
+  // A click at a point of the canvas, in canvas pixels.
+  void ClickCanvas(QPoint at) {
+    MonitorWindow& monitor = player_.Monitor();
+    QTest::mouseMove(monitor.Monitor(), at);
+    QTest::mouseClick(monitor.Monitor(), Qt::LeftButton, Qt::NoModifier, at);
+    loop_.Run(-1);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(TelescopeTest, TheMonitorTakesOverAndLooksAsStored) {
+  ASSERT_EQ(player_.Game().DisplayModel, "4");
+  MonitorWindow& monitor = player_.Monitor();
+  EXPECT_TRUE(monitor.isVisible());
+  EXPECT_FALSE(player_.Main().isVisible());
+  EXPECT_TRUE(monitor.Inpt4()->isVisible());
+  EXPECT_TRUE(monitor.Inpt4()->hasFocus());
+  // The caption, the printed text and the input field hold text.
+  std::vector<QRect> texts{InWindow(monitor, monitor.Legda()).adjusted(-2, -2, 2, 2),
+                           InWindow(monitor, monitor.Sombra()).adjusted(-2, -2, 2, 2),
+                           InWindow(monitor, monitor.Inpt4())};
+  const Display& d = player_.Screen();
+  texts.push_back(QRect(InWindow(monitor, monitor.PanMon()).topLeft() +
+                            QPoint(d.monitorTextLeft, d.monitorTextTop),
+                        QSize(d.monitorTextWidth, d.monitorTextHeight)));
+  EXPECT_EQ(DifferencesFromReference(monitor, "demo_luneta.png", texts), 0);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(TelescopeTest, ThePrintedLinkLeadsBackToTheTower) {
+  const Display& d = player_.Screen();
+  const ClickArea& link = d.areas[0];
+  ASSERT_TRUE(link.active);
+  ASSERT_EQ(link.target, "sair");
+  ClickCanvas(QPoint(link.left + link.width / 2, link.top + link.height / 2));
+  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_EQ(player_.Game().CurrentLocation, "torre");
+  EXPECT_FALSE(player_.Monitor().isVisible());
+  EXPECT_TRUE(player_.Main().isVisible());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(TelescopeTest, ACommandTypedIntoTheMonitorsFieldRuns) {
+  QPlainTextEdit* field = player_.Monitor().Inpt4();
+  QTest::keyClicks(field, "voltar");
+  EXPECT_EQ(field->toPlainText().toStdString(), "VOLTAR") << "the field types in capitals";
+  QTest::keyClick(field, Qt::Key_Return);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().Registers[9], "voltar");
+  EXPECT_EQ(player_.Game().CurrentLocation, "farol");
+  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(TelescopeTest, EnterOutsideTheFieldRunsTheScreenScript) {
+  player_.Screen().screenScript = "sair";
+  QTest::keyClick(&player_.Monitor(), Qt::Key_Return);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().CurrentLocation, "torre");
 }
 
 }  // namespace

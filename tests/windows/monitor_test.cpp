@@ -65,6 +65,7 @@ TEST_F(MonitorTest, TheSwitchScalesTheCanvasAndHidesTheMainWindow) {
   EXPECT_EQ(d.monitorPicture.Width(), 1920);
   Execute("modo= 1");
   EXPECT_FALSE(D().layout.monitorVisible);
+  EXPECT_TRUE(D().layout.mainVisible);
   EXPECT_DOUBLE_EQ(D().monitorScale, 1.0);
 }
 

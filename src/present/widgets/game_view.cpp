@@ -20,8 +20,9 @@ void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
   QString shown = FromCp1252(text);
   if (memo->toPlainText() == shown) return;
   memo->setPlainText(shown);
-  // The latest text is the one in view.
-  memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+  // The latest text is the one in view, with as much of the earlier text above it as fits.
+  memo->moveCursor(QTextCursor::End);
+  memo->ensureCursorVisible();
 }
 
 // Families that stand in for the usual Windows fonts, metric-compatible ones first.

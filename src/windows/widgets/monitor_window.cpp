@@ -156,7 +156,8 @@ bool MonitorWindow::Key(QWidget* widget, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; it counts once, for the widget it was
   // sent to.
-  bool passedOn = event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+  bool passedOn = event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ &&
+                  widget->isAncestorOf(lastReceiver_);
   lastEvent_ = event;
   if (passedOn) return false;
   lastReceiver_ = widget;
