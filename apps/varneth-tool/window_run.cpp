@@ -133,8 +133,8 @@ int RunInWindow(const WindowRun& run) {
     }
     settle();
   }
-  if (!run.screenshot.empty() &&
-      !ShownWindow(player).grab().toImage().save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
+  if (!run.screenshot.empty() && !ShownWindow(player).grab().toImage().save(
+                                     QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
     std::fprintf(stderr, "varneth-tool: could not write %s\n", run.screenshot.c_str());
     status = 2;
   }

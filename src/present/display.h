@@ -107,8 +107,8 @@ struct Layout {
     std::string captionText;
     std::string captionAlign = "left";
     // Inpt4, the register or command input field, in the register field's design font.
-    Area input{0, 0, 100, 30, false, Rgb(255, 255, 255),
-               FontSpec{"Courier New", 14, kOpaqueBlack, true}};
+    Area input{
+        0, 0, 100, 30, false, Rgb(255, 255, 255), FontSpec{"Courier New", 14, kOpaqueBlack, true}};
     std::string inputText;             // lines separated by "\n"
     uint64_t inputTextGeneration = 0;  // changes when a command puts a text into the field
     bool inputBorder = false;
@@ -209,10 +209,10 @@ struct Display {
   Bitmap monitorBuffer;  // model "4"
   Bitmap tela, telCmd, tela3;
   Bitmap monitorPicture;  // the Monitor's visible canvas
-  Bitmap backdrop;   // Imp
-  Bitmap opening;    // TelAber
-  Bitmap endButton;  // btFim
-  Bitmap bufShp;     // the loading buffer
+  Bitmap backdrop;        // Imp
+  Bitmap opening;         // TelAber
+  Bitmap endButton;       // btFim
+  Bitmap bufShp;          // the loading buffer
   Bitmap hud;
   FontSpec screenFont, panelFont;
   uint32_t screenBrush = kOpaqueBlack, panelBrush = kOpaqueBlack;

@@ -17,8 +17,13 @@ void SwitchModel(Interpreter& in) {
   std::string model = Value(in, 1);
   d.layout.inputText.clear();
   d.areas.ClearForReset();
+  if (in.CommandWord == "modo=" && model == in.game.DisplayModel) {
+    // The Monitor stays as it is laid out, so it keeps its scale: at 1.0 everything drawn
+    // afterwards would shrink into its top-left corner.
+    if (model != "4") d.monitorScale = 1.0;
+    return d.LayoutChanged();
+  }
   d.monitorScale = 1.0;
-  if (in.CommandWord == "modo=" && model == in.game.DisplayModel) return d.LayoutChanged();
   SetDisplayModel(in, model, Value(in, 2), Value(in, 3), Value(in, 4));
 }
 

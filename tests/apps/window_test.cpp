@@ -232,9 +232,9 @@ TEST_F(TelescopeTest, TheMonitorTakesOverAndLooksAsStored) {
                            InWindow(monitor, monitor.Sombra()).adjusted(-2, -2, 2, 2),
                            InWindow(monitor, monitor.Inpt4())};
   const Display& d = player_.Screen();
-  texts.push_back(QRect(InWindow(monitor, monitor.PanMon()).topLeft() +
-                            QPoint(d.monitorTextLeft, d.monitorTextTop),
-                        QSize(d.monitorTextWidth, d.monitorTextHeight)));
+  texts.push_back(QRect(
+      InWindow(monitor, monitor.PanMon()).topLeft() + QPoint(d.monitorTextLeft, d.monitorTextTop),
+      QSize(d.monitorTextWidth, d.monitorTextHeight)));
   EXPECT_EQ(DifferencesFromReference(monitor, "demo_luneta.png", texts), 0);
   EXPECT_TRUE(dialogs_.errors.empty());
 }

@@ -63,6 +63,9 @@ TEST_F(MonitorTest, TheSwitchScalesTheCanvasAndHidesTheMainWindow) {
   EXPECT_TRUE(d.layout.monitorVisible);
   EXPECT_FALSE(d.layout.mainVisible);
   EXPECT_EQ(d.monitorPicture.Width(), 1920);
+  // The same model again leaves the Monitor as it is, scale included.
+  Execute("modo= 4");
+  EXPECT_DOUBLE_EQ(D().monitorScale, 2.0);
   Execute("modo= 1");
   EXPECT_FALSE(D().layout.monitorVisible);
   EXPECT_TRUE(D().layout.mainVisible);
@@ -77,19 +80,21 @@ TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
   const Display& d = D();
   EXPECT_EQ(d.monitorTextLeft, 20);
   EXPECT_EQ(d.monitorTextTop, 40);
-  EXPECT_EQ(painter.drawn, (std::vector<GridPainter::Drawn>{
-                               {20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
-                               {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
+  EXPECT_EQ(painter.drawn,
+            (std::vector<GridPainter::Drawn>{{20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
+                                             {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
   // A word wider than the rectangle starts a new line even at the start of one.
   painter.drawn.clear();
   Execute("print aaaa bbbb,10,20,10,50,,,,12");
-  EXPECT_EQ(painter.drawn, (std::vector<GridPainter::Drawn>{
-                               {20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
+  EXPECT_EQ(painter.drawn,
+            (std::vector<GridPainter::Drawn>{{20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
   EXPECT_EQ(d.monitorFont.size, 24) << "the canvas font returns to the text size, scaled";
 }
 
 TEST_F(MonitorTest, PrintBreaksLinesAtSectionSignsAndWidth) {
-  Execute("print um \xA7\xA7" "dois tres quatro,0,0,50,200,,,,10");
+  Execute(
+      "print um \xA7\xA7"
+      "dois tres quatro,0,0,50,200,,,,10");
   // Size 20, step 30; the rectangle is 100 pixels wide.
   std::vector<std::pair<int32_t, int32_t>> at;
   for (const auto& d : painter.drawn) at.emplace_back(d.x, d.y);

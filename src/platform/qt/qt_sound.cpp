@@ -1,8 +1,6 @@
 // The player's sound: Qt Multimedia's media player for music, QSoundEffect for ".wav" effects.
 #include "platform/qt/qt_sound.h"
 
-#include "platform/qt/qt_event_loop.h"
-
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>

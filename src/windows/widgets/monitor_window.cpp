@@ -10,9 +10,9 @@
 
 #include "platform/qt/text_codec.h"
 #include "present/input.h"
+#include "present/surface_clicks.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
-#include "present/surface_clicks.h"
 #include "present/widgets/surface_input.h"
 #include "windows/monitor.h"
 
@@ -103,8 +103,7 @@ void MonitorWindow::PlaceBars() {
   if (d.monitorTop < 1) {
     // The canvas touches the top: the bars stand left and right of it.
     shpTop_->setGeometry(0, 0, d.monitorLeft, h);
-    shpBot_->setGeometry(d.monitorLeft + d.monitorWidth, 0, w - d.monitorLeft - d.monitorWidth,
-                         h);
+    shpBot_->setGeometry(d.monitorLeft + d.monitorWidth, 0, w - d.monitorLeft - d.monitorWidth, h);
   } else {
     shpTop_->setGeometry(0, 0, w, d.monitorTop);
     shpBot_->setGeometry(0, d.monitorTop + d.monitorHeight, w, h - d.monitorTop - d.monitorHeight);
