@@ -249,12 +249,6 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
   d.monitorFont.size = scaled(style.fontSize);
 }
 
-void WriteToMemo0(Interpreter& in, const std::string& text) {
-  Display& d = DisplayOf(in);
-  d.layout.msgMd0Text += text;
-  d.TextChanged();
-}
-
 void ShowBlockText(Interpreter& in, const std::string& text) {
   Display& d = DisplayOf(in);
   const std::string& model = in.game.DisplayModel;

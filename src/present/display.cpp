@@ -21,6 +21,7 @@ void RegisterPresentCommands(Dispatcher& d) {
   RegisterTextCommands(d);
   RegisterStyleCommands(d);
   RegisterScreenLinkCommands(d);
+  RegisterTextEffectCommands(d);
   RegisterInputCommands(d);
 }
 

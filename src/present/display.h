@@ -193,6 +193,7 @@ struct Display {
   TextStyle style;
   bool autoClear = true;
   std::string textEffect;  // model "0" (settings line 92)
+  int32_t typeDelay = 7;   // the typewriter's milliseconds per character
 
   // Model "4".
   double monitorScale = 1.0;

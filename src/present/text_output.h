@@ -41,7 +41,9 @@ void MonitorPrint(Interpreter& in, const std::string& text);
 
 // The text of a text block, shown the way the display model shows text.
 void ShowBlockText(Interpreter& in, const std::string& text);
-// Text written into the typed-text memo of model "0" (the text effect writes it at once).
+// Text written into the typed-text memo of model "0" through the text effect: the typewriter
+// (empty), at once ("direto", "direct"), line by line up from the bottom ("scrollup"), or kept at
+// the bottom ("down", "botton").
 void WriteToMemo0(Interpreter& in, const std::string& text);
 // "cleartotal": every text and picture area of the game page emptied.
 void ClearScreen(Interpreter& in);
@@ -49,5 +51,7 @@ void ClearScreen(Interpreter& in);
 void RegisterTextCommands(Dispatcher& dispatcher);
 void RegisterStyleCommands(Dispatcher& dispatcher);
 void RegisterScreenLinkCommands(Dispatcher& dispatcher);
+// "efeito=" and "veltec=".
+void RegisterTextEffectCommands(Dispatcher& dispatcher);
 
 }  // namespace varneth

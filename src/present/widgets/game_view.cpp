@@ -16,7 +16,9 @@ namespace {
 
 QColor WidgetColor(uint32_t argb) { return QColor(static_cast<QRgb>(argb)); }
 
-void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
+// A memo shows line breaks written as CR LF as one line break.
+void SetMemoText(QPlainTextEdit* memo, std::string text) {
+  std::erase(text, '\r');
   QString shown = FromCp1252(text);
   if (memo->toPlainText() == shown) return;
   memo->setPlainText(shown);
@@ -218,7 +220,25 @@ void GameView::PicturesChanged() {
 
 void GameView::TextChanged() {
   SetMemoText(window_.Msg(), display_.layout.msgText);
-  SetMemoText(window_.MsgMd0(), display_.layout.msgMd0Text);
+  QPlainTextEdit* memo = window_.MsgMd0();
+  const std::string& text = display_.layout.msgMd0Text;
+  const std::string& shown = shownMsgMd0_;
+  std::string shownFlat = shown;
+  std::erase(shownFlat, '\r');
+  if (!shown.empty() && text.size() > shown.size() && text.compare(0, shown.size(), shown) == 0 &&
+      memo->toPlainText() == FromCp1252(shownFlat)) {
+    // The typewriter adds a character at a time: only the new ones go in, and the memo is painted
+    // at once, since the writer does not let events through between them.
+    std::string added = text.substr(shown.size());
+    std::erase(added, '\r');
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(FromCp1252(added));
+    memo->ensureCursorVisible();
+    memo->viewport()->repaint();
+  } else {
+    SetMemoText(memo, text);
+  }
+  shownMsgMd0_ = text;
 }
 
 void GameView::FocusInput() { window_.Input()->setFocus(); }

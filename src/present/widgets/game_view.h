@@ -37,6 +37,7 @@ class GameView : public DisplayView {
   bool rectangular_ = true;
   uint64_t outlineGeneration_ = ~uint64_t{0};
   uint64_t inputRegTextGeneration_ = 0;
+  std::string shownMsgMd0_;  // the memo text of model "0" that the widget shows
 };
 
 // Geometry and visibility of an area.
