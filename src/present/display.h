@@ -43,6 +43,18 @@ struct Area {
   friend bool operator==(const Area&, const Area&) = default;
 };
 
+// A register input field as commands leave it: white, "Courier New" bold at 19 pixels until
+// "inptdef=".
+struct InputField {
+  static inline const FontSpec kDesignFont{"Courier New", 14, kOpaqueBlack, true};
+
+  Area area;
+  std::string text;             // lines separated by "\n"
+  uint64_t textGeneration = 0;  // changes when a command puts a text into the field
+  bool border = false;
+  bool wrap = false;
+};
+
 // The pages of the display notebook Abok1, in their order.
 enum class DisplayPage { k1, k0, k2, kMapa, k3, kDown };
 // The pages of the window notebook Abok0.
@@ -75,13 +87,8 @@ struct Layout {
   Area barraTop{5, 0, 586, 20};
   Area input{65, 382, 660, 30};  // command input
   std::string inputText;
-  // The register input field: white, "Courier New" bold at 19 pixels until "inptdef=".
-  Area inputReg{
-      50, 5, 185, 26, false, Rgb(255, 255, 255), FontSpec{"Courier New", 14, kOpaqueBlack, true}};
-  std::string inputRegText;             // lines separated by "\n"
-  uint64_t inputRegTextGeneration = 0;  // changes when a command puts a text into the field
-  bool inputRegBorder = false;
-  bool inputRegWrap = false;
+  // The register input field InputReg.
+  InputField inputReg{{50, 5, 185, 26, false, Rgb(255, 255, 255), InputField::kDesignFont}};
 
   Area abok2{675, 45, 210, 266};  // command panel; TelCmd fills it
   Area sbox2{0, 0, 580, 313};     // model-3 scroll box, inside Abok1 page "3"
@@ -106,13 +113,8 @@ struct Layout {
     Area sombra{0, 0, 0, 0, false};
     std::string captionText;
     std::string captionAlign = "left";
-    // Inpt4, the register or command input field, in the register field's design font.
-    Area input{
-        0, 0, 100, 30, false, Rgb(255, 255, 255), FontSpec{"Courier New", 14, kOpaqueBlack, true}};
-    std::string inputText;             // lines separated by "\n"
-    uint64_t inputTextGeneration = 0;  // changes when a command puts a text into the field
-    bool inputBorder = false;
-    bool inputWrap = false;
+    // Inpt4, the register or command input field.
+    InputField input{{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
   } monitor;
 };
 

@@ -25,28 +25,28 @@ int32_t RegisterArg(Interpreter& in, int slot) {
 void InputLooks(Interpreter& in) {
   Display& d = DisplayOf(in);
   InputState& input = InputOf(in);
-  Area& field = d.layout.inputReg;
+  Area& field = d.layout.inputReg.area;
   std::string font = Value(in, 1), back = Value(in, 2), colour = Value(in, 3);
   field.font.name = font.empty() ? d.style.fontName : font;
   field.color = back.empty() ? d.style.backColor : ColorFromText(back);
   field.font.color = colour.empty() ? d.style.textColor : ColorFromText(colour);
   field.font.size = IntOr(Value(in, 4), d.style.fontSize);
-  d.layout.inputRegBorder = Value(in, 5) == "1";
+  d.layout.inputReg.border = Value(in, 5) == "1";
   std::string letters = Value(in, 6);
   field.font.bold = field.font.italic = field.font.underline = false;
   ApplyStyleLetters(letters.empty() ? "biu" : letters, field.font);
   std::string upper = Value(in, 7);
   input.UpperCaseInput = upper == "up" || upper == "on" || upper == "UP";
   input.InputLines = IntOr(Value(in, 8), 0);
-  d.layout.inputRegWrap = input.InputLines != 0;
+  d.layout.inputReg.wrap = input.InputLines != 0;
   input.InputEndMode = Value(in, 9);
   if (in.game.DisplayModel == "4") {
     Layout::Monitor& monitor = d.layout.monitor;
-    monitor.input.color = field.color;
-    monitor.input.font = field.font;
-    monitor.input.font.size = static_cast<int32_t>(field.font.size * d.monitorScale);
-    monitor.inputBorder = d.layout.inputRegBorder;
-    monitor.inputWrap = d.layout.inputRegWrap;
+    monitor.input.area.color = field.color;
+    monitor.input.area.font = field.font;
+    monitor.input.area.font.size = static_cast<int32_t>(field.font.size * d.monitorScale);
+    monitor.input.border = d.layout.inputReg.border;
+    monitor.input.wrap = d.layout.inputReg.wrap;
   }
   d.LayoutChanged();
 }
@@ -69,22 +69,22 @@ std::string FieldTextOf(const std::string& value, bool lines) {
 void OpenInputField(Interpreter& in) {
   Display& d = DisplayOf(in);
   InputState& input = InputOf(in);
-  Area& field = d.layout.inputReg;
+  Area& field = d.layout.inputReg.area;
   input.MonitorInputMode = 0;
   std::string first = in.ExpandRegNumber(in.Args[1]);
   in.Trace(first);
-  Area& monitorField = d.layout.monitor.input;
+  Area& monitorField = d.layout.monitor.input.area;
   if (first == "off") {
     field.visible = false;
     monitorField.visible = false;
     return d.LayoutChanged();
   }
   input.InputRegister = IntOr(first, 0);
-  d.layout.inputRegText =
+  d.layout.inputReg.text =
       FieldTextOf(RegisterAt(in.game, input.InputRegister), input.InputLines != 0);
-  ++d.layout.inputRegTextGeneration;
-  d.layout.monitor.inputText = d.layout.inputRegText;
-  ++d.layout.monitor.inputTextGeneration;
+  ++d.layout.inputReg.textGeneration;
+  d.layout.monitor.input.text = d.layout.inputReg.text;
+  ++d.layout.monitor.input.textGeneration;
   field.left = IntOr(Value(in, 2), 0);
   field.top = IntOr(Value(in, 3), 0);
   field.width = IntOr(Value(in, 4), 100);
@@ -184,7 +184,7 @@ bool RegisterFieldEnter(Interpreter& in, const std::string& fieldText, bool ctrl
   in.RunGuarded([&] {
     RegisterAt(in.game, input.InputRegister) = value;
     Display& d = DisplayOf(in);
-    d.layout.inputReg.visible = false;
+    d.layout.inputReg.area.visible = false;
     d.LayoutChanged();
     if (!input.InputScript.empty()) in.RunScript(input.InputScript, -1);
   });

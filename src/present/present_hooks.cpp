@@ -12,8 +12,8 @@ namespace varneth {
 
 void PresentHooks::ResetInputAndPanels() {
   Display& d = DisplayOf(*in_);
-  d.layout.inputReg.visible = false;
-  d.layout.monitor.input.visible = false;
+  d.layout.inputReg.area.visible = false;
+  d.layout.monitor.input.area.visible = false;
   d.layout.windowPage = WindowPage::kDefault;
   d.LayoutChanged();
 }

@@ -99,7 +99,7 @@ void MonitorFieldEnterPressed(Interpreter& in, const std::string& fieldText) {
     }
     RegisterAt(in.game, input.InputRegister) = value;
     Display& d = DisplayOf(in);
-    d.layout.monitor.input.visible = false;
+    d.layout.monitor.input.area.visible = false;
     d.LayoutChanged();
     if (!input.InputScript.empty()) in.RunScript(input.InputScript, -1);
   });
@@ -118,8 +118,8 @@ void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText) {
     input.TypedWords = SplitTypedWords(input.LastCommand);
     std::string script = DictionaryLookup(game, input.LastCommand);
     Display& d = DisplayOf(in);
-    d.layout.monitor.inputText.clear();
-    ++d.layout.monitor.inputTextGeneration;
+    d.layout.monitor.input.text.clear();
+    ++d.layout.monitor.input.textGeneration;
     d.LayoutChanged();
     RegisterAt(game, input.InputRegister) = script;
     std::string run = script.empty() ? input.InputScript : script;

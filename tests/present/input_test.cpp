@@ -140,18 +140,18 @@ TEST_F(InputFieldTest, EnterStoresTheFieldInTheRegisterAndRunsTheScript) {
   game.Registers[7] = "velho";
   Execute("input 7,10,20,,,depois");
   const Layout& l = D().layout;
-  EXPECT_TRUE(l.inputReg.visible);
-  EXPECT_EQ(l.inputRegText, "velho");
-  EXPECT_EQ(l.inputReg.left, 10);
-  EXPECT_EQ(l.inputReg.width, 100);
+  EXPECT_TRUE(l.inputReg.area.visible);
+  EXPECT_EQ(l.inputReg.text, "velho");
+  EXPECT_EQ(l.inputReg.area.left, 10);
+  EXPECT_EQ(l.inputReg.area.width, 100);
   EXPECT_TRUE(RegisterFieldEnter(in, "Maria", false));
   EXPECT_EQ(game.Registers[7], "Maria");
   EXPECT_EQ(game.Registers[2], "rodou");
-  EXPECT_FALSE(l.inputReg.visible);
+  EXPECT_FALSE(l.inputReg.area.visible);
   // "off" only hides the field.
   Execute("input 7");
   Execute("input off");
-  EXPECT_FALSE(l.inputReg.visible);
+  EXPECT_FALSE(l.inputReg.area.visible);
 }
 
 TEST_F(InputFieldTest, SeveralLinesAreJoinedWithSectionSignsAfterCtrlEnter) {
@@ -159,7 +159,7 @@ TEST_F(InputFieldTest, SeveralLinesAreJoinedWithSectionSignsAfterCtrlEnter) {
   EXPECT_TRUE(InputOf(in).UpperCaseInput);
   game.Registers[4] = "um \xA7 dois";
   Execute("input 4,0,0,200,60");
-  EXPECT_EQ(D().layout.inputRegText, "um\ndois");
+  EXPECT_EQ(D().layout.inputReg.text, "um\ndois");
   // With an end mode, Enter is a new line; Ctrl+Enter confirms, and so does every Enter after.
   EXPECT_FALSE(RegisterFieldEnter(in, "um\ndois", false));
   EXPECT_TRUE(RegisterFieldEnter(in, "um\ndois\ntr\xEAs", true));

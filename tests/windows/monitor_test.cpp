@@ -225,23 +225,23 @@ TEST_F(MonitorTest, TheInputFieldInRegisterMode) {
   Execute("inptdef= Arial,FFFFFF,000000,10,1");
   Execute("input 5,10,20,100,30,lido");
   const Layout& l = D().layout;
-  EXPECT_TRUE(l.monitor.input.visible);
-  EXPECT_FALSE(l.inputReg.visible) << "model 4 uses the Monitor's field";
-  EXPECT_EQ(l.monitor.input.left, 20);
-  EXPECT_EQ(l.monitor.input.width, 200);
-  EXPECT_EQ(l.monitor.input.font.size, 20);
-  EXPECT_TRUE(l.monitor.inputBorder);
-  EXPECT_EQ(l.monitor.inputText, "antes");
+  EXPECT_TRUE(l.monitor.input.area.visible);
+  EXPECT_FALSE(l.inputReg.area.visible) << "model 4 uses the Monitor's field";
+  EXPECT_EQ(l.monitor.input.area.left, 20);
+  EXPECT_EQ(l.monitor.input.area.width, 200);
+  EXPECT_EQ(l.monitor.input.area.font.size, 20);
+  EXPECT_TRUE(l.monitor.input.border);
+  EXPECT_EQ(l.monitor.input.text, "antes");
   MonitorFieldEnterReleased(in, "ignorado");
   EXPECT_EQ(game.Registers[5], "antes") << "the release confirms only commands";
   MonitorFieldEnterPressed(in, "novo\nvalor");
   EXPECT_EQ(game.Registers[5], "novo\r\nvalor");
   EXPECT_EQ(game.Registers[3], "ok");
-  EXPECT_FALSE(D().layout.monitor.input.visible);
+  EXPECT_FALSE(D().layout.monitor.input.area.visible);
 
   Execute("input 5,10,20");
   Execute("input off");
-  EXPECT_FALSE(D().layout.monitor.input.visible);
+  EXPECT_FALSE(D().layout.monitor.input.area.visible);
 }
 
 TEST_F(MonitorTest, TheInputFieldInCommandMode) {
@@ -277,7 +277,7 @@ TEST_F(MonitorTest, AFreshRunHidesTheFieldAndCopiesTheBuffer) {
   Execute("input 5,10,20");
   WriteScript("pinta", "cls 00FF00");
   Run("pinta");
-  EXPECT_FALSE(D().layout.monitor.input.visible);
+  EXPECT_FALSE(D().layout.monitor.input.area.visible);
   EXPECT_EQ(D().monitorPicture.Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
 }
 

@@ -89,6 +89,18 @@ void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
   label->setText(FromCp1252(text));
 }
 
+void ApplyInputField(QPlainTextEdit* widget, const InputField& field, uint64_t& shownGeneration) {
+  ApplyArea(widget, field.area);
+  widget->setFrameShape(field.border ? QFrame::Box : QFrame::NoFrame);
+  widget->setLineWrapMode(field.wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (shownGeneration != field.textGeneration) {
+    shownGeneration = field.textGeneration;
+    widget->setPlainText(FromCp1252(field.text));
+    widget->moveCursor(QTextCursor::End);
+  }
+  if (field.area.visible) widget->raise();
+}
+
 QString InstalledFamily(const std::string& name) {
   QString family = FromCp1252(name);
   if (family.isEmpty() || QFontDatabase::hasFamily(family)) return family;
@@ -165,16 +177,7 @@ void GameView::LayoutChanged() {
 
   ApplyArea(w.Input(), l.input);
   if (w.Input()->text() != FromCp1252(l.inputText)) w.Input()->setText(FromCp1252(l.inputText));
-  ApplyArea(w.InputReg(), l.inputReg);
-  w.InputReg()->setFrameShape(l.inputRegBorder ? QFrame::Box : QFrame::NoFrame);
-  w.InputReg()->setLineWrapMode(l.inputRegWrap ? QPlainTextEdit::WidgetWidth
-                                               : QPlainTextEdit::NoWrap);
-  if (inputRegTextGeneration_ != l.inputRegTextGeneration) {
-    inputRegTextGeneration_ = l.inputRegTextGeneration;
-    w.InputReg()->setPlainText(FromCp1252(l.inputRegText));
-    w.InputReg()->moveCursor(QTextCursor::End);
-  }
-  if (l.inputReg.visible) w.InputReg()->raise();
+  ApplyInputField(w.InputReg(), l.inputReg, inputRegTextGeneration_);
 
   ApplyArea(w.Abok2(), l.abok2);
   w.TelCmd()->setGeometry(0, 0, std::max(l.abok2.width, 0), std::max(l.abok2.height, 0));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <cstdint>
 
@@ -49,6 +50,10 @@ void SetTextColor(QWidget* widget, uint32_t colour);
 // The caption or its shadow: a transparent label in its font, colour and alignment.
 void ApplyCaption(QLabel* label, const Area& area, const std::string& text,
                   const std::string& align);
+
+// A register input field: its area, border, wrapping, and its text when a command put a new one
+// into it since `shownGeneration`.
+void ApplyInputField(QPlainTextEdit* widget, const InputField& field, uint64_t& shownGeneration);
 
 // The widget font of a display font; sizes are points at 96 dots per inch.
 QFont WidgetFont(const FontSpec& font);

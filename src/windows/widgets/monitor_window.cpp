@@ -74,15 +74,7 @@ void MonitorWindow::LayoutChanged() {
   sombra_->setVisible(m.sombra.visible && !m.captionText.empty());
   legda_->setVisible(m.legda.visible && !m.captionText.empty());
 
-  ApplyArea(inpt4_, m.input);
-  inpt4_->setFrameShape(m.inputBorder ? QFrame::Box : QFrame::NoFrame);
-  inpt4_->setLineWrapMode(m.inputWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  if (inputTextGeneration_ != m.inputTextGeneration) {
-    inputTextGeneration_ = m.inputTextGeneration;
-    inpt4_->setPlainText(FromCp1252(m.inputText));
-    inpt4_->moveCursor(QTextCursor::End);
-  }
-  if (m.input.visible) inpt4_->raise();
+  ApplyInputField(inpt4_, m.input, inputTextGeneration_);
 
   if (l.monitorVisible != shown_) {
     shown_ = l.monitorVisible;
