@@ -48,6 +48,8 @@ struct Area {
 struct InputField {
   static inline const FontSpec kDesignFont{"Courier New", 14, kOpaqueBlack, true};
 
+  explicit InputField(Area area) : area(std::move(area)) {}
+
   Area area;
   std::string text;             // lines separated by "\n"
   uint64_t textGeneration = 0;  // changes when a command puts a text into the field
@@ -88,7 +90,7 @@ struct Layout {
   Area input{65, 382, 660, 30};  // command input
   std::string inputText;
   // The register input field InputReg.
-  InputField inputReg{{50, 5, 185, 26, false, Rgb(255, 255, 255), InputField::kDesignFont}};
+  InputField inputReg{Area{50, 5, 185, 26, false, Rgb(255, 255, 255), InputField::kDesignFont}};
 
   Area abok2{675, 45, 210, 266};  // command panel; TelCmd fills it
   Area sbox2{0, 0, 580, 313};     // model-3 scroll box, inside Abok1 page "3"
@@ -114,7 +116,7 @@ struct Layout {
     std::string captionText;
     std::string captionAlign = "left";
     // Inpt4, the register or command input field.
-    InputField input{{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
+    InputField input{Area{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
   } monitor;
 };
 

@@ -53,4 +53,19 @@ void PresentHooks::UpdateAfterRun() {
   d.TextChanged();
 }
 
+void PresentHooks::ShowClosingScreen() {
+  // The game closes in the main window: the Monitor's last picture goes onto its picture screen,
+  // shrunk to the design size.
+  Display& d = DisplayOf(*in_);
+  Layout& l = d.layout;
+  if (l.monitorVisible && !d.monitorPicture.IsEmpty())
+    StretchPicture(d.monitorPicture, d.tela, {0, 0, d.monitorDesignWidth, d.monitorDesignHeight},
+                   false);
+  l.monitorVisible = false;
+  l.mainVisible = true;
+  l.page = DisplayPage::k1;
+  d.LayoutChanged();
+  d.PicturesChanged();
+}
+
 }  // namespace varneth

@@ -21,6 +21,7 @@ class PresentHooks : public ShellHooks {
   void RefreshScreens() override;
   void UpdateAfterRun() override;
   void ShowBlockText(const std::string& text) override;
+  void ShowClosingScreen() override;
 
  protected:
   Interpreter* in_ = nullptr;

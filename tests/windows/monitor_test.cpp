@@ -273,6 +273,20 @@ TEST_F(MonitorTest, TheInputFieldInCommandMode) {
   EXPECT_EQ(InputOf(in).MonitorInputMode, 0);
 }
 
+TEST_F(MonitorTest, TheGameClosesInTheMainWindowWithTheMonitorsPicture) {
+  // What the player saw last is the picture of the run before.
+  WriteScript("pinta", "cls 00FF00");
+  WriteScript("fim", "cls 0000FF\nencerrar 1");
+  Run("pinta");
+  Run("fim");
+  const Display& d = D();
+  EXPECT_FALSE(d.layout.monitorVisible);
+  EXPECT_TRUE(d.layout.mainVisible);
+  EXPECT_TRUE(loop.QuitRequested());
+  // The picture screen (596 x 271 here) shows the Monitor's picture shrunk to 960 x 540.
+  EXPECT_EQ(d.tela.Pixel(100, 100) & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST_F(MonitorTest, AFreshRunHidesTheFieldAndCopiesTheBuffer) {
   Execute("input 5,10,20");
   WriteScript("pinta", "cls 00FF00");
