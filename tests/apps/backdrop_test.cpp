@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless_event_loop.h"
 #include "player.h"
+#include "player_fixture.h"
 #include "present/picture_codecs.h"
 #include "support/game_fixture.h"
 
@@ -22,16 +22,10 @@ void Hover(QWidget* widget, QPoint at) {
   QApplication::sendEvent(widget, &move);
 }
 
-class BackdropTest : public ::testing::Test {
+class BackdropTest : public testing::PlayerTest {
  protected:
   BackdropTest() {
-    std::vector<std::string> settings(110);
-    settings[5] = "3";
-    settings[11] = "900";
-    settings[12] = "420";
-    std::string ini;
-    for (const auto& line : settings) ini += line + "\r\n";
-    Write("jogo.ini", ini);
+    Write("jogo.ini", testing::SettingsFile({{5, "3"}, {11, "900"}, {12, "420"}}));
     Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
     Write("jogo.obz", "");
     Write("jogo.obx", "");
@@ -40,21 +34,8 @@ class BackdropTest : public ::testing::Test {
     // Beside the display notebook and below the command panel, where the backdrop shows.
     Write("start.scp", "lnkpan= porta.bmp,entrar,650,330,,,,porta_d.bmp\r\n");
     Write("entrar.scp", "reg= 1,entrou\r\n");
-    player_.Start(dir_, "jogo");
-    EXPECT_TRUE(player_.LoadGameAndRun("start"));
-    loop_.Run(-1);
+    StartGame("jogo");
   }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + name, std::ios::binary) << bytes;
-  }
-
-  testing::TempGameFolder folder_;
-  const std::string& dir_ = folder_.dir;
-  HeadlessEventLoop loop_;
-  PosixShell shell_;
-  testing::RecordingDialogs dialogs_;
-  Player player_{Platform{loop_, shell_, dialogs_}};
 };
 
 TEST_F(BackdropTest, DraggingTheBackdropMovesTheWindowByThePointersWay) {

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "engine/key_names.h"
-#include "platform/headless_event_loop.h"
 #include "platform/qt/text_codec.h"
 #include "player.h"
+#include "player_fixture.h"
 #include "present/widgets/key_input.h"
 #include "support/game_fixture.h"
 
@@ -52,19 +52,11 @@ TEST(KeyCodeTest, ToolkitKeysBecomeVirtualKeysWithTheirNames) {
   EXPECT_EQ(VirtualKeyOf(Qt::Key_VolumeUp), 0);
 }
 
-class DemoKeysTest : public ::testing::Test {
+class DemoKeysTest : public testing::PlayerTest {
  protected:
-  DemoKeysTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
-      std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
-    player_.Start(dir_, "demo");
-    EXPECT_TRUE(player_.LoadGameAndRun("start"));
-    loop_.Run(-1);
-  }
+  DemoKeysTest() { StartDemo(); }
 
-  void WriteScript(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + name + ".scp", std::ios::binary) << text;
-  }
+  void WriteScript(const std::string& name, const std::string& text) { Write(name + ".scp", text); }
   // Types UTF-8 text, each character as its own key, and presses Enter.
   void Type(const char* text) {
     QLineEdit* line = player_.Main().Input();
@@ -77,13 +69,6 @@ class DemoKeysTest : public ::testing::Test {
     QTest::keyClick(line, Qt::Key_Return);
     loop_.Run(-1);
   }
-
-  testing::TempGameFolder folder_;
-  const std::string& dir_ = folder_.dir;
-  HeadlessEventLoop loop_;
-  PosixShell shell_;
-  testing::RecordingDialogs dialogs_;
-  Player player_{Platform{loop_, shell_, dialogs_}};
 };
 
 TEST_F(DemoKeysTest, TypedCommandsAndArrowKeysWalkThroughTheDemo) {

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "player.h"
+#include "player_fixture.h"
 #include "present/picture_codecs.h"
 #include "shell/settings.h"
 #include "support/game_fixture.h"
@@ -20,14 +21,8 @@ namespace {
 class OpeningTest : public ::testing::Test {
  protected:
   OpeningTest() {
-    std::vector<std::string> settings(110);
-    settings[5] = "3";
-    settings[11] = "640";
-    settings[12] = "400";
-    settings[13] = "abertura.bmp";
-    std::string ini;
-    for (const auto& line : settings) ini += line + "\r\n";
-    Write("jogo.ini", ini);
+    Write("jogo.ini",
+          testing::SettingsFile({{5, "3"}, {11, "640"}, {12, "400"}, {13, "abertura.bmp"}}));
     Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
     Write("jogo.obz", "");
     Write("jogo.obx", "");

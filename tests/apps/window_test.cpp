@@ -11,29 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_event_loop.h"
-#include "player.h"
-#include "support/game_fixture.h"
+#include "player_fixture.h"
 
 namespace varneth {
 namespace {
 
-class DemoWindowTest : public ::testing::Test {
+class DemoWindowTest : public testing::PlayerTest {
  protected:
-  DemoWindowTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
-      std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
-    player_.Start(dir_, "demo");
-    EXPECT_TRUE(player_.LoadGameAndRun("start"));
-    loop_.Run(-1);
-  }
-
-  testing::TempGameFolder folder_;
-  const std::string& dir_ = folder_.dir;
-  HeadlessEventLoop loop_;
-  PosixShell shell_;
-  testing::RecordingDialogs dialogs_;
-  Player player_{Platform{loop_, shell_, dialogs_}};
+  DemoWindowTest() { StartDemo(); }
 };
 
 // The pixels of the window that differ from the stored picture `reference`; inside `texts` a

@@ -1,0 +1,54 @@
+// The player's windows offscreen on the headless loop, with a game folder of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/headless_event_loop.h"
+#include "player.h"
+#include "support/game_fixture.h"
+
+namespace varneth::testing {
+
+// A settings file of 110 empty lines but the given ones, CR LF after each.
+inline std::string SettingsFile(const std::vector<std::pair<size_t, std::string>>& given) {
+  std::vector<std::string> lines(110);
+  for (const auto& [line, text] : given) lines[line] = text;
+  std::string ini;
+  for (const std::string& line : lines) ini += line + "\r\n";
+  return ini;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + name, std::ios::binary) << bytes;
+  }
+
+  // Copies the demo game into the folder, loads it as the opening click does and runs "start".
+  void StartDemo() {
+    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
+      std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
+    StartGame("demo");
+  }
+
+  void StartGame(const std::string& name) {
+    player_.Start(dir_, name);
+    EXPECT_TRUE(player_.LoadGameAndRun("start"));
+    loop_.Run(-1);
+  }
+
+  TempGameFolder folder_;
+  const std::string& dir_ = folder_.dir;
+  HeadlessEventLoop loop_;
+  PosixShell shell_;
+  RecordingDialogs dialogs_;
+  Player player_{Platform{loop_, shell_, dialogs_}};
+};
+
+}  // namespace varneth::testing
