@@ -7,14 +7,14 @@
 #include <string>
 
 #include "engine/interpreter.h"
+#include "graphics/picture_codecs.h"
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
-#include "present/display.h"
-#include "present/layout.h"
-#include "present/picture_codecs.h"
+#include "present/clicks/surface_clicks.h"
 #include "present/present_commands.h"
-#include "present/present_hooks.h"
-#include "present/surface_clicks.h"
+#include "present/screen/display.h"
+#include "present/screen/layout.h"
+#include "present/screen/present_hooks.h"
 #include "shell/shell_commands.h"
 #include "world/world_commands.h"
 

@@ -7,10 +7,10 @@
 #include "all_commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
+#include "graphics/picture_loader.h"
 #include "platform/files.h"
-#include "present/html_page.h"
-#include "present/layout.h"
-#include "present/picture_loader.h"
+#include "present/html/html_page.h"
+#include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 

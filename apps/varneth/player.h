@@ -8,8 +8,8 @@
 
 #include "engine/interpreter.h"
 #include "platform/platform.h"
-#include "present/display.h"
-#include "present/present_hooks.h"
+#include "present/screen/display.h"
+#include "present/screen/present_hooks.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
 #include "present/widgets/main_window.h"

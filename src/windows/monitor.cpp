@@ -5,12 +5,12 @@
 #include "engine/dictionary.h"
 #include "engine/registers.h"
 #include "engine/text.h"
-#include "present/display.h"
-#include "present/drawing.h"
-#include "present/input.h"
-#include "present/layout.h"
-#include "present/picture_targets.h"
-#include "present/surface_clicks.h"
+#include "graphics/drawing.h"
+#include "present/clicks/surface_clicks.h"
+#include "present/input/input.h"
+#include "present/pictures/picture_targets.h"
+#include "present/screen/display.h"
+#include "present/screen/layout.h"
 #include "sound/sound.h"
 
 namespace varneth {

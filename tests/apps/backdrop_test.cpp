@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/picture_codecs.h"
 #include "player.h"
 #include "player_fixture.h"
-#include "present/picture_codecs.h"
 #include "support/game_fixture.h"
 
 namespace varneth {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/picture_codecs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "player.h"
 #include "player_fixture.h"
-#include "present/picture_codecs.h"
 #include "shell/settings.h"
 #include "support/game_fixture.h"
 

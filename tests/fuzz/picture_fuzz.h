@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "present/picture_codecs.h"
+#include "graphics/picture_codecs.h"
 
 namespace varneth {
 

@@ -10,9 +10,9 @@
 
 #include "all_commands.h"
 #include "engine/interpreter.h"
+#include "graphics/picture_codecs.h"
 #include "platform/headless_event_loop.h"
-#include "present/picture_codecs.h"
-#include "present/present_hooks.h"
+#include "present/screen/present_hooks.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A game folder and an interpreter with the presentation's commands and run steps, headless.
-#include "present_fixture.h"
+#include "present/present_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "present/layout.h"
-#include "present/picture_codecs.h"
+#include "graphics/picture_codecs.h"
 #include "present/present_commands.h"
+#include "present/screen/layout.h"
 #include "shell/shell_commands.h"
 #include "world/world_commands.h"
 

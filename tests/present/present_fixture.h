@@ -8,8 +8,8 @@
 
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
-#include "present/display.h"
-#include "present/present_hooks.h"
+#include "present/screen/display.h"
+#include "present/screen/present_hooks.h"
 #include "support/game_fixture.h"
 #include "support/temp_game_folder.h"
 

@@ -2,11 +2,11 @@
 // the input field Inpt4, clicks on its canvas, keys and the bar colour.
 #include "windows/monitor.h"
 
-#include "present/input.h"
-#include "present/layout.h"
-#include "present/surface_clicks.h"
-#include "present/text_output.h"
-#include "present_fixture.h"
+#include "present/clicks/surface_clicks.h"
+#include "present/input/input.h"
+#include "present/present_fixture.h"
+#include "present/screen/layout.h"
+#include "present/text/text_output.h"
 
 namespace varneth::testing {
 namespace {

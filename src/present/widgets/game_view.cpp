@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "graphics/drawing.h"
 #include "platform/qt/text_codec.h"
-#include "present/drawing.h"
 
 namespace varneth {
 namespace {

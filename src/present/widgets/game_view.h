@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "present/display.h"
+#include "present/screen/display.h"
 #include "present/widgets/main_window.h"
 
 namespace varneth {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "present/display.h"
+#include "present/screen/display.h"
 
 namespace varneth {
 

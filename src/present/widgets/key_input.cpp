@@ -7,8 +7,8 @@
 
 #include "engine/key_names.h"
 #include "platform/qt/text_codec.h"
-#include "present/display.h"
-#include "present/input.h"
+#include "present/input/input.h"
+#include "present/screen/display.h"
 
 namespace varneth {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "present/bitmap.h"
+#include "graphics/bitmap.h"
 
 namespace varneth {
 

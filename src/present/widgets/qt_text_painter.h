@@ -1,7 +1,7 @@
 // Text measured and written on bitmaps with Qt's fonts.
 #pragma once
 
-#include "present/display.h"
+#include "present/screen/display.h"
 
 namespace varneth {
 

@@ -4,9 +4,9 @@
 
 #include <QMouseEvent>
 
-#include "present/display.h"
-#include "present/picture_loader.h"
-#include "present/surface_clicks.h"
+#include "graphics/picture_loader.h"
+#include "present/clicks/surface_clicks.h"
+#include "present/screen/display.h"
 #include "sound/sound.h"
 
 namespace varneth {

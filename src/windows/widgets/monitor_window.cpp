@@ -9,8 +9,8 @@
 #include <QScreen>
 
 #include "platform/qt/text_codec.h"
-#include "present/input.h"
-#include "present/surface_clicks.h"
+#include "present/clicks/surface_clicks.h"
+#include "present/input/input.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
 #include "present/widgets/surface_input.h"

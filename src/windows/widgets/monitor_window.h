@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "engine/interpreter.h"
-#include "present/display.h"
+#include "present/screen/display.h"
 #include "present/widgets/picture_view.h"
 
 namespace varneth {

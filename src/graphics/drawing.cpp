@@ -1,0 +1,111 @@
+// Copying, stretching, filling and framing on bitmaps, with magenta as the transparent colour.
+#include "graphics/drawing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varneth {
+namespace {
+
+// The part of `rect` inside a width x height picture, as [x0, x1) x [y0, y1).
+struct Clip {
+  int32_t x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+Clip ClipTo(const Bitmap& target, int64_t left, int64_t top, int64_t width, int64_t height) {
+  auto clamp = [](int64_t v, int64_t hi) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, hi));
+  };
+  return {clamp(left, target.Width()), clamp(top, target.Height()),
+          clamp(left + width, target.Width()), clamp(top + height, target.Height())};
+}
+
+}  // namespace
+
+void DrawPicture(const Bitmap& source, Bitmap& target, int32_t x, int32_t y, bool transparent) {
+  if (source.IsEmpty() || target.IsEmpty()) return;
+  Clip c = ClipTo(target, x, y, source.Width(), source.Height());
+  if (c.Empty()) return;
+  for (int32_t ty = c.y0; ty < c.y1; ++ty) {
+    const uint32_t* src = source.Row(ty - y) + (c.x0 - x);
+    uint32_t* dst = target.Row(ty) + c.x0;
+    int32_t n = c.x1 - c.x0;
+    if (!transparent) {
+      std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+      continue;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      if (!IsMagenta(src[i])) dst[i] = src[i];
+  }
+}
+
+void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transparent) {
+  if (source.IsEmpty() || target.IsEmpty() || rect.width <= 0 || rect.height <= 0) return;
+  if (rect.width == source.Width() && rect.height == source.Height())
+    return DrawPicture(source, target, rect.left, rect.top, transparent);
+  Clip c = ClipTo(target, rect.left, rect.top, rect.width, rect.height);
+  if (c.Empty()) return;
+  std::vector<int32_t> columns(static_cast<size_t>(c.x1 - c.x0));
+  for (int32_t tx = c.x0; tx < c.x1; ++tx)
+    columns[static_cast<size_t>(tx - c.x0)] =
+        static_cast<int32_t>(int64_t{tx - rect.left} * source.Width() / rect.width);
+  for (int32_t ty = c.y0; ty < c.y1; ++ty) {
+    int32_t sy = static_cast<int32_t>(int64_t{ty - rect.top} * source.Height() / rect.height);
+    const uint32_t* src = source.Row(sy);
+    uint32_t* dst = target.Row(ty) + c.x0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      uint32_t p = src[columns[i]];
+      if (!transparent || !IsMagenta(p)) dst[i] = p;
+    }
+  }
+}
+
+void PlaceInRect(const Bitmap& source, Bitmap& target, Rect rect, bool transparent) {
+  StretchPicture(source, target, rect, transparent);
+}
+
+void FillRect(Bitmap& target, Rect rect, uint32_t colour) {
+  Clip c = ClipTo(target, rect.left, rect.top, rect.width, rect.height);
+  if (c.Empty()) return;
+  for (int32_t y = c.y0; y < c.y1; ++y)
+    std::fill(target.Row(y) + c.x0, target.Row(y) + c.x1, colour);
+}
+
+void FrameRect(Bitmap& target, Rect rect, int32_t penWidth, uint32_t colour) {
+  if (penWidth < 1) penWidth = 1;
+  int32_t w = std::min(penWidth, rect.width), h = std::min(penWidth, rect.height);
+  FillRect(target, {rect.left, rect.top, rect.width, h}, colour);
+  FillRect(target, {rect.left, rect.top + rect.height - h, rect.width, h}, colour);
+  FillRect(target, {rect.left, rect.top, w, rect.height}, colour);
+  FillRect(target, {rect.left + rect.width - w, rect.top, w, rect.height}, colour);
+}
+
+void HorizontalLine(Bitmap& target, int32_t x0, int32_t x1, int32_t y, int32_t penWidth,
+                    uint32_t colour) {
+  if (x1 < x0) std::swap(x0, x1);
+  FillRect(target, {x0, y, x1 - x0 + 1, std::max(penWidth, 1)}, colour);
+}
+
+void Resize(Bitmap& target, int32_t width, int32_t height, uint32_t fill) {
+  if (target.Width() == width && target.Height() == height) return;
+  Bitmap resized(width, height, fill);
+  DrawPicture(target, resized, 0, 0, false);
+  target = std::move(resized);
+}
+
+std::vector<Rect> OutlineOf(const Bitmap& backdrop) {
+  std::vector<Rect> rects;
+  for (int32_t y = 0; y < backdrop.Height(); ++y) {
+    const uint32_t* row = backdrop.Row(y);
+    int32_t x = 0;
+    while (x < backdrop.Width()) {
+      bool solid = !IsMagenta(row[x]);
+      int32_t start = x;
+      while (x < backdrop.Width() && !IsMagenta(row[x]) == solid) ++x;
+      if (solid) rects.push_back({start, y, x - start, 1});
+    }
+  }
+  return rects;
+}
+
+}  // namespace varneth

@@ -1,0 +1,60 @@
+// LoadPicture: picture names to formats, decoding through the cache, and the failure rules.
+#include "graphics/picture_loader.h"
+
+#include "engine/failure.h"
+#include "platform/files.h"
+
+namespace varneth {
+namespace {
+
+struct FormatMark {
+  const char* substring;
+  PictureFormat format;
+};
+
+// In the order the loader tries them.
+constexpr FormatMark kFormatMarks[] = {
+    {".png", PictureFormat::kPng},
+    {".jpg", PictureFormat::kJpeg},
+    {".bmp", PictureFormat::kBmp},
+    {".gif", PictureFormat::kGif},
+};
+
+// Copies `picture` into `target`, opaque.
+void CopyOpaque(const Bitmap& picture, Bitmap& target) {
+  if (target.Width() != picture.Width() || target.Height() != picture.Height()) {
+    target = Bitmap(picture.Width(), picture.Height());
+  }
+  const uint32_t* src = picture.Data();
+  uint32_t* dst = target.Data();
+  size_t count = static_cast<size_t>(picture.Width()) * static_cast<size_t>(picture.Height());
+  for (size_t i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
+}
+
+}  // namespace
+
+void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target,
+                 PictureCache& cache) {
+  if (name.empty()) {
+    target.Clear();
+    return;
+  }
+  const std::string path = pictureDir + name;
+  std::string resolved;
+  for (const FormatMark& mark : kFormatMarks) {
+    if (path.find(mark.substring) == std::string::npos) continue;
+    if (resolved.empty()) resolved = ResolveGameFile(path);
+    PictureResult result = cache.Load(resolved, mark.format);
+    if (result.picture) {
+      CopyOpaque(*result.picture, target);
+    } else if (mark.format == PictureFormat::kPng) {
+      throw ScriptFailure("N\xE3o consegui carregar a imagem " + path + ": " + result.error);
+    }
+  }
+}
+
+void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target) {
+  LoadPicture(pictureDir, name, target, SharedPictureCache());
+}
+
+}  // namespace varneth

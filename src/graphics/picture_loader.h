@@ -1,0 +1,28 @@
+// LoadPicture: the one way a picture name becomes the contents of a picture.
+#pragma once
+
+#include <string>
+
+#include "graphics/bitmap.h"
+#include "graphics/picture_cache.h"
+
+namespace varneth {
+
+// Loads the picture `name` of the folder `pictureDir` (which ends with "/"; the name is appended
+// unchanged, no extension added) into `target`.
+//
+// An empty name clears the target. Otherwise the path pictureDir + name, found without regard to
+// case where needed, is tested for the substrings ".png", ".jpg", ".bmp" and ".gif", in this
+// order and case-sensitively; each one present decodes the file as that format into the target,
+// so a later match replaces an earlier one. A PNG that cannot be decoded, a missing file
+// included, throws ScriptFailure naming the file. A JPEG, BMP or GIF that cannot be decoded
+// leaves the target as it was, and so does a name without any of the four.
+//
+// A loaded picture is opaque: its alpha is dropped and its colours kept, since pictures mark
+// their transparent parts with magenta. Decoded files are kept in `cache`.
+void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target,
+                 PictureCache& cache);
+// The same with SharedPictureCache().
+void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target);
+
+}  // namespace varneth

@@ -1,0 +1,227 @@
+// Picture commands: scene pictures, the hud, shapes, the backdrop and its frame, background
+// pictures; and the loading of pictures into the screen and panel buffers.
+#include <algorithm>
+
+#include "engine/text.h"
+#include "graphics/drawing.h"
+#include "graphics/picture_loader.h"
+#include "platform/files.h"
+#include "present/pictures/picture_targets.h"
+#include "present/present_commands.h"
+#include "present/screen/display.h"
+#include "present/screen/layout.h"
+
+namespace varneth {
+namespace {
+
+std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
+
+int32_t Scaled(const Display& d, int32_t v) { return static_cast<int32_t>(v * d.monitorScale); }
+
+// "tela=", "telpos=", "telloc=" (with and without "="): picture, script.
+void ScenePicture(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string picture = Value(in, 1);
+  in.Trace(picture);
+  if (!PictureExists(in, picture)) return in.Trace(" <--- arquivo n\xE3o existe");
+  std::string script = in.ResolveScriptName(Value(in, 2));
+  if (!script.empty() && !GameFileExists(in.game.GameDir + script + ".scp"))
+    return in.Trace("," + script + " <--- script n\xE3o existe");
+  d.screenScript = script;
+
+  const std::string& model = in.game.DisplayModel;
+  if (model == "1") {
+    LoadToBufShp(in, picture);
+    StretchPicture(d.bufShp, d.screenBuffer, {0, 0, d.layout.panTel.width, d.layout.panTel.height},
+                   false);
+    d.tela = d.screenBuffer;
+    d.PicturesChanged();
+  } else if (model == "3") {
+    LoadToBufShp(in, picture);
+    DrawPicture(d.bufShp, d.telMod3, 0, d.pictureStackY, true);
+    d.pictureStackY += d.bufShp.Height();
+  } else if (model == "4") {
+    LoadToBufShp(in, picture);
+    d.monitorBuffer.Fill(d.style.backColor);
+    int32_t w = d.monitorBuffer.Width();
+    int32_t h = d.bufShp.Width() > 0
+                    ? static_cast<int32_t>(int64_t{w} * d.bufShp.Height() / d.bufShp.Width())
+                    : 0;
+    StretchPicture(d.bufShp, d.monitorBuffer, {0, 0, w, h}, false);
+    d.monitorTextLeft = Scaled(d, 5);
+    d.monitorTextTop = Scaled(d, 8) + h;
+    d.monitorTextWidth = w - Scaled(d, 8);
+    d.monitorTextHeight = d.monitorBuffer.Height() - d.monitorTextTop - Scaled(d, 5);
+  }
+  // Model "2" adds the picture to the generated page, which the page composer owns.
+}
+
+// Grows the hud picture so that `rect` lies inside it; new pixels are transparent.
+void HoldInHud(Bitmap& hud, Rect rect) {
+  int32_t w = std::max(hud.Width(), rect.left + rect.width);
+  int32_t h = std::max(hud.Height(), rect.top + rect.height);
+  Resize(hud, w, h, Rgb(255, 0, 255));
+}
+
+// "hud=": "on", "off", picture [, x, y], or "fig"/"lnk", picture, x, y, w, h, script, cursor.
+void Hud(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string first = Value(in, 1);
+  if (first.empty()) return in.Trace(" <--- falta par\xE2metro");
+  if (first == "off") {
+    d.hudShown = false;
+    return;
+  }
+  if (first == "on") {
+    in.Trace("on");
+    d.hudShown = true;
+    DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
+    return;
+  }
+  if (first == "fig" || first == "lnk") {
+    std::string picture = Value(in, 2);
+    if (picture.empty() || !PictureExists(in, picture)) return;
+    LoadToBufShp(in, picture);
+    Rect rect{IntOr(Value(in, 3), 0), IntOr(Value(in, 4), 0), IntOr(Value(in, 5), d.bufShp.Width()),
+              IntOr(Value(in, 6), d.bufShp.Height())};
+    HoldInHud(d.hud, rect);
+    StretchPicture(d.bufShp, d.hud, rect, false);
+    if (first == "lnk") {
+      ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
+      area = ClickArea{};
+      area.active = true;
+      area.kind = "lnk";
+      area.left = rect.left;
+      area.top = rect.top;
+      area.width = rect.width;
+      area.height = rect.height;
+      area.target = Value(in, 7);
+      area.cursor = IntOr(Value(in, 8), 1);
+    }
+    return;
+  }
+  if (!PictureExists(in, first)) return;
+  LoadPicture(in.game.PictureDir, first, d.hud);
+  if (in.game.DisplayModel == "1") {
+    d.hudPos = {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0)};
+    in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
+  }
+}
+
+// "shape=", "shape": picture or text, x, y, w, h, script, pressed picture.
+void Shape(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& model = in.game.DisplayModel;
+  std::string name = Value(in, 1);
+  in.Trace(name);
+  if (name.empty()) return in.Trace(" <--- informe nome do shape/texto");
+  int32_t x = Scaled(d, IntOr(Value(in, 2), 0));
+  int32_t y = Scaled(d, IntOr(Value(in, 3), 0));
+  int32_t w = 0, h = 0;
+  Bitmap* surface = model == "4" ? &d.monitorBuffer : model == "1" ? &d.screenBuffer : nullptr;
+  std::string script = Value(in, 6);
+  if (IsPictureName(name)) {
+    if (!PictureExists(in, name)) return in.Trace(" <--- arquivo inexistente!");
+    LoadToBufShp(in, name);
+    std::string ws = Value(in, 4), hs = Value(in, 5);
+    w = Scaled(d, ws.empty() ? d.bufShp.Width() : IntOr(ws, 0));
+    h = Scaled(d, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
+    if (surface) StretchPicture(d.bufShp, *surface, {x, y, w, h}, true);
+  } else {
+    FontSpec font = model == "1" ? d.screenFont : d.style.Font();
+    TextExtent extent = d.Text().Measure(font, name);
+    w = extent.width;
+    h = extent.height;
+    if (surface) {
+      d.Text().Draw(*surface, x, y, font, name);
+      if (!script.empty())
+        HorizontalLine(*surface, x, x + w, y + h - 6, std::max(Scaled(d, 1), 1), font.color);
+    }
+  }
+  if (script.empty()) return;
+  ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
+  area = ClickArea{true, x, y, h, w, 1, "", name, in.ResolveScriptName(script), Value(in, 7), ""};
+}
+
+// "painel" and its five aliases: the backdrop picture; the window takes its size and outline.
+void Backdrop(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string name = Value(in, 1);
+  if (name.empty()) return in.Trace(" <--- n\xE3o informou o nome do arquivo");
+  in.Trace(name);
+  if (!PictureExists(in, name)) return in.Trace(" <--- arquivo n\xE3o existe");
+  LoadToBufShp(in, name);
+  d.layout.windowWidth = d.bufShp.Width();
+  d.layout.windowHeight = d.bufShp.Height();
+  d.backdrop.Clear();
+  LoadPicture(in.game.PictureDir, name, d.backdrop);
+  ++d.backdropGeneration;
+  d.layout.rectangular = in.game.Setting(93) == "*";
+  d.LayoutChanged();
+  d.PicturesChanged();
+}
+
+// "borda=", "border=": width, colour; a frame on the opening picture or on the backdrop.
+void Border(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string widthText = Value(in, 1);
+  int32_t width = IntOr(widthText, 1);
+  std::string colourText = Value(in, 2);
+  uint32_t colour = ColorFromText(colourText.empty() ? "000000" : colourText);
+  Bitmap* target = d.layout.windowPage == WindowPage::kAbertura  ? &d.opening
+                   : d.layout.windowPage == WindowPage::kDefault ? &d.backdrop
+                                                                 : nullptr;
+  if (!target) return;
+  FrameRect(*target, {0, 0, target->Width(), target->Height()}, width, colour);
+  d.PicturesChanged();
+}
+
+// "imgfndtela", "imgfndfunc" (with and without "="): the picture as written, into line 89 or 109.
+void BackgroundPicture(Interpreter& in) {
+  std::vector<std::string>& settings = in.game.Settings;
+  if (settings.size() < 110) settings.resize(110);
+  size_t line = StartsWith(in.CommandWord, "imgfndtela") ? 89 : 109;
+  settings[line] = in.Args[1];
+}
+
+}  // namespace
+
+bool IsPictureName(std::string_view name) {
+  return Contains(name, ".gif") || Contains(name, ".png") || Contains(name, ".jpg") ||
+         Contains(name, ".bmp");
+}
+
+bool PictureExists(Interpreter& in, const std::string& name) {
+  return !name.empty() && GameFileExists(in.game.PictureDir + name);
+}
+
+void LoadToBufShp(Interpreter& in, const std::string& name) {
+  LoadPicture(in.game.PictureDir, name, DisplayOf(in).bufShp);
+}
+
+void LoadToScreen(Interpreter& in, const std::string& name) {
+  Display& d = DisplayOf(in);
+  LoadToBufShp(in, name);
+  DrawPicture(d.bufShp, d.screenBuffer, 0, 0, true);
+}
+
+void LoadToPanel(Interpreter& in, const std::string& name) {
+  Display& d = DisplayOf(in);
+  LoadToBufShp(in, name);
+  DrawPicture(d.bufShp, d.panelBuffer, 0, 0, true);
+}
+
+void RegisterPictureCommands(Dispatcher& d) {
+  d.Register({"tela=", {"tela=", "telpos=", "telloc=", "tela", "telpos", "telloc"}, ScenePicture});
+  d.Register({"hud=", {"hud="}, Hud});
+  d.Register({"shape=", {"shape=", "shape"}, Shape});
+  d.Register({"painel",
+              {"loadpainel", "loadpan", "painel=", "loadpainel=", "loadpan=", "painel"},
+              Backdrop});
+  d.Register({"borda=", {"borda=", "border="}, Border});
+  d.Register({"imgfndtela=",
+              {"imgfndtela=", "imgfndtela", "imgfndfunc=", "imgfndfunc"},
+              BackgroundPicture});
+}
+
+}  // namespace varneth

@@ -1,0 +1,28 @@
+// The display state's helpers, and the presentation's commands gathered for registration.
+#include "present/screen/display.h"
+
+#include "present/input/input.h"
+#include "present/present_commands.h"
+#include "present/text/text_output.h"
+
+namespace varneth {
+
+TextExtent EstimatingTextPainter::Measure(const FontSpec& font, std::string_view text) {
+  // About the average advance and line height of a proportional font.
+  int32_t size = font.size > 0 ? font.size : 10;
+  return {static_cast<int32_t>(text.size()) * size * 3 / 5 + 1, size * 3 / 2};
+}
+
+void RegisterPresentCommands(Dispatcher& d) {
+  RegisterLayoutCommands(d);
+  RegisterPictureCommands(d);
+  RegisterClickAreaCommands(d);
+  RegisterPanelCommands(d);
+  RegisterTextCommands(d);
+  RegisterStyleCommands(d);
+  RegisterScreenLinkCommands(d);
+  RegisterTextEffectCommands(d);
+  RegisterInputCommands(d);
+}
+
+}  // namespace varneth

@@ -1,0 +1,274 @@
+// The display state of the main window, without any toolkit: areas, text style, buffers, areas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "graphics/bitmap.h"
+#include "present/clicks/click_areas.h"
+
+namespace varneth {
+
+// A font as the widgets and the buffers' canvases take it.
+struct FontSpec {
+  std::string name;  // empty: the toolkit's default
+  int32_t size = 10;
+  uint32_t color = kOpaqueBlack;
+  bool bold = false, italic = false, underline = false;
+
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// The place and looks of one area of the window. Positions are relative to the area's parent.
+struct Area {
+  Area(int32_t left = 0, int32_t top = 0, int32_t width = 0, int32_t height = 0,
+       bool visible = true, uint32_t color = kOpaqueBlack, FontSpec font = {})
+      : left(left),
+        top(top),
+        width(width),
+        height(height),
+        visible(visible),
+        color(color),
+        font(std::move(font)) {}
+
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+  uint32_t color = kOpaqueBlack;  // background
+  FontSpec font;
+
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
+// A register input field as commands leave it: white, "Courier New" bold at 19 pixels until
+// "inptdef=".
+struct InputField {
+  static inline const FontSpec kDesignFont{"Courier New", 14, kOpaqueBlack, true};
+
+  explicit InputField(Area area) : area(std::move(area)) {}
+
+  Area area;
+  std::string text;             // lines separated by "\n"
+  uint64_t textGeneration = 0;  // changes when a command puts a text into the field
+  bool border = false;
+  bool wrap = false;
+};
+
+// The pages of the display notebook Abok1, in their order.
+enum class DisplayPage { k1, k0, k2, kMapa, k3, kDown };
+// The pages of the window notebook Abok0.
+enum class WindowPage { kDefault, kImagens, kAbertura };
+
+// Scroll bars of the message box ("msgbar=").
+enum class ScrollBars { kNone, kHorizontal, kVertical, kBoth };
+
+// Every area of the main window, as the settings and the layout commands leave it. The widgets
+// show exactly this; nothing here depends on them.
+struct Layout {
+  int32_t windowWidth = 900, windowHeight = 420;  // Abok0, the client area and the backdrop Imp
+  bool mainVisible = true;
+  bool mainEnabled = true;
+  bool monitorVisible = false;  // the Monitor window of model "4", maximized
+  bool rectangular = true;      // false: the window's outline follows the backdrop
+  WindowPage windowPage = WindowPage::kAbertura;
+
+  Area abok1{39, 36, 596, 323};  // display notebook
+  DisplayPage page = DisplayPage::k1;
+  Area panTel{0, 0, 596, 271};  // picture screen PanTel / Tela, inside Abok1 page "1"
+  int32_t telaCursor = 0;       // cursor number of the picture screen when no area is hovered
+
+  Area msg{45, 311, 586, 42};  // absolute position in the window
+  ScrollBars msgScrollBars = ScrollBars::kNone;
+  std::string msgText;
+  Area msgMd0{5, 5, 586, 313};  // typed-text memo, inside Abok1 page "0"
+  std::string msgMd0Text;
+  bool barraTopShown = false;  // the strip above MsgMd0
+  Area barraTop{5, 0, 586, 20};
+  Area input{65, 382, 660, 30};  // command input
+  std::string inputText;
+  // The register input field InputReg.
+  InputField inputReg{Area{50, 5, 185, 26, false, Rgb(255, 255, 255), InputField::kDesignFont}};
+
+  Area abok2{675, 45, 210, 266};  // command panel; TelCmd fills it
+  Area sbox2{0, 0, 580, 313};     // model-3 scroll box, inside Abok1 page "3"
+  Area webB{0, 0, 616, 327};      // browser, inside Abok1 page "2"
+  Area sbc1{0, 0, 596, 323};      // map scroll box, inside Abok1 page "Mapa"
+
+  Area btFim{820, 380, 0, 0};  // end button: sized by its picture
+  std::string btFimPicture;    // "U-" or "D-" and the button's picture name
+  Area lbFim{0, 0, 0, 0};
+  std::string lbFimCaption = "Encerrar";
+
+  // The caption Legda and its shadow Sombra over the picture screen.
+  Area legda{0, 1000, 0, 0};
+  Area sombra{0, 1000, 0, 0};
+  std::string captionText;
+  std::string captionAlign = "left";  // "left", "center" or "right"
+
+  // The Monitor window of model "4". Positions are relative to its canvas panel PanMon.
+  struct Monitor {
+    uint32_t windowColor = kOpaqueBlack;
+    Area legda{0, 0, 0, 0, false};
+    Area sombra{0, 0, 0, 0, false};
+    std::string captionText;
+    std::string captionAlign = "left";
+    // Inpt4, the register or command input field.
+    InputField input{Area{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
+  } monitor;
+};
+
+// The text style of the message and text commands: restored from the settings by every script
+// start.
+struct TextStyle {
+  std::string fontName;
+  int32_t fontSize = 10;
+  bool bold = false, italic = false, underline = false;
+  uint32_t backColor = kOpaqueBlack;
+  uint32_t textColor = Rgb(255, 255, 255);
+  uint32_t linkColor = Rgb(0, 0, 255);
+  uint32_t visitedLinkColor = Rgb(128, 0, 128);
+
+  FontSpec Font() const { return {fontName, fontSize, textColor, bold, italic, underline}; }
+};
+
+// What the widgets do when the display state changes. Headless front-ends have none.
+class DisplayView {
+ public:
+  virtual ~DisplayView() = default;
+  // The layout values changed: the widgets take them now.
+  virtual void LayoutChanged() {}
+  // The visible pictures (Tela, TelCmd, Tela3, the backdrop, the end button) changed.
+  virtual void PicturesChanged() {}
+  // The command input takes the keyboard focus.
+  virtual void FocusInput() {}
+  // The message area of model "1" and the typed-text memo of model "0" changed their text.
+  virtual void TextChanged() {}
+  // The command input's text (inputText) changed.
+  virtual void InputTextChanged() {}
+  // The register input field takes the keyboard focus.
+  virtual void FocusInputReg() {}
+  // The Monitor's input field Inpt4 takes the keyboard focus.
+  virtual void FocusMonitorInput() {}
+  // "setfoco=": "web", "inp", "fnc", "vsr" or "msg" gets the focus or comes to the front.
+  virtual void SetFocus(std::string_view /*target*/) {}
+  // The pointer's position relative to the main window's client area; false when unknown.
+  virtual bool PointerInWindow(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+  // The width and height of the screen the Monitor window would fill.
+  virtual void ScreenSize(int32_t& width, int32_t& height) {
+    width = 1920;
+    height = 1080;
+  }
+};
+
+// Measures and writes text on a bitmap; the toolkit supplies the real one.
+struct TextExtent {
+  int32_t width = 0, height = 0;
+};
+class TextPainter {
+ public:
+  virtual ~TextPainter() = default;
+  virtual TextExtent Measure(const FontSpec& font, std::string_view text) = 0;
+  virtual void Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
+                    std::string_view text) = 0;
+};
+// Without a toolkit: an estimate of the extent, and nothing written.
+class EstimatingTextPainter : public TextPainter {
+ public:
+  TextExtent Measure(const FontSpec& font, std::string_view text) override;
+  void Draw(Bitmap&, int32_t, int32_t, const FontSpec&, std::string_view) override {}
+};
+
+// The embedded HTML view of model "2". The page composer reaches the browser only through here.
+class HtmlView {
+ public:
+  virtual ~HtmlView() = default;
+  // Shows a page file (a local path) or "about:blank".
+  virtual void Navigate(const std::string& address) = 0;
+  // Shows an HTML text held in memory.
+  virtual void LoadText(const std::string& html) = 0;
+};
+
+// The whole presentation state of the main window: one per interpreter.
+struct Display {
+  Layout layout;
+  TextStyle style;
+  bool autoClear = true;
+  std::string textEffect;  // model "0" (settings line 92)
+  int32_t typeDelay = 7;   // the typewriter's milliseconds per character
+
+  // Model "4".
+  double monitorScale = 1.0;
+  int32_t monitorDesignWidth = 640, monitorDesignHeight = 420;
+  uint32_t monitorBarColor = kOpaqueBlack;
+  int32_t monitorLeft = 0, monitorTop = 0, monitorWidth = 0, monitorHeight = 0;
+  // MonitorTextRect: where "print" writes, in canvas pixels.
+  int32_t monitorTextLeft = 0, monitorTextTop = 0, monitorTextWidth = 0, monitorTextHeight = 0;
+
+  // Off-screen buffers, and the visible pictures that are copied from them.
+  Bitmap screenBuffer;   // picture screen; the font of its canvas is screenFont
+  Bitmap panelBuffer;    // command panel
+  Bitmap telMod3;        // model-3 canvas, at (5, 5) of the scroll box
+  Bitmap monitorBuffer;  // model "4"
+  Bitmap tela, telCmd, tela3;
+  Bitmap monitorPicture;  // the Monitor's visible canvas
+  Bitmap backdrop;        // Imp
+  Bitmap opening;         // TelAber
+  Bitmap endButton;       // btFim
+  Bitmap bufShp;          // the loading buffer
+  Bitmap hud;
+  FontSpec screenFont, panelFont;
+  uint32_t screenBrush = kOpaqueBlack, panelBrush = kOpaqueBlack;
+  int32_t telMod3Left = 5, telMod3Top = 5;
+
+  ClickPoint hudPos;
+  bool hudShown = false;
+  std::string screenScript;
+  int32_t pictureStackX = 0, pictureStackY = 0;
+  FontSpec telMod3Font;  // the model-3 canvas's font
+  FontSpec monitorFont;  // the Monitor canvas's font
+
+  // Text output.
+  std::string memo3;  // Memo3: lines separated by CR LF
+  int32_t lineSpacing = 0, linkUnderlineOffset = 0, linkUnderlineWidth = 1;
+  int32_t printFontSize = 0;
+  std::string textAlign = "left";
+
+  // The HTML page of model "2" being composed, and the closing tags its header opened.
+  std::vector<std::string> htmlPage;
+  std::vector<std::string> pageCloseTags;
+  // Where the page file goes when ProgramDir cannot take it; empty: the system's temporary folder.
+  std::string pageFallbackDir;
+  std::string shownPage;  // the address or text the browser was last given
+  HtmlView* html = nullptr;
+
+  uint64_t backdropGeneration = 0;  // changes with every new backdrop picture
+
+  ClickAreas areas;
+  ClickPoint clickOffset;
+  bool mapShown = false;  // "picFmap" toggled the map page
+  // What the map page's toggle hid, for the way back: at start a hidden input and no height.
+  bool mapInputVisible = false;
+  int32_t mapAbok1Height = 0;
+
+  DisplayView* view = nullptr;
+  TextPainter* textPainter = nullptr;  // null: the estimate
+  EstimatingTextPainter estimator;
+  TextPainter& Text() { return textPainter ? *textPainter : estimator; }
+
+  void LayoutChanged() {
+    if (view) view->LayoutChanged();
+  }
+  void PicturesChanged() {
+    if (view) view->PicturesChanged();
+  }
+  void TextChanged() {
+    if (view) view->TextChanged();
+  }
+};
+
+inline Display& DisplayOf(Interpreter& in) { return in.Subsystem<Display>(); }
+
+}  // namespace varneth

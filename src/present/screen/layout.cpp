@@ -1,0 +1,407 @@
+// Display models and the layout of the main window: from the settings lines and at every run.
+#include "present/screen/layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/failure.h"
+#include "engine/text.h"
+#include "graphics/drawing.h"
+#include "graphics/picture_loader.h"
+#include "present/html/html_page.h"
+#include "present/pictures/picture_targets.h"
+#include "present/text/text_output.h"
+#include "shell/settings.h"
+
+namespace varneth {
+namespace {
+
+// The lines that must hold numbers when they hold anything at all.
+constexpr size_t kNumberLines[] = {11, 12, 16, 22, 23, 24, 25, 27, 28, 29, 30, 33, 36, 37, 38, 39,
+                                   42, 45, 46, 47, 48, 49, 50, 51, 52, 58, 59, 64, 65, 70, 96, 97};
+
+bool Star(const GameState& game, size_t line) { return game.Setting(line) == "*"; }
+
+// The font of lines name, size, colour and style letters.
+FontSpec FontFromLines(const GameState& game, size_t name, size_t size, size_t colour, size_t style,
+                       const FontSpec& fallback) {
+  FontSpec font = fallback;
+  if (!game.Setting(name).empty()) font.name = game.Setting(name);
+  font.size = SettingInt(game, size, fallback.size);
+  font.color = ColorFromTextOr(game.Setting(colour), fallback.color);
+  font.bold = font.italic = font.underline = false;
+  ApplyStyleLetters(game.Setting(style), font);
+  return font;
+}
+
+void SizeFromLines(const GameState& game, Area& area, size_t width, size_t height) {
+  area.width = SettingInt(game, width, area.width);
+  area.height = SettingInt(game, height, area.height);
+}
+
+void PlaceFromLines(const GameState& game, Area& area, size_t first) {
+  area.left = SettingInt(game, first, area.left);
+  area.top = SettingInt(game, first + 1, area.top);
+  SizeFromLines(game, area, first + 2, first + 3);
+}
+
+// The input line from lines 36-43 and 68; visible by line 44 in models "0" and "1" only.
+void ResetInput(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const GameState& game = in.game;
+  Area& input = d.layout.input;
+  PlaceFromLines(game, input, 36);
+  input.color = ColorFromTextOr(game.Setting(40), d.style.backColor);
+  input.font = FontFromLines(game, 41, 42, 43, 68, input.font);
+  d.layout.inputText.clear();
+  const std::string& model = game.DisplayModel;
+  input.visible = Star(game, 44) && (model == "0" || model == "1");
+}
+
+// The model-3 canvas: TelMod3 at (5, 5) of the scroll box, filled with the background.
+void ResetModel3Canvas(Interpreter& in, int32_t width, int32_t height) {
+  Display& d = DisplayOf(in);
+  d.telMod3Left = 5;
+  d.telMod3Top = 5;
+  d.telMod3 = Bitmap(width, height, d.style.backColor);
+  d.telMod3Font = d.style.Font();
+  d.pictureStackX = 0;
+  d.pictureStackY = 0;
+  d.memo3.clear();
+}
+
+void LoadOpeningAndBackdrop(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const GameState& game = in.game;
+  d.backdrop = Bitmap(d.layout.windowWidth, d.layout.windowHeight, d.style.backColor);
+  for (auto [line, target] : {std::pair{13, &d.opening}, std::pair{14, &d.backdrop}}) {
+    const std::string& name = game.Setting(static_cast<size_t>(line));
+    if (name.empty() || !PictureExists(in, name)) continue;
+    try {
+      LoadPicture(game.PictureDir, name, *target);
+    } catch (const ScriptFailure&) {
+      // A picture that does not decode leaves the area as it was.
+    }
+  }
+  d.layout.rectangular = game.Setting(14).empty() || Star(game, 93);
+  ++d.backdropGeneration;
+}
+
+void LoadEndButton(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  Layout& l = d.layout;
+  const GameState& game = in.game;
+  l.btFim.left = SettingInt(game, 64, l.btFim.left);
+  l.btFim.top = SettingInt(game, 65, l.btFim.top);
+  const std::string& name = game.Setting(66);
+  l.btFimPicture = name.empty() ? std::string() : "U-" + name;
+  d.endButton.Clear();
+  if (!name.empty() && PictureExists(in, l.btFimPicture)) {
+    try {
+      LoadPicture(game.PictureDir, l.btFimPicture, d.endButton);
+    } catch (const ScriptFailure&) {
+    }
+  }
+  l.btFim.width = d.endButton.Width();
+  l.btFim.height = d.endButton.Height();
+  l.lbFim.left = l.btFim.left + l.btFim.width + 2;
+  l.lbFim.top = l.btFim.top + 3;
+  l.lbFim.font = FontFromLines(game, 69, 70, 71, 9999, d.style.Font());
+  if (!game.Setting(72).empty()) l.lbFimCaption = game.Setting(72);
+}
+
+}  // namespace
+
+uint32_t ColorFromText(std::string_view text) {
+  auto pair = [&](size_t pos) { return pos < text.size() ? text.substr(pos, 2) : ""; };
+  std::string digits = std::string(pair(4)) + std::string(pair(2)) + std::string(pair(0));
+  bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c));
+  });
+  if (!hex) throw ScriptFailure("'$" + digits + "' n\xE3o \xE9 um valor de cor v\xE1lido");
+  uint32_t bgr = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+  return Rgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+uint32_t ColorFromTextOr(std::string_view text, uint32_t fallback) {
+  if (text.empty()) return fallback;
+  try {
+    return ColorFromText(text);
+  } catch (const ScriptFailure&) {
+    return fallback;
+  }
+}
+
+void ApplyStyleLetters(std::string_view letters, FontSpec& font) {
+  font.bold = letters.size() > 0 && letters[0] == 'B';
+  font.italic = letters.size() > 1 && letters[1] == 'I';
+  font.underline = letters.size() > 2 && letters[2] == 'U';
+}
+
+int32_t SettingInt(const GameState& game, size_t line, int32_t fallback) {
+  return IntOr(game.Setting(line), fallback);
+}
+
+void StyleFromSettings(Interpreter& in, bool links) {
+  TextStyle& s = DisplayOf(in).style;
+  const GameState& game = in.game;
+  if (!game.Setting(15).empty()) s.fontName = game.Setting(15);
+  s.fontSize = SettingInt(game, 16, s.fontSize);
+  FontSpec letters;
+  ApplyStyleLetters(game.Setting(67), letters);
+  s.bold = letters.bold;
+  s.italic = letters.italic;
+  s.underline = letters.underline;
+  s.backColor = ColorFromTextOr(game.Setting(18), s.backColor);
+  s.textColor = ColorFromTextOr(game.Setting(19), s.textColor);
+  if (!links) return;
+  s.linkColor = ColorFromTextOr(game.Setting(20), s.linkColor);
+  s.visitedLinkColor = ColorFromTextOr(game.Setting(21), s.visitedLinkColor);
+}
+
+void PlaceMessageBox(Interpreter& in) {
+  Layout& l = DisplayOf(in).layout;
+  const GameState& game = in.game;
+  int32_t left = SettingInt(game, 27, 6), top = SettingInt(game, 28, 275);
+  if (Star(game, 88)) {
+    l.msg.left = left;
+    l.msg.top = top;
+  } else {
+    l.msg.left = left + SettingInt(game, 22, 39);
+    l.msg.top = top + SettingInt(game, 23, 36);
+  }
+}
+
+void ResizeScreen(Interpreter& in, int32_t width, int32_t height, uint32_t colour) {
+  Display& d = DisplayOf(in);
+  d.layout.panTel.width = width;
+  d.layout.panTel.height = height;
+  d.screenBrush = colour;
+  d.screenBuffer = Bitmap(width, height, colour);
+  d.tela = Bitmap(width, height, colour);
+}
+
+void ResetCommandPanel(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const GameState& game = in.game;
+  Area& panel = d.layout.abok2;
+  PlaceFromLines(game, panel, 45);
+  uint32_t colour = ColorFromTextOr(game.Setting(94), d.style.backColor);
+  panel.color = colour;
+  d.panelBrush = colour;
+  d.panelFont = d.style.Font();
+  panel.font = d.panelFont;
+  if (d.panelBuffer.Width() != panel.width || d.panelBuffer.Height() != panel.height)
+    d.panelBuffer = Bitmap(panel.width, panel.height, colour);
+  else
+    d.panelBuffer.Fill(colour);
+  panel.visible = Star(game, 53);
+  if (!game.Setting(109).empty()) LoadToPanel(in, game.Setting(109));
+}
+
+void ApplyLayout(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  Layout& l = d.layout;
+  GameState& game = in.game;
+  for (size_t line : kNumberLines) {
+    int32_t value;
+    const std::string& text = game.Setting(line);
+    if (!text.empty() && !ParseInt(text, value))
+      throw LoadError(game.GameDir + game.GameName + ".ini, linha " + IntText(line) +
+                      ": n\xE3o \xE9 um n\xFAmero (" + text + ")");
+  }
+  l.windowWidth = SettingInt(game, 11, 900);
+  l.windowHeight = SettingInt(game, 12, 420);
+  StyleFromSettings(in, true);
+  LoadOpeningAndBackdrop(in);
+
+  PlaceFromLines(game, l.abok1, 22);
+  l.abok1.color = d.style.backColor;
+  if (!game.Setting(26).empty()) game.DisplayModel = game.Setting(26);
+
+  l.msgMd0 = {5,
+              5,
+              l.abok1.width - 10,
+              l.abok1.height - 10,
+              true,
+              d.style.backColor,
+              FontFromLines(game, 32, 33, 34, 57, d.style.Font())};
+
+  PlaceMessageBox(in);
+  SizeFromLines(game, l.msg, 29, 30);
+  l.msg.color = d.style.backColor;
+  l.msg.font = d.style.Font();
+  l.msg.visible = Star(game, 35);
+
+  ResizeScreen(in, SettingInt(game, 58, 596), SettingInt(game, 59, 271), d.style.backColor);
+  d.screenFont = d.style.Font();
+  if (game.DisplayModel == "4") {
+    l.abok1.width = l.panTel.width;
+    l.abok1.height = l.panTel.height;
+  }
+
+  l.webB.width = SettingInt(game, 51, 596) + 20;
+  l.webB.height = SettingInt(game, 52, 323) + 4;
+  l.webB.color = d.style.backColor;
+  ShowBlankPage(in, ColorText(d.style.backColor));
+
+  SizeFromLines(game, l.sbox2, 49, 50);
+  l.sbox2.color = d.style.backColor;
+  ResetModel3Canvas(in, l.sbox2.width - 21, l.sbox2.height - 10);
+
+  SizeFromLines(game, l.sbc1, 96, 97);
+  l.sbc1.color = d.style.backColor;
+
+  ResetInput(in);
+  ResetCommandPanel(in);
+  LoadEndButton(in);
+
+  if (game.DisplayModel != "1") l.msg.visible = false;
+  d.areas.ClearForReset();
+  d.LayoutChanged();
+  d.PicturesChanged();
+}
+
+void SetDisplayModel(Interpreter& in, const std::string& model, const std::string& designWidth,
+                     const std::string& designHeight, const std::string& barColor) {
+  Display& d = DisplayOf(in);
+  Layout& l = d.layout;
+  GameState& game = in.game;
+  l.inputText.clear();
+  d.areas.ClearForReset();
+  d.monitorScale = 1.0;
+  game.DisplayModel = model;
+  l.abok2.visible = Star(game, 53);
+  // Leaving model "4" brings the main window back, or the game would have no window at all.
+  if (model != "4") {
+    l.monitorVisible = false;
+    l.mainVisible = true;
+  }
+  d.mapShown = false;
+
+  if (model == "0") {
+    l.page = DisplayPage::k0;
+    l.input.visible = Star(game, 44);
+    SizeFromLines(game, l.abok1, 24, 25);
+    l.msgMd0Text.clear();
+    l.msgMd0.color = d.style.backColor;
+    d.textEffect = game.Setting(92);
+    l.msg.visible = false;
+  } else if (model == "1") {
+    d.screenBrush = d.style.backColor;
+    d.screenBuffer.Fill(d.style.backColor);
+    l.msg.visible = Star(game, 35);
+    l.input.visible = Star(game, 44);
+    SizeFromLines(game, l.abok1, 58, 59);
+    l.msgText.clear();
+    l.page = DisplayPage::k1;
+  } else if (model == "2") {
+    ShowBlankPage(in, ColorText(d.style.backColor));
+    l.page = DisplayPage::k2;
+    l.input.visible = false;
+    SizeFromLines(game, l.abok1, 51, 52);
+    l.webB.width = l.abok1.width + 20;
+    l.webB.height = l.abok1.height + 4;
+    StartHtmlPage(in);
+    l.msg.visible = false;
+  } else if (model == "3") {
+    l.input.visible = false;
+    l.page = DisplayPage::k3;
+    SizeFromLines(game, l.abok1, 49, 50);
+    l.sbox2.color = d.style.backColor;
+    l.sbox2.width = l.abok1.width;
+    l.sbox2.height = l.abok1.height;
+    ResetModel3Canvas(in, l.abok1.width - 18, l.abok1.height - 10);
+    l.msg.visible = false;
+  } else if (model == "4") {
+    d.monitorDesignWidth = IntOr(designWidth.empty() ? "640" : designWidth, 640);
+    d.monitorDesignHeight = IntOr(designHeight.empty() ? "420" : designHeight, 420);
+    if (d.monitorDesignWidth <= 0) d.monitorDesignWidth = 640;
+    if (d.monitorDesignHeight <= 0) d.monitorDesignHeight = 420;
+    d.monitorBarColor = barColor.empty() ? d.style.backColor : ColorFromText(barColor);
+    l.mainVisible = false;
+    l.monitorVisible = true;
+    int32_t w = 1920, h = 1080;
+    if (d.view) d.view->ScreenSize(w, h);
+    d.monitorScale = std::min(static_cast<double>(w) / d.monitorDesignWidth,
+                              static_cast<double>(h) / d.monitorDesignHeight);
+    d.monitorWidth = static_cast<int32_t>(d.monitorDesignWidth * d.monitorScale);
+    d.monitorHeight = static_cast<int32_t>(d.monitorDesignHeight * d.monitorScale);
+    d.monitorLeft = (w - d.monitorWidth) / 2;
+    d.monitorTop = (h - d.monitorHeight) / 2;
+    d.monitorBuffer = Bitmap(d.monitorWidth, d.monitorHeight, d.style.backColor);
+    d.monitorPicture = d.monitorBuffer;
+    l.monitor.windowColor = d.style.backColor;
+    auto scaled = [&](int v) { return static_cast<int32_t>(v * d.monitorScale); };
+    d.monitorTextLeft = scaled(5);
+    d.monitorTextTop = scaled(8);
+    d.monitorTextWidth = d.monitorWidth - scaled(8);
+    d.monitorTextHeight = d.monitorHeight - d.monitorTextTop - scaled(5);
+    l.page = DisplayPage::k1;
+    l.input.visible = false;
+    l.msg.visible = false;
+  }
+  d.LayoutChanged();
+  d.PicturesChanged();
+}
+
+void ScriptStartReset(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  Layout& l = d.layout;
+  GameState& game = in.game;
+  StyleFromSettings(in, false);
+  l.captionText.clear();
+  l.legda.top = 1000;
+  l.sombra.top = 1000;
+  l.monitor.captionText.clear();
+  d.areas.ClearForReset();
+  l.telaCursor = 0;
+  if (game.DisplayModel == "4" || !d.autoClear) return d.LayoutChanged();
+
+  switch (l.page) {
+    case DisplayPage::k0:
+      SizeFromLines(game, l.abok1, 24, 25);
+      if (d.textEffect != "scrollup") l.msgMd0Text.clear();
+      l.msgMd0.width = l.abok1.width - 10;
+      l.msgMd0.height = l.abok1.height - 10;
+      l.msgMd0.color = d.style.backColor;
+      l.msgMd0.font = FontFromLines(game, 32, 33, 34, 57, l.msgMd0.font);
+      d.textEffect = game.Setting(92);
+      l.msg.visible = false;
+      break;
+    case DisplayPage::k1:
+      l.msgText.clear();
+      PlaceMessageBox(in);
+      SizeFromLines(game, l.msg, 29, 30);
+      l.msg.color = ColorFromTextOr(game.Setting(31), d.style.backColor);
+      l.msg.font = FontFromLines(game, 32, 33, 34, 57, l.msg.font);
+      l.msg.visible = Star(game, 35);
+      SizeFromLines(game, l.abok1, 24, 25);
+      d.screenBrush = d.style.backColor;
+      d.screenFont = l.msg.font;
+      if (!game.Setting(89).empty()) LoadToScreen(in, game.Setting(89));
+      break;
+    case DisplayPage::k2:
+      l.input.visible = false;
+      l.msg.visible = false;
+      SizeFromLines(game, l.abok1, 51, 52);
+      StartHtmlPage(in);
+      break;
+    case DisplayPage::k3: {
+      l.input.visible = false;
+      l.msg.visible = false;
+      SizeFromLines(game, l.abok1, 49, 50);
+      ResetModel3Canvas(in, SettingInt(game, 49, l.sbox2.width) - 21,
+                        SettingInt(game, 50, l.sbox2.height) - 10);
+      break;
+    }
+    default:
+      break;
+  }
+  ResetCommandPanel(in);
+  ResetInput(in);
+  d.LayoutChanged();
+}
+
+}  // namespace varneth

@@ -1,0 +1,149 @@
+// The text style commands: font, size, style letters, colours, line spacing and the link
+// underline, and the picture screen's colours and font for the next link texts.
+#include "engine/failure.h"
+#include "engine/text.h"
+#include "present/screen/layout.h"
+#include "present/text/text_output.h"
+
+namespace varneth {
+namespace {
+
+std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
+
+// Arguments that must be integers when given end the run otherwise.
+int32_t StrictInt(const std::string& text) {
+  int32_t value;
+  if (!ParseInt(text, value))
+    throw ScriptFailure("'" + text + "' n\xE3o \xE9 um n\xFAmero v\xE1lido");
+  return value;
+}
+
+// "fonte=", "font=", "fonte", "font": name, size, colour, bold, italic, underline.
+void Font(Interpreter& in) {
+  TextStyle& s = DisplayOf(in).style;
+  std::string name = Value(in, 1), size = Value(in, 2), colour = Value(in, 3);
+  if (!name.empty()) s.fontName = name;
+  if (!size.empty()) s.fontSize = StrictInt(size);
+  if (!colour.empty()) s.textColor = ColorFromText(colour);
+  s.bold = !Value(in, 4).empty();
+  s.italic = !Value(in, 5).empty();
+  s.underline = !Value(in, 6).empty();
+  in.Trace(name + "," + size + "," + colour + "," + (s.bold ? "bold," : "normal,") +
+           (s.italic ? "italic," : "normal,") + (s.underline ? "undelined," : "normal"));
+}
+
+// "fntface=": font name (empty: settings line 15) of the text style and the message areas.
+void FontFace(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string name = Value(in, 1);
+  if (name.empty()) name = in.game.Setting(15);
+  in.Trace(name);
+  d.style.fontName = name;
+  d.layout.msgMd0.font.name = name;
+  d.layout.msg.font.name = name;
+  d.LayoutChanged();
+}
+
+// "fntsize=": size (empty or not a number: settings line 16).
+void FontSize(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string text = Value(in, 1);
+  int32_t size = IntOr(text, SettingInt(in.game, 16, d.style.fontSize));
+  in.Trace(IntText(size));
+  d.style.fontSize = size;
+  d.layout.msgMd0.font.size = size;
+  d.layout.msg.font.size = size;
+  d.LayoutChanged();
+}
+
+// "fntsty=": style letters (empty: "biu") for the message areas and the picture screen.
+void FontStyle(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  std::string letters = Value(in, 1);
+  if (letters.empty()) letters = "biu";
+  in.Trace(letters);
+  FontSpec flags;
+  ApplyStyleLetters(letters, flags);
+  d.style.bold = flags.bold;
+  d.style.italic = flags.italic;
+  d.style.underline = flags.underline;
+  for (FontSpec* font : {&d.layout.msgMd0.font, &d.layout.msg.font, &d.screenFont})
+    ApplyStyleLetters(letters, *font);
+  d.LayoutChanged();
+}
+
+// "cortxt=", "corfnd=", "corlnk=", "corvzk=": colour (empty: settings line 19, 18, 20 or 21).
+void Colour(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& word = in.CommandWord;
+  size_t line = word == "cortxt=" ? 19 : word == "corfnd=" ? 18 : word == "corlnk=" ? 20 : 21;
+  std::string text = Value(in, 1);
+  if (text.empty()) text = in.game.Setting(line);
+  in.Trace(text);
+  if (text.empty()) return;
+  uint32_t colour = ColorFromText(text);
+  if (line == 19) {
+    d.style.textColor = colour;
+    for (FontSpec* font :
+         {&d.layout.msgMd0.font, &d.layout.msg.font, &d.screenFont, &d.telMod3Font, &d.monitorFont})
+      font->color = colour;
+  } else if (line == 18) {
+    d.style.backColor = colour;
+    d.layout.msgMd0.color = colour;
+    d.layout.msg.color = colour;
+    d.screenBrush = colour;
+  } else if (line == 20) {
+    d.style.linkColor = colour;
+  } else {
+    d.style.visitedLinkColor = colour;
+  }
+  d.LayoutChanged();
+}
+
+// "entrelinha", "poslink", "szelink" (with and without "="): pixels.
+void TextSpacing(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& word = in.CommandWord;
+  std::string text = Value(in, 1);
+  in.Trace(text);
+  if (StartsWith(word, "entrelinha"))
+    d.lineSpacing = IntOr(text, 0);
+  else if (StartsWith(word, "poslink"))
+    d.linkUnderlineOffset = IntOr(text, 0);
+  else
+    d.linkUnderlineWidth = IntOr(text, 1);
+}
+
+// "telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt=": the picture screen's brush, font
+// colour, font name and size for the link texts that follow.
+void ScreenFont(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& word = in.CommandWord;
+  std::string text = Value(in, 1);
+  in.Trace(text);
+  if (word == "telacorfnd=")
+    d.screenBrush = ColorFromText(text);
+  else if (word == "telacortxt=")
+    d.screenFont.color = ColorFromText(text);
+  else if (word == "telafntnome=")
+    d.screenFont.name = text;
+  else
+    d.screenFont.size = StrictInt(text);
+}
+
+}  // namespace
+
+void RegisterStyleCommands(Dispatcher& d) {
+  d.Register({"fonte=", {"fonte=", "font=", "fonte", "font"}, Font});
+  d.Register({"fntface=", {"fntface="}, FontFace});
+  d.Register({"fntsize=", {"fntsize="}, FontSize});
+  d.Register({"fntsty=", {"fntsty="}, FontStyle});
+  d.Register({"cortxt=", {"cortxt=", "corfnd=", "corlnk=", "corvzk="}, Colour});
+  d.Register({"entrelinha",
+              {"entrelinha", "entrelinha=", "poslink", "poslink=", "szelink", "szelink="},
+              TextSpacing});
+  d.Register(
+      {"telacorfnd=", {"telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="}, ScreenFont});
+}
+
+}  // namespace varneth

@@ -1,0 +1,121 @@
+// The HTML page of model "2": header and closing lines, text conversion, page links, the page
+// file and the links that run scripts.
+#include "present/html/html_page.h"
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "present/present_fixture.h"
+
+namespace varneth::testing {
+namespace {
+
+class HtmlPageTest : public PresentFixture {
+ protected:
+  HtmlPageTest() {
+    game.Settings[15] = "Arial";
+    game.Settings[16] = "12";
+    game.Settings[18] = "000000";
+    game.Settings[19] = "FFFFFF";
+    game.Settings[20] = "00FF00";
+    game.Settings[21] = "FF0000";
+    game.Settings[26] = "2";
+  }
+  // The lines the page gained since `from`.
+  Strings Since(size_t from) {
+    const Strings& page = D().htmlPage;
+    return Strings(page.begin() + static_cast<long>(from), page.end());
+  }
+};
+
+TEST_F(HtmlPageTest, TheHeaderAndTheClosingLinesFollowTheTemplates) {
+  game.Settings[67] = "BI";
+  LoadLayout();
+  EXPECT_EQ(D().htmlPage,
+            (Strings{"<!DOCTYPE html>", "<head>", "<title>Varneth: jogo</title>",
+                     "<meta http-equiv=\"X-UA-Compatible\" content=\"ie=edge\">", "</head>",
+                     "<body bgcolor=#000000 text=#FFFFFF link=#00FF00 vlink=#FF0000 alink=#FF0000",
+                     " alink=#FFFF00 leftmargin=10 topmargin=0 marginwidth=0 marginheight=0 >",
+                     "<div style=\"margin-right:10px;\">",
+                     "<font face=\"Arial\" color=#FFFFFF style=\"font-size:18px; \"><b><em>"}));
+  WriteScript("p", "msg= Ol\xE1");
+  Run("p");
+  Strings lines;
+  ASSERT_TRUE(ReadGameLines(dir + "tmp.htm", lines));
+  EXPECT_EQ(Strings(lines.end() - 5, lines.end()),
+            (Strings{"Ol\xE1", "</b></em>", "</font></div>", "</html>", "</body>"}));
+}
+
+TEST_F(HtmlPageTest, MessageTextBecomesPageLines) {
+  LoadLayout();
+  struct Case {
+    const char* text;
+    Strings lines;
+  } cases[] = {
+      {"semespacos\xA7nem<br>quebras", {"semespacos\xA7nem<br>quebras"}},
+      {"um \xA7"
+       "dois tr\xEAs",
+       {"um <br>", "dois tr\xEAs"}},
+      {"antes de<br>linha fim", {"antes ", "de<br>linha fim"}},
+      {"@a praia|praia| fica @ao norte|@norte|",
+       {"<a href=Scp=praia>a praia</a> fica <a href=Scp=@norte>ao norte</a>"}},
+      {"@concha.png|concha| x", {"<a href=Scp=concha><img src=jogo/concha.png border=0></a> x"}},
+  };
+  for (const Case& c : cases) {
+    size_t from = D().htmlPage.size();
+    HtmlFromText(in, c.text);
+    EXPECT_EQ(Since(from), c.lines) << c.text;
+  }
+  // "msg=" turns the section sign into "<br>" first: the word that holds it starts a line.
+  size_t from = D().htmlPage.size();
+  Execute(
+      "msg= um \xA7"
+      "dois tr\xEAs");
+  EXPECT_EQ(Since(from), (Strings{"um ", "<br>dois tr\xEAs"}));
+}
+
+TEST_F(HtmlPageTest, LinkCommandsWritePageLines) {
+  WritePicture("f.bmp", 40, 30, Rgb(1, 2, 3));
+  WritePicture("largo.bmp", 2000, 30, Rgb(1, 2, 3));
+  game.GameFolderUrl = "file:///jogo/";
+  LoadLayout();
+  size_t from = D().htmlPage.size();
+  Execute("fonte= ,,,b");
+  Execute("linktel= Ir,praia");
+  Execute("linktel= f.bmp,praia,,,right");
+  Execute("linktel= f.bmp,,10,,center");
+  Execute("linktel= largo.bmp");
+  EXPECT_EQ(Since(from),
+            (Strings{"<font face=Arial color=#FFFFFF style=\"Font-Size:12\"><b><a href=Scp=praia>"
+                     "Ir</b></font></a>",
+                     "<a href=Scp=praia><img src=file:///jogo/f.bmp width=40 height=30 border=0 "
+                     "align=right></a>",
+                     "<div align=center><img src=file:///jogo/f.bmp width=10 height=30 border=0 "
+                     "></div>",
+                     "<img src=file:///jogo/largo.bmp width=596 border=0 >"}));
+}
+
+TEST_F(HtmlPageTest, ThePageFileGoesElsewhereWhenTheProgramFolderTakesNoFile) {
+  LoadLayout();
+  game.ProgramDir = dir + "sem-pasta/";
+  D().pageFallbackDir = dir + "runtime/";
+  AddPageLine(in, "x");
+  EXPECT_EQ(CloseAndShowPage(in), dir + "runtime/tmp.htm");
+  EXPECT_TRUE(std::filesystem::exists(dir + "runtime/tmp.htm"));
+  D().htmlPage.clear();
+  EXPECT_EQ(CloseAndShowPage(in), "") << "an empty page is not written";
+}
+
+TEST_F(HtmlPageTest, FollowedScriptLinksRunTheirScriptsAndPagesRunNothing) {
+  LoadLayout();
+  WriteScript("dois", "msg= segundo");
+  OnNavigateComplete(in, "file:///jogo/Scp=dois");
+  EXPECT_EQ(game.CurrentScript, "dois");
+  game.CurrentScript = "outro";
+  OnNavigateComplete(in, "Scp=pagina.htm");
+  OnNavigateComplete(in, "file:///tmp/tmp.htm");
+  EXPECT_EQ(game.CurrentScript, "outro");
+}
+
+}  // namespace
+}  // namespace varneth::testing
