@@ -7,6 +7,7 @@
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
+#include "wiring/wiring.h"
 
 namespace varneth {
 namespace {
@@ -19,6 +20,7 @@ class BenchGame {
     dir_ = ::mkdtemp(pattern.data());
     dir_ += "/";
     game.GameDir = dir_;
+    game.GameName = "bench";
     game.Settings.assign(110, std::string());
   }
   ~BenchGame() { std::filesystem::remove_all(dir_); }
@@ -30,10 +32,9 @@ class BenchGame {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
-  RunHooks hooks;
-  Interpreter in{game, platform, hooks};
+  WiredGame wired{{loop, shell, dialogs}};
+  GameState& game = wired.state;
+  Interpreter& in = wired.interpreter;
 
  private:
   std::string dir_;

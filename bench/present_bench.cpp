@@ -11,12 +11,9 @@
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
 #include "present/clicks/surface_clicks.h"
-#include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "present/screen/present_hooks.h"
-#include "shell/shell_commands.h"
-#include "world/world_commands.h"
+#include "wiring/wiring.h"
 
 namespace varneth {
 namespace {
@@ -52,10 +49,6 @@ class LocationGame {
     Write("lugar.scp", script);
     Write("bench.rgs", "");
     Write("bench.obx", "");
-    hooks.Attach(in);
-    RegisterShellCommands(in.Commands());
-    RegisterWorldCommands(in.Commands());
-    RegisterPresentCommands(in.Commands());
     ApplyLayout(in);
     SetDisplayModel(in, "1");
     in.RunScript("lugar", -1);
@@ -70,10 +63,9 @@ class LocationGame {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
-  PresentHooks hooks{game};
-  Interpreter in{game, platform, hooks};
+  WiredGame wired{{loop, shell, dialogs}};
+  GameState& game = wired.state;
+  Interpreter& in = wired.interpreter;
 };
 
 void present_location_run(benchmark::State& state) {

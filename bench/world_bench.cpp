@@ -7,8 +7,8 @@
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
+#include "wiring/wiring.h"
 #include "world/objects.h"
-#include "world/world_commands.h"
 
 namespace varneth {
 namespace {
@@ -37,7 +37,6 @@ class WorldGame {
         game.ObjectRecords.push_back(line);
     }
     RebuildObjectIndex(game);
-    RegisterWorldCommands(in.Commands());
   }
 
   // Executes one line as a script would.
@@ -49,10 +48,9 @@ class WorldGame {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
-  RunHooks hooks;
-  Interpreter in{game, platform, hooks};
+  WiredGame wired{{loop, shell, dialogs}};
+  GameState& game = wired.state;
+  Interpreter& in = wired.interpreter;
 };
 
 void world_find_object(benchmark::State& state) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "all_commands.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
 #include "platform/files.h"
@@ -12,11 +11,10 @@
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
 #include "present/screen/layout.h"
-#include "present/screen/present_hooks.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
-#include "shell/shell_hooks.h"
 #include "window_run.h"
+#include "wiring/wiring.h"
 
 namespace {
 
@@ -101,12 +99,9 @@ int Run(const std::vector<std::string>& args) {
   PosixShell shell;
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
-  Platform platform{loop, shell, dialogs, &sound};
-  GameState game;
-  PresentHooks hooks(game);
-  Interpreter interpreter(game, platform, hooks);
-  hooks.Attach(interpreter);
-  RegisterAllCommands(interpreter.Commands());
+  WiredGame wired({loop, shell, dialogs, &sound});
+  GameState& game = wired.state;
+  Interpreter& interpreter = wired.interpreter;
   if (trace) {
     interpreter.SetTraceSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -159,12 +154,8 @@ int Keywords() {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
-  RunHooks hooks;
-  Interpreter interpreter(game, platform, hooks);
-  RegisterAllCommands(interpreter.Commands());
-  for (const CommandFamily& family : interpreter.Commands().Families()) {
+  WiredGame wired({loop, shell, dialogs});
+  for (const CommandFamily& family : wired.interpreter.Commands().Families()) {
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;
     std::printf("%s\n", line.c_str());

@@ -26,7 +26,6 @@
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
-#include "shell/shell_hooks.h"
 
 namespace {
 

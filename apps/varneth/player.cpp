@@ -1,10 +1,8 @@
 // The player's windows and game, put together: start-up, the opening picture's click, shutdown.
 #include "player.h"
 
-#include <QGuiApplication>
 #include <QStandardPaths>
 
-#include "all_commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
@@ -13,13 +11,11 @@
 #include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "wiring/wiring.h"
 
 namespace varneth {
 
-Player::Player(Platform platform)
-    : PresentHooks(game_), platform_(platform), interpreter_(game_, platform_, *this) {
-  Attach(interpreter_);
-  RegisterAllCommands(interpreter_.Commands());
+Player::Player(Platform platform) : wired_(platform) {
   main_ = std::make_unique<MainWindow>();
   Display& display = DisplayOf(interpreter_);
   monitor_ = std::make_unique<MonitorWindow>(interpreter_, display);
@@ -123,13 +119,6 @@ std::vector<std::string> Player::Shutdown() {
   shutDown_ = true;
   WindowGeometry window{main_->x(), main_->y(), main_->Abok0()->width(), main_->Abok0()->height()};
   return ShutdownGame(game_, window);
-}
-
-void Player::BringMainWindowToFront() {
-  // An offscreen window has no stacking order to change.
-  if (QGuiApplication::platformName() == "offscreen") return;
-  main_->raise();
-  main_->activateWindow();
 }
 
 }  // namespace varneth

@@ -9,26 +9,26 @@
 #include "engine/interpreter.h"
 #include "platform/platform.h"
 #include "present/screen/display.h"
-#include "present/screen/present_hooks.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
 #include "present/widgets/main_window.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
 #include "windows/widgets/monitor_window.h"
+#include "wiring/wiring.h"
 
 namespace varneth {
 
-class Player : public PresentHooks {
+class Player {
  public:
   explicit Player(Platform platform);
-  ~Player() override;
+  ~Player();
 
-  GameState& Game() { return game_; }
-  Interpreter& Interp() { return interpreter_; }
+  GameState& Game() { return wired_.state; }
+  Interpreter& Interp() { return wired_.interpreter; }
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
-  Display& Screen() { return DisplayOf(interpreter_); }
+  Display& Screen() { return DisplayOf(wired_.interpreter); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
   void Start(const std::string& programDir, const std::string& exeBaseName);
@@ -43,12 +43,11 @@ class Player : public PresentHooks {
   std::vector<std::string> Shutdown();
   bool LoadFailed() const { return loadFailed_; }
 
-  void BringMainWindowToFront() override;
-
  private:
-  Platform platform_;
-  GameState game_;
-  Interpreter interpreter_;
+  WiredGame wired_;
+  Platform& platform_ = wired_.platform;
+  GameState& game_ = wired_.state;
+  Interpreter& interpreter_ = wired_.interpreter;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<MonitorWindow> monitor_;
   // The chat, two floating, arcade and backdrop windows, in their order of creation; empty until

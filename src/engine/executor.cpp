@@ -53,8 +53,7 @@ void Interpreter::RunGuarded(const std::function<void()>& body) {
 }
 
 bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
-  hooks.ClearVisorLabel();
-  hooks.ApplyBoxBackground();
+  steps.Run(RunPoint::kRunStart, *this);
 
   if (game.TriggerCount >= 1 && --game.TriggerCount == 0) {
     name = game.TriggerScript;
@@ -67,15 +66,10 @@ bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
   } else {
     game.Running = true;
     game.DelayedTicks = 0;
-    hooks.ResetInputAndPanels();
-    hooks.ResetTextLayout();
-    if (game.DisplayModel != "4") hooks.BringMainWindowToFront();
-    hooks.StopVisor();
     game.CurrentScript = name;
     game.GosubScript.clear();
     game.GosubLine = -1;
-    hooks.StopRain();
-    hooks.ScriptStartReset();
+    steps.Run(RunPoint::kFreshRun, *this);
 
     game.Params = ScriptParams{};
     if (Contains(name, "&")) name = SplitScriptParams(name, game.Params);
@@ -118,11 +112,9 @@ void Interpreter::RunLines() {
 }
 
 bool Interpreter::EndOfRun() {
-  hooks.RefreshScreens();
-  hooks.SaveGameState();
+  steps.Run(RunPoint::kEndOfRun, *this);
   platform.loop.ProcessEvents();
-  hooks.UpdateAfterRun();
-  hooks.RefreshSideWindows();
+  steps.Run(RunPoint::kAfterEndOfRun, *this);
 
   // The delayed run of "recall". A fresh run that starts meanwhile sets the ticks to 0, so the
   // decrease below passes 0 and the request lapses.

@@ -20,24 +20,9 @@ void StartTrace(std::string& trace, int32_t line) {
   trace += ": ";
 }
 
-// Cuts the text before the first comma off `rest` (block directives).
-std::string CutAtComma(std::string& rest) {
-  size_t comma = rest.find(',');
-  std::string arg;
-  if (comma == std::string::npos) {
-    arg = std::move(rest);
-    rest.clear();
-  } else {
-    arg.assign(rest, 0, comma);
-    rest.erase(0, comma + 1);
-  }
-  return arg;
-}
-
 }  // namespace
 
-Interpreter::Interpreter(GameState& game, Platform& platform, RunHooks& hooks)
-    : game(game), platform(platform), hooks(hooks) {
+Interpreter::Interpreter(GameState& game, Platform& platform) : game(game), platform(platform) {
   // Each game session gets its own sequence: the clock seeds the generator.
   std::seed_seq seed{
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
@@ -163,7 +148,10 @@ bool Interpreter::TextBlock() {
   bool closed = true;
   while (piece.find('\'') == std::string::npos) {
     if (game.CurrentLine < 0 || static_cast<size_t>(game.CurrentLine) >= lines.size()) break;
-    text += BlockPiece(piece);
+    if (textBlocks.piece)
+      text += textBlocks.piece(*this, piece);
+    else
+      text += piece;
     text += ' ';
     ++game.CurrentLine;
     if (static_cast<size_t>(game.CurrentLine) >= lines.size()) {
@@ -176,7 +164,7 @@ bool Interpreter::TextBlock() {
   }
   piece.erase(std::min(piece.find('\''), piece.size()));
   text += piece;
-  hooks.ShowBlockText(text);
+  if (textBlocks.show) textBlocks.show(*this, text);
   Trace(piece);
 
   size_t next = static_cast<size_t>(game.CurrentLine) + 1;
@@ -189,59 +177,6 @@ bool Interpreter::TextBlock() {
   game.CurrentLine = static_cast<int32_t>(next);
   RestOfLine = lines[next];
   return true;
-}
-
-std::string Interpreter::BlockPiece(std::string_view piece) const {
-  if (game.DisplayModel == "2" && StartsWith(piece, "#")) return BlockDirective(piece);
-  return std::string(piece);
-}
-
-// The directives of blocks on generated pages: links, pictures and register values.
-std::string Interpreter::BlockDirective(std::string_view piece) const {
-  std::string_view body = piece.substr(1);
-  size_t comma = body.find(',');
-  std::string word(body.substr(0, comma));
-  std::array<std::string, 10> p;
-  if (comma == std::string_view::npos) {
-    p[1] = std::string(piece);
-  } else {
-    std::string rest(body.substr(comma + 1));
-    for (int i = 1; i <= 9 && !rest.empty(); ++i) p[i] = CutAtComma(rest);
-  }
-  const std::string& url = game.GameFolderUrl;
-  auto picture = [&](const std::string& file, const std::string& w, const std::string& h,
-                     const std::string& align) {
-    std::string img = "<img src=" + url + file;
-    if (!w.empty()) img += " width=" + w;
-    if (!h.empty()) img += " height=" + h;
-    if (!align.empty()) img += " align=" + align;
-    return img + " border=0>";
-  };
-  auto registerValue = [&](std::string_view number) -> const std::string* {
-    int32_t n;
-    if (!ParseInt(number, n) || n < 0 || static_cast<size_t>(n) >= game.Registers.size())
-      return nullptr;
-    return &game.Registers[static_cast<size_t>(n)];
-  };
-
-  if (word == "lnk") return "<a href= " + url + "Scp=" + p[1] + ">" + p[2] + "</a>";
-  if (word == "shp") return picture(p[1], p[2], p[3], p[4]);
-  if (word == "fig")
-    return "<a href= " + url + "Scp=" + p[2] + ">" + picture(p[1], p[3], p[4], p[5]) + "</a>";
-  if (word == "url" || word == "web") return "<a href= " + p[1] + " target=_blank>" + p[2] + "</a>";
-  if (word == "reg?") {
-    const std::string* v = registerValue(p[1]);
-    return v ? *v : std::string();
-  }
-  if (word == "reg$") {
-    const std::string* v = registerValue(p[1]);
-    double real;
-    if (!v || !ParseReal(*v, real)) return {};
-    return FormatGroupedReal(real);
-  }
-  if (word.empty()) return std::string(piece);
-  const std::string* v = registerValue(word);
-  return v ? *v : std::string();
 }
 
 }  // namespace varneth

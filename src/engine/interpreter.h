@@ -5,15 +5,15 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <typeindex>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/dispatcher.h"
 #include "engine/game_state.h"
 #include "engine/line_cut.h"
-#include "engine/run_hooks.h"
+#include "engine/run_steps.h"
 #include "platform/platform.h"
 
 namespace varneth {
@@ -22,11 +22,19 @@ using TraceSink = std::function<void(std::string_view)>;
 
 class Interpreter {
  public:
-  Interpreter(GameState& game, Platform& platform, RunHooks& hooks);
+  Interpreter(GameState& game, Platform& platform);
 
   GameState& game;
   Platform& platform;
-  RunHooks& hooks;
+  // What the other subsystems do at the fixed points of a run.
+  RunSteps steps;
+
+  // What a text block's pieces become and where its gathered text goes: the presentation fills
+  // these in. Without them a piece stays as written and the text goes nowhere.
+  struct TextBlockHandlers {
+    std::function<std::string(Interpreter&, std::string_view piece)> piece;
+    std::function<void(Interpreter&, const std::string& text)> show;
+  } textBlocks;
 
   // Fields of the line being executed; every line overwrites them, nested runs included.
   std::string CommandWord;
@@ -114,8 +122,6 @@ class Interpreter {
   bool EndOfRun();
   void ReportFailure(const char* what);
   bool TextBlock();
-  std::string BlockPiece(std::string_view piece) const;
-  std::string BlockDirective(std::string_view piece) const;
 
   struct CachedLine {
     bool valid = false;
@@ -137,8 +143,8 @@ class Interpreter {
   TraceSink sink_;
   bool tracing_ = false;
   bool restartLine_ = false;  // a jump put the next line into RestOfLine
-  int runDepth_ = 0;           // runs in progress, nested ones included
-  int64_t lineLimit_ = 0;      // lines a run may execute; 0: no limit
+  int runDepth_ = 0;          // runs in progress, nested ones included
+  int64_t lineLimit_ = 0;     // lines a run may execute; 0: no limit
   int64_t linesExecuted_ = 0;
   std::unique_ptr<Timer> runTimer_;
 };

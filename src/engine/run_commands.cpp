@@ -45,7 +45,7 @@ void Terminate(Interpreter& in) {
     loop.ProcessEvents();
   }
   loop.Quit();
-  in.hooks.ShowClosingScreen();
+  in.steps.Run(RunPoint::kClosing, in);
 }
 
 // "stop", "break": waits for a key or a mouse button and stores which one.
@@ -101,7 +101,7 @@ void SetDefs(Interpreter& in) {
 // "setmsgout", "setmsgin": the message area is placed in window or in text-panel coordinates.
 void SetMessageAnchor(Interpreter& in) {
   SettingAt(in.game, 88) = in.CommandWord == "setmsgout" ? "*" : "";
-  in.hooks.PlaceMessageArea();
+  in.steps.Run(RunPoint::kMessageAnchor, in);
 }
 
 // "logon" name, "logon" "clear", "logoff"

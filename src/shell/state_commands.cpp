@@ -1,4 +1,5 @@
-// Commands that save and reset the game state, and move the game and picture folders.
+// Commands that save and reset the game state, and move the game and picture folders; the save
+// at the end of every run.
 #include "engine/commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
@@ -104,6 +105,11 @@ void RegisterShellCommands(Dispatcher& d) {
   d.Register({"saveobjs", {"saveobjs"}, SaveObjs});
   d.Register({"reset", {"reset"}, Reset});
   d.Register({"setdir", {"setdir", "setdir="}, SetDir});
+}
+
+void RegisterShellRunSteps(RunSteps& steps) {
+  steps.Add(RunPoint::kEndOfRun, "save game state",
+            [](Interpreter& in) { SaveGameState(in.game); });
 }
 
 }  // namespace varneth

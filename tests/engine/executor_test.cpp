@@ -10,8 +10,8 @@
 namespace varneth::testing {
 namespace {
 
-// Where the test commands note what they saw. The fixture points it at the hook record, so lines
-// and hooks appear in one list in the order they happened.
+// Where the test commands note what they saw. The fixture points it at the step record, so lines
+// and steps appear in one list in the order they happened.
 Strings* gNotes = nullptr;
 
 // "marca text": notes the text, so a test sees which lines ran and in which order.
@@ -49,7 +49,7 @@ const std::string kRule(48, '=');
 
 class ExecutorTest : public GameFixture {
  protected:
-  ExecutorTest() { RegisterTestCommands(in, hooks.calls); }
+  ExecutorTest() { RegisterTestCommands(in, steps.calls); }
 };
 
 TEST_F(ExecutorTest, FreshRunAnnouncesScriptAndLabelsThenTracesEachLine) {
@@ -71,7 +71,7 @@ TEST_F(ExecutorTest, FreshRunResetsTheContextBeforeTheFirstLine) {
   game.GosubLine = 5;
   game.CurrentLine = 40;
   Run("a");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "running a:0", "RefreshScreens", "SaveGameState"}));
   EXPECT_FALSE(game.Running);
   EXPECT_EQ(game.Params.Prm, "");
@@ -83,10 +83,10 @@ TEST_F(ExecutorTest, FreshRunResetsTheContextBeforeTheFirstLine) {
 TEST_F(ExecutorTest, MissingScriptRunsTheOldLinesFromTheTopUnderTheNewName) {
   WriteScript("a", "estado\nmarca a1\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   EXPECT_EQ(Run("nada&Prm=x"),
             (Strings{"N\xE3o encontrei o script: nada.scp", "", "   0: estado ", "   1: marca "}));
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", "running nada:0", "a1", "RefreshScreens",
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "running nada:0", "a1", "RefreshScreens",
                                   "SaveGameState"}));
   EXPECT_EQ(game.CurrentScript, "nada");
   EXPECT_EQ(game.Params.Prm, "x");
@@ -98,7 +98,7 @@ TEST_F(ExecutorTest, ParametersAreSplitOffAndTheLastClickLandsInRegisters) {
   EXPECT_EQ(Run("alvo&Prm=ol\xE1&Ptx=7&Pty=8"),
             Join(Header("alvo"), {"   0: marca ", "   1: marca "}));
   // The registers hold the click before the first line runs.
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "12", "34", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(game.Params.Prm, "ol\xE1");
   EXPECT_EQ(game.Params.Prx, "");
@@ -121,7 +121,7 @@ TEST_F(ExecutorTest, ContinuedRunGoesOnWithTheLoadedLinesWithoutReset) {
   for (int32_t start : {0, 1}) {
     SCOPED_TRACE(start);
     Run("a");
-    hooks.calls.clear();
+    steps.calls.clear();
     game.Params.Prm = "fica";
     trace.clear();
     in.RunScript("outro", start);
@@ -130,7 +130,7 @@ TEST_F(ExecutorTest, ContinuedRunGoesOnWithTheLoadedLinesWithoutReset) {
     lines.erase(lines.begin(), lines.begin() + start);
     notes.erase(notes.begin(), notes.begin() + start);
     EXPECT_EQ(TakeTrace(), lines);
-    EXPECT_EQ(hooks.calls, notes);
+    EXPECT_EQ(steps.calls, notes);
     EXPECT_EQ(game.CurrentScript, "a");
     EXPECT_EQ(game.Params.Prm, "fica");
   }
@@ -159,64 +159,49 @@ TEST_F(ExecutorTest, FimEndsTheScriptAndTheRunStillRefreshesAndSaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    hooks.calls.clear();
+    steps.calls.clear();
     WriteScript("a", "marca antes\n" + c.word + "\nmarca depois\n");
     EXPECT_EQ(Run("a"), Join(Header("a"), c.trace));
-    EXPECT_EQ(hooks.calls, c.notes);
+    EXPECT_EQ(steps.calls, c.notes);
     EXPECT_FALSE(game.Running);
   }
 }
 
-// Records every hook of a run, with the lines' notes in between.
-class AllHooks : public RunHooks {
- public:
-  Strings calls;
-  void ClearVisorLabel() override { calls.push_back("ClearVisorLabel"); }
-  void ApplyBoxBackground() override { calls.push_back("ApplyBoxBackground"); }
-  void ResetInputAndPanels() override { calls.push_back("ResetInputAndPanels"); }
-  void ResetTextLayout() override { calls.push_back("ResetTextLayout"); }
-  void BringMainWindowToFront() override { calls.push_back("BringMainWindowToFront"); }
-  void StopVisor() override { calls.push_back("StopVisor"); }
-  void StopRain() override { calls.push_back("StopRain"); }
-  void ScriptStartReset() override { calls.push_back("ScriptStartReset"); }
-  void RefreshScreens() override { calls.push_back("RefreshScreens"); }
-  void SaveGameState() override { calls.push_back("SaveGameState"); }
-  void UpdateAfterRun() override { calls.push_back("UpdateAfterRun"); }
-  void RefreshSideWindows() override { calls.push_back("RefreshSideWindows"); }
-};
-
-TEST_F(ExecutorTest, HooksRunInTheirOrderAroundTheLines) {
+TEST_F(ExecutorTest, StepsRunAtTheirPointsAroundTheLines) {
   WriteScript("a", "marca linha\n");
-  const Strings end = {"RefreshScreens", "SaveGameState", "evento", "UpdateAfterRun",
-                       "RefreshSideWindows"};
+  const Strings end = {"fim 1", "fim 2", "evento", "depois"};
   struct Case {
-    std::string model;
     int32_t start;
     Strings calls;
   };
   const Case cases[] = {
-      {"1", -1,
-       Join({"ClearVisorLabel", "ApplyBoxBackground", "ResetInputAndPanels", "ResetTextLayout",
-             "BringMainWindowToFront", "StopVisor", "StopRain", "ScriptStartReset", "linha"},
-            end)},
-      // The Monitor model keeps its own window in front.
-      {"4", -1,
-       Join({"ClearVisorLabel", "ApplyBoxBackground", "ResetInputAndPanels", "ResetTextLayout",
-             "StopVisor", "StopRain", "ScriptStartReset", "linha"},
-            end)},
-      {"1", 0, Join({"ClearVisorLabel", "ApplyBoxBackground", "linha"}, end)},
+      {-1, Join({"inicio", "nova 1 a", "nova 2", "linha"}, end)},
+      {0, Join({"inicio", "linha"}, end)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.model + " " + std::to_string(c.start));
-    AllHooks all;
-    Interpreter other{game, platform, all};
-    RegisterTestCommands(other, all.calls);
-    game.DisplayModel = c.model;
+    SCOPED_TRACE(c.start);
+    Strings calls;
+    Interpreter other{game, platform};
+    RegisterTestCommands(other, calls);
+    auto note = [&calls](const char* name) {
+      return [&calls, name](Interpreter&) { calls.push_back(name); };
+    };
+    // Steps of one point run in the order they were added; a fresh run's steps see its script.
+    other.steps.Add(RunPoint::kEndOfRun, "fim 1", note("fim 1"));
+    other.steps.Add(RunPoint::kFreshRun, "nova 1", [&calls](Interpreter& in) {
+      calls.push_back("nova 1 " + in.game.CurrentScript);
+    });
+    other.steps.Add(RunPoint::kRunStart, "inicio", note("inicio"));
+    other.steps.Add(RunPoint::kEndOfRun, "fim 2", note("fim 2"));
+    other.steps.Add(RunPoint::kFreshRun, "nova 2", note("nova 2"));
+    other.steps.Add(RunPoint::kAfterEndOfRun, "depois", note("depois"));
+    game.CurrentScript = "outro";
     LoadScriptLines(game, "a", game.ScriptLines);
     // An event queued before the run shows where the run lets events through.
-    loop.Post([&all] { all.calls.push_back("evento"); });
+    loop.Post([&calls] { calls.push_back("evento"); });
     other.RunScript("a", c.start);
-    EXPECT_EQ(all.calls, c.calls);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(other.steps.Names(RunPoint::kFreshRun), (Strings{"nova 1", "nova 2"}));
   }
 }
 
@@ -224,7 +209,7 @@ TEST_F(ExecutorTest, QuietRunLoadsAndRunsTheScriptWithoutTraceResetOrSaving) {
   WriteScript("a", "marca a0\n");
   WriteScript("q", "estado\nmarca q1\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   game.CurrentLine = 9;
 
   in.RunScriptQuiet("nada");
@@ -232,7 +217,7 @@ TEST_F(ExecutorTest, QuietRunLoadsAndRunsTheScriptWithoutTraceResetOrSaving) {
   EXPECT_EQ(game.CurrentLine, 9);
 
   in.RunScriptQuiet("q");
-  EXPECT_EQ(hooks.calls, (Strings{"idle a:0", "q1"}));
+  EXPECT_EQ(steps.calls, (Strings{"idle a:0", "q1"}));
   EXPECT_EQ(TakeTrace(), Strings{});
   EXPECT_EQ(game.ScriptLines, (Strings{"estado", "marca q1"}));
   EXPECT_EQ(game.CurrentScript, "a");
@@ -241,39 +226,39 @@ TEST_F(ExecutorTest, QuietRunLoadsAndRunsTheScriptWithoutTraceResetOrSaving) {
 
   // Unlike the side runner, the quiet run stops where "fim" moved CurrentLine.
   WriteScript("q", "marca q0\nfim\nmarca q2\n");
-  hooks.calls.clear();
+  steps.calls.clear();
   in.RunScriptQuiet("q");
-  EXPECT_EQ(hooks.calls, (Strings{"q0"}));
+  EXPECT_EQ(steps.calls, (Strings{"q0"}));
 }
 
 TEST_F(ExecutorTest, QuietRunInScrambledModeNeedsBothFilesAndReadsTheScrambledOne) {
   WriteScript("a", "marca a0\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   game.Settings[91] = "x";
   WriteScript("q", "marca plano\n");
   in.RunScriptQuiet("q");
-  EXPECT_EQ(hooks.calls, Strings{});
+  EXPECT_EQ(steps.calls, Strings{});
   EXPECT_EQ(game.ScriptLines, (Strings{"marca a0"}));
   EXPECT_EQ(dialogs.errors, Strings{});
 
   WriteFile("q.scx", ScrambleLines({"marca embaralhado"}));
   in.RunScriptQuiet("q");
-  EXPECT_EQ(hooks.calls, (Strings{"embaralhado"}));
+  EXPECT_EQ(steps.calls, (Strings{"embaralhado"}));
 }
 
 TEST_F(ExecutorTest, SideRunnerUsesItsOwnLinesAndRestoresCurrentLine) {
   WriteScript("a", "marca a0\n");
   WriteScript("lado", "estado\nmarca l1\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   game.CurrentLine = 7;
 
   in.RunLinesQuietly("nada");
   EXPECT_EQ(game.CurrentLine, 7);
 
   in.RunLinesQuietly("lado");
-  EXPECT_EQ(hooks.calls, (Strings{"idle a:0", "l1"}));
+  EXPECT_EQ(steps.calls, (Strings{"idle a:0", "l1"}));
   EXPECT_EQ(TakeTrace(), Strings{});
   EXPECT_EQ(game.CurrentLine, 7);
   EXPECT_EQ(game.ScriptLines, (Strings{"marca a0"}));
@@ -284,10 +269,10 @@ TEST_F(ExecutorTest, SideRunnerPassesEveryLineOfItsListEvenAfterFim) {
   WriteScript("a", "marca a0\n");
   WriteScript("lado", "marca l0\nfim\nmarca l2\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   game.CurrentLine = 3;
   in.RunLinesQuietly("lado");
-  EXPECT_EQ(hooks.calls, (Strings{"l0", "l2"}));
+  EXPECT_EQ(steps.calls, (Strings{"l0", "l2"}));
   EXPECT_EQ(game.CurrentLine, 3);
 }
 
@@ -306,7 +291,7 @@ TEST_F(ExecutorTest, UnhandledFailureEndsTheRunSkipsItsEndStepsAndIsReportedOnce
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runName + (c.scrambled ? " scrambled" : ""));
-    hooks.calls.clear();
+    steps.calls.clear();
     dialogs.errors.clear();
     game.Settings[91] = c.scrambled ? "x" : "";
     WriteScript("f", c.scp);
@@ -314,7 +299,7 @@ TEST_F(ExecutorTest, UnhandledFailureEndsTheRunSkipsItsEndStepsAndIsReportedOnce
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_NE(dialogs.errors[0], "");
     // No line after the failure runs and nothing is refreshed or saved.
-    EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset"}));
+    EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset"}));
     EXPECT_FALSE(game.Running);
   }
 }
@@ -323,7 +308,7 @@ TEST_F(ExecutorTest, FailingLineEndsTheRunAfterTheLinesBeforeIt) {
   WriteScript("f", "marca f0\nmsg= #250\nmsg= #9999\nmarca f3\n");
   game.Registers[250] = "ultimo";
   Strings lines = Run("f");
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", "f0", "msg:ultimo"}));
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "f0", "msg:ultimo"}));
   EXPECT_EQ(dialogs.errors.size(), 1u);
   // How the failure itself shows in the trace is the engine's choice; the lines before it are not.
   ASSERT_GE(lines.size(), 6u);
@@ -338,7 +323,7 @@ TEST_F(ExecutorTest, NestedRunThatFailsEndsTheRunItInterruptedToo) {
   loop.PostAt(30, [this] { in.RunScript("falha", -1); });
   Run("a");
   // The failing run skips its end steps; the interrupted one ends with its own.
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", "ScriptStartReset", "f0", "RefreshScreens",
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "ScriptStartReset", "f0", "RefreshScreens",
                                   "SaveGameState"}));
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_FALSE(game.Running);
@@ -348,7 +333,7 @@ TEST_F(ExecutorTest, DelayedRunStartsAfterItsHalfSecondTicks) {
   WriteScript("a", "adiar 2,b\nmarca a\n");
   WriteScript("b", "hora\n");
   std::vector<std::string> lines = Run("a");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "a", "RefreshScreens", "SaveGameState", "ScriptStartReset",
                      "t=1000", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(lines, Join(Join(Header("a"), {"   0: adiar ", "   1: marca "}),
@@ -370,7 +355,7 @@ TEST_F(ExecutorTest, TriggerTakesOverTheRunThatCountsItDown) {
   EXPECT_EQ(Run("b"), Join(Header("gatilho"), {"   0: estado "}));
   EXPECT_EQ(game.TriggerCount, 0);
   Run("b");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "running a:0", "RefreshScreens", "SaveGameState",
                      "ScriptStartReset", "running gatilho:0", "RefreshScreens", "SaveGameState",
                      "ScriptStartReset", "running b:0", "RefreshScreens", "SaveGameState"}));

@@ -33,7 +33,7 @@ void RewriteScript(Interpreter& in) {
 class FlowTest : public GameFixture {
  protected:
   FlowTest() {
-    gNotes = &hooks.calls;
+    gNotes = &steps.calls;
     in.Commands().Register({"hora", {"hora"}, NoteTime});
     in.Commands().Register({"reescreve", {"reescreve"}, RewriteScript});
     game.RegisterNames[9] = "destino";
@@ -582,15 +582,16 @@ TEST_F(FlowTest, RecallRunsTheScriptAfterTheRunUnlessAFreshRunComesFirst) {
     SCOPED_TRACE(c.lines + " / click at " + std::to_string(c.clickAt));
     HeadlessEventLoop clock;
     Platform timed{clock, shell, dialogs};
-    Interpreter run{game, timed, hooks};
+    Interpreter run{game, timed};
+    steps.Attach(run);
     run.Commands().Register({"hora", {"hora"}, NoteTime});
     R(9) = "b";
-    hooks.calls.clear();
+    steps.calls.clear();
     WriteScript("a", c.lines + "\nhora a\n");
     clock.PostAt(100, [&run] { run.RunScript("a", -1); });
     if (c.clickAt >= 0) clock.PostAt(c.clickAt, [&run] { run.RunScript("c", -1); });
     clock.Run(10000);
-    EXPECT_EQ(hooks.calls, c.notes);
+    EXPECT_EQ(steps.calls, c.notes);
   }
 }
 
@@ -621,7 +622,7 @@ TEST_F(FlowTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
     ClearRegisters();
     R(5) = "abc";
     R(6) = "7";
-    hooks.calls.clear();
+    steps.calls.clear();
     dialogs.errors.clear();
     RunText("reg= 1,antes\n" + line + "\nreg= 2,depois\n:alvo\nreg= 4,alvo\n");
     EXPECT_EQ(dialogs.errors.size(), 1u);
@@ -629,7 +630,7 @@ TEST_F(FlowTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
     EXPECT_EQ(R(2), "");
     EXPECT_EQ(R(3), "");
     EXPECT_EQ(R(4), "");
-    EXPECT_EQ(hooks.calls, Strings{"ScriptStartReset"});
+    EXPECT_EQ(steps.calls, Strings{"ScriptStartReset"});
     EXPECT_FALSE(game.Running);
   }
 }

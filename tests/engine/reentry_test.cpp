@@ -7,7 +7,7 @@
 namespace varneth::testing {
 namespace {
 
-// Where the test commands note what they saw: the fixture's hook record, so that lines, hooks and
+// Where the test commands note what they saw: the fixture's step record, so that lines, steps and
 // event handlers appear in one list in the order they happened.
 Strings* gNotes = nullptr;
 
@@ -26,7 +26,7 @@ void AskDelayedRun(Interpreter& in) {
 class ReentryTest : public GameFixture {
  protected:
   ReentryTest() {
-    gNotes = &hooks.calls;
+    gNotes = &steps.calls;
     in.Commands().Register({"marca", {"marca"}, Mark});
     in.Commands().Register({"hora", {"hora"}, NoteTime});
     in.Commands().Register({"adiar", {"adiar"}, AskDelayedRun});
@@ -36,8 +36,9 @@ class ReentryTest : public GameFixture {
 // An interpreter on a loop of its own, whose clock starts at 0 and which no earlier case asked to
 // quit: one per case of a table.
 struct ClockedRun {
-  ClockedRun(GameState& game, Shell& shell, Dialogs& dialogs, RunHooks& hooks)
-      : platform{loop, shell, dialogs}, in{game, platform, hooks} {
+  ClockedRun(GameState& game, Shell& shell, Dialogs& dialogs, RecordingSteps& steps)
+      : platform{loop, shell, dialogs}, in{game, platform} {
+    steps.Attach(in);
     in.Commands().Register({"marca", {"marca"}, Mark});
   }
   // Queues a click whose handler only notes when it ran, and whether closing was requested.
@@ -74,12 +75,12 @@ TEST_F(ReentryTest, ClickDuringAWaitRunsWhenTheWaitPumpsEvents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " click at " + std::to_string(c.clickAt));
-    ClockedRun run(game, shell, dialogs, hooks);
-    hooks.calls.clear();
+    ClockedRun run(game, shell, dialogs, steps);
+    steps.calls.clear();
     WriteScript("a", c.line + "\nmarca depois\n");
     run.ClickAt(c.clickAt);
     run.in.RunScript("a", -1);
-    EXPECT_EQ(hooks.calls, c.notes);
+    EXPECT_EQ(steps.calls, c.notes);
     EXPECT_EQ(run.loop.NowMs(), c.endsAt);
   }
 }
@@ -91,7 +92,7 @@ TEST_F(ReentryTest, ScriptClickedDuringAPauseReplacesThePausedScript) {
   // The nested run leaves its last trace line in the shared line fields, so the pause line
   // reports it again when the pause returns.
   EXPECT_EQ(Run("a"), Join(Join(Header("a"), Header("b")), {"   0: hora ", "   0: hora "}));
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", "ScriptStartReset", "t=300", "RefreshScreens",
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "ScriptStartReset", "t=300", "RefreshScreens",
                                   "SaveGameState", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(loop.NowMs(), 1000);  // the rest of the pause still elapses
   EXPECT_EQ(game.CurrentScript, "b");
@@ -102,7 +103,7 @@ TEST_F(ReentryTest, ScriptClickedAgainDuringItsOwnPauseStartsOver) {
   WriteScript("a", "marca a0\npausa= 10\nmarca a2\n");
   loop.PostAt(50, [this] { in.RunScript("a", -1); });
   Run("a");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "a0", "ScriptStartReset", "a0", "a2", "RefreshScreens",
                      "SaveGameState", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(loop.NowMs(), 200);
@@ -112,7 +113,7 @@ TEST_F(ReentryTest, LabelClickWhileRunningContinuesTheInterruptedRunAfterTheLabe
   WriteScript("a", "pausa= 10\nmarca pulada\n:alvo\nmarca depois\n");
   loop.PostAt(30, [this] { in.ContinueAtLabel(":alvo"); });
   EXPECT_EQ(Run("a"), Join(Header("a", ":alvo "), {"   0: pausa= 10", "   3: marca "}));
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "depois", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(loop.NowMs(), 100);
 }
@@ -120,15 +121,15 @@ TEST_F(ReentryTest, LabelClickWhileRunningContinuesTheInterruptedRunAfterTheLabe
 TEST_F(ReentryTest, LabelClickWhileIdleRunsTheLineAfterTheLabel) {
   WriteScript("a", "marca a0\n:alvo\nmarca a2\n");
   Run("a");
-  hooks.calls.clear();
+  steps.calls.clear();
   game.LogName = "log";
 
   in.ContinueAtLabel(":nenhum");
-  EXPECT_EQ(hooks.calls, Strings{});
+  EXPECT_EQ(steps.calls, Strings{});
 
   in.ContinueAtLabel(":alvo&Prm=x");
   EXPECT_EQ(TakeTrace(), (Strings{"   2: marca "}));
-  EXPECT_EQ(hooks.calls, (Strings{"a2", "RefreshScreens", "SaveGameState"}));
+  EXPECT_EQ(steps.calls, (Strings{"a2", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(game.Params.Prm, "x");
   EXPECT_EQ(game.CurrentScript, "a");
   EXPECT_EQ(ReadFile("log.txt"), "alvo\r\n");
@@ -140,7 +141,7 @@ TEST_F(ReentryTest, FreshRunCancelsAPendingDelayedRun) {
   WriteScript("c", "marca c\n");
   loop.PostAt(700, [this] { in.RunScript("c", -1); });
   Run("a");
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", "a", "RefreshScreens", "SaveGameState",
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "a", "RefreshScreens", "SaveGameState",
                                   "ScriptStartReset", "c", "RefreshScreens", "SaveGameState"}));
   EXPECT_EQ(loop.NowMs(), 1000);
   EXPECT_EQ(game.CurrentScript, "c");
@@ -165,7 +166,7 @@ TEST_F(ReentryTest, StopStoresTheKeyNameOrTheButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " " + std::to_string(c.key) + c.button);
     game.Registers[c.reg].clear();
-    hooks.calls.clear();
+    steps.calls.clear();
     WriteScript("a", c.line + "\nmarca depois\n");
     loop.PostAt(loop.NowMs() + 40, [this, c] {
       game.LastKeyDown = c.key;
@@ -175,7 +176,7 @@ TEST_F(ReentryTest, StopStoresTheKeyNameOrTheButton) {
     EXPECT_EQ(game.Registers[c.reg], c.stored);
     EXPECT_EQ(game.LastKeyDown, 0);
     EXPECT_EQ(game.PressedButton, "");
-    EXPECT_EQ(hooks.calls,
+    EXPECT_EQ(steps.calls,
               (Strings{"ScriptStartReset", "depois", "RefreshScreens", "SaveGameState"}));
   }
 }
@@ -185,7 +186,7 @@ TEST_F(ReentryTest, StopWithNoEventThatCouldEverArriveEndsTheWait) {
   game.Registers[5] = "antes";
   Run("a");
   EXPECT_EQ(game.Registers[5], "antes");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "depois", "RefreshScreens", "SaveGameState"}));
 }
 
@@ -204,14 +205,14 @@ TEST_F(ReentryTest, EncerrarAsksToCloseAfterItsHalfSecondsAndLaterLinesStillRun)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ClockedRun run(game, shell, dialogs, hooks);
-    hooks.calls.clear();
+    ClockedRun run(game, shell, dialogs, steps);
+    steps.calls.clear();
     WriteScript("a", c.line + "\nmarca depois\n");
     run.ClickAt(c.clickAt);
     run.in.RunScript("a", -1);
     EXPECT_TRUE(run.loop.QuitRequested());
     EXPECT_EQ(run.loop.NowMs(), c.endsAt);
-    EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset", c.clickSeen, "ShowClosingScreen", "depois",
+    EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", c.clickSeen, "ShowClosingScreen", "depois",
                                     "RefreshScreens", "SaveGameState"}));
   }
 }

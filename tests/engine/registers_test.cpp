@@ -654,13 +654,13 @@ TEST_F(RegistersTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
     Strings expected = game.Registers;
     expected[1] = "antes";
     for (const auto& [i, v] : c.changed) expected[i] = v;
-    hooks.calls.clear();
+    steps.calls.clear();
     dialogs.errors.clear();
     RunText("reg= 1,antes\n" + c.line + "\nreg= 2,depois\n");
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(game.Registers, expected);
     // The run ends at once: neither the line after it nor the end of the run follows.
-    EXPECT_EQ(hooks.calls, Strings{"ScriptStartReset"});
+    EXPECT_EQ(steps.calls, Strings{"ScriptStartReset"});
     EXPECT_FALSE(game.Running);
   }
 }

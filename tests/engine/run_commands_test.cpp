@@ -15,7 +15,7 @@ void Mark(Interpreter& in) { gNotes->push_back(in.Args[1]); }
 class RunCommandsTest : public GameFixture {
  protected:
   RunCommandsTest() {
-    gNotes = &hooks.calls;
+    gNotes = &steps.calls;
     in.Commands().Register({"marca", {"marca"}, Mark});
   }
 };
@@ -52,28 +52,20 @@ TEST_F(RunCommandsTest, SetdefsStoresTheValueInTheSettingsLineWithoutTrace) {
 TEST_F(RunCommandsTest, SetdefsBeyondTheSettingsListEndsTheRun) {
   WriteScript("a", "setdefs 500,x\nmarca depois\n");
   Run("a");
-  EXPECT_EQ(hooks.calls, (Strings{"ScriptStartReset"}));
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset"}));
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(game.Settings.size(), 110u);
 }
 
-// Notes settings line 88 each time the message area is placed, to show it changed first.
-class AnchorHooks : public RunHooks {
- public:
-  explicit AnchorHooks(const GameState& game) : game_(game) {}
-  Strings placed;
-  void PlaceMessageArea() override { placed.push_back("88=" + game_.Setting(88)); }
-
- private:
-  const GameState& game_;
-};
-
 TEST_F(RunCommandsTest, MessageAreaAnchorFollowsSettingsLine88) {
-  AnchorHooks anchor(game);
-  Interpreter other{game, platform, anchor};
+  // Notes settings line 88 each time the message area is placed, to show it changed first.
+  Strings placed;
+  Interpreter other{game, platform};
+  other.steps.Add(RunPoint::kMessageAnchor, "place message area",
+                  [&](Interpreter& in) { placed.push_back("88=" + in.game.Setting(88)); });
   WriteScript("a", "setmsgout\nsetmsgin\nsetmsgout\n");
   other.RunScript("a", -1);
-  EXPECT_EQ(anchor.placed, (Strings{"88=*", "88=", "88=*"}));
+  EXPECT_EQ(placed, (Strings{"88=*", "88=", "88=*"}));
   EXPECT_EQ(game.Settings[88], "*");
 
   WriteScript("b", "setmsgin\n");
@@ -116,9 +108,9 @@ TEST_F(RunCommandsTest, ProgramsAndAddressesGoToTheShell) {
 
 TEST_F(RunCommandsTest, ExecutarHashLetsEventsRunWhileTheProgramRuns) {
   WriteScript("a", "executar# /bin/programa\nmarca depois\n");
-  loop.Post([this] { hooks.calls.push_back("evento"); });
+  loop.Post([this] { steps.calls.push_back("evento"); });
   Run("a");
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             (Strings{"ScriptStartReset", "evento", "depois", "RefreshScreens", "SaveGameState"}));
 }
 

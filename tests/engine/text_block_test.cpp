@@ -1,4 +1,4 @@
-// Text blocks: gathering the lines up to the closing apostrophe, markup and page directives.
+// Text blocks: gathering the lines up to the closing apostrophe, markup and the piece handler.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +36,7 @@ class TextBlockTest : public GameFixture {
   Strings Shown() const {
     Strings out;
     const std::string prefix = "ShowBlockText:";
-    for (const std::string& call : hooks.calls)
+    for (const std::string& call : steps.calls)
       if (StartsWith(call, prefix)) out.push_back(call.substr(prefix.size()));
     return out;
   }
@@ -68,7 +68,7 @@ TEST_F(TextBlockTest, OneLineBlocks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    hooks.calls.clear();
+    steps.calls.clear();
     EXPECT_EQ(RunBody(c.script), c.trace);
     EXPECT_EQ(Shown(), Strings{c.shown});
   }
@@ -89,7 +89,7 @@ TEST_F(TextBlockTest, ABlockMayFollowABlockDirectly) {
 TEST_F(TextBlockTest, ABlockWithoutClosingApostropheShowsWhatItGathered) {
   RunBody("zzz\n'abc\n  def  \n");
   EXPECT_EQ(Shown(), Strings{"abc def "});
-  hooks.calls.clear();
+  steps.calls.clear();
   RunBody("'abc\n");
   EXPECT_EQ(Shown(), Strings{"abc "});
 }
@@ -120,7 +120,7 @@ TEST_F(TextBlockTest, MarkupFollowsTheDisplayModel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("model ") + c.model);
     game.DisplayModel = c.model;
-    hooks.calls.clear();
+    steps.calls.clear();
     // The trace shows the closing piece with its markup expanded.
     EXPECT_EQ(RunBody("'a\xA7"
                       "b~c\nd^e~f'\n"),
@@ -129,56 +129,12 @@ TEST_F(TextBlockTest, MarkupFollowsTheDisplayModel) {
   }
 }
 
-struct DirectiveCase {
-  const char* piece;
-  const char* becomes;
-};
-
-TEST_F(TextBlockTest, DirectivesOfGeneratedPages) {
-  const DirectiveCase cases[] = {
-      {"#lnk,sala,Entrar", "<a href= file:///jogo/Scp=sala>Entrar</a>"},
-      {"#lnk,sala,Entrar,mais", "<a href= file:///jogo/Scp=sala>Entrar</a>"},
-      // Markup is expanded before the piece is split: "^" makes a new value.
-      {"#lnk,sala,Ir~agora", "<a href= file:///jogo/Scp=sala>Ir&nbsp;agora</a>"},
-      {"#lnk,sala,Norte^ sul", "<a href= file:///jogo/Scp=sala>Norte</a>"},
-      {"#shp,foto.jpg,100,50,left",
-       "<img src=file:///jogo/foto.jpg width=100 height=50 align=left border=0>"},
-      {"#shp,foto.jpg,,50", "<img src=file:///jogo/foto.jpg height=50 border=0>"},
-      {"#shp,foto.jpg", "<img src=file:///jogo/foto.jpg border=0>"},
-      {"#fig,foto.jpg,sala,10,20,right",
-       "<a href= file:///jogo/Scp=sala><img src=file:///jogo/foto.jpg width=10 height=20 "
-       "align=right border=0></a>"},
-      {"#fig,foto.jpg,sala,,,top",
-       "<a href= file:///jogo/Scp=sala><img src=file:///jogo/foto.jpg align=top border=0></a>"},
-      {"#url,http://exemplo.org/,S\xEDtio",
-       "<a href= http://exemplo.org/ target=_blank>S\xEDtio</a>"},
-      {"#web,http://exemplo.org/,S\xEDtio",
-       "<a href= http://exemplo.org/ target=_blank>S\xEDtio</a>"},
-      {"#reg?,3", "tr\xEAs"},
-      {"#reg?,250", "fim"},
-      {"#reg?,251", ""},
-      {"#reg?,-1", ""},
-      {"#reg?,x", ""},
-      {"#reg$,4", "1,234,567.125"},
-      {"#reg$,6", ".25"},
-      {"#reg$,11", "3.5"},
-      {"#reg$,12", ""},
-      {"#reg$,9", ""},
-      {"#reg$,251", ""},
-      // Any other word is a register number.
-      {"#3", "tr\xEAs"},
-      {"#3,x", "tr\xEAs"},
-      {"#250", "fim"},
-      {"#251", ""},
-      {"#xyz", ""},
+TEST_F(TextBlockTest, EveryPieceButTheLastGoesThroughThePieceHandler) {
+  in.textBlocks.piece = [](Interpreter&, std::string_view piece) {
+    return "[" + std::string(piece) + "]";
   };
-  game.DisplayModel = "2";
-  for (const DirectiveCase& c : cases) {
-    SCOPED_TRACE(c.piece);
-    hooks.calls.clear();
-    RunBody(std::string("'\n") + c.piece + "\n'\n");
-    EXPECT_EQ(Shown(), Strings{std::string(" ") + c.becomes + " "});
-  }
+  RunBody("'um\n#dois\ntr\xEAs'\n");
+  EXPECT_EQ(Shown(), Strings{"[um] [#dois] tr\xEAs"});
 }
 
 TEST_F(TextBlockTest, DirectivesAreNotAppliedToTheClosingPiece) {
@@ -192,7 +148,7 @@ TEST_F(TextBlockTest, DirectivesAreShownAsWrittenOutsideModelTwo) {
   for (const char* model : {"0", "1", "3"}) {
     SCOPED_TRACE(std::string("model ") + model);
     game.DisplayModel = model;
-    hooks.calls.clear();
+    steps.calls.clear();
     RunBody("'\n#lnk,sala,Entrar\n#3\n'\n");
     EXPECT_EQ(Shown(), Strings{" #lnk,sala,Entrar #3 "});
   }

@@ -42,8 +42,9 @@ void RegisterTestCommands(Interpreter& in) {
 
 // An interpreter on a loop of its own, whose clock starts at 0: one per case of a table.
 struct Clocked {
-  Clocked(GameState& game, Shell& shell, Dialogs& dialogs, RunHooks& hooks)
-      : platform{loop, shell, dialogs}, in{game, platform, hooks} {
+  Clocked(GameState& game, Shell& shell, Dialogs& dialogs, RecordingSteps& steps)
+      : platform{loop, shell, dialogs}, in{game, platform} {
+    steps.Attach(in);
     RegisterTestCommands(in);
   }
   HeadlessEventLoop loop;
@@ -56,7 +57,7 @@ const Strings kRunEnd = {"RefreshScreens", "SaveGameState"};
 class TimedTest : public GameFixture {
  protected:
   TimedTest() {
-    gNotes = &hooks.calls;
+    gNotes = &steps.calls;
     RegisterTestCommands(in);
     game.RegisterNames[9] = "rotina";
   }
@@ -71,11 +72,11 @@ TEST_F(TimedTest, RuntimeRunsItsScriptEveryIntervalUntilStopped) {
   WriteScript("desliga", "runtime\n");
   Run("liga");
   EXPECT_TRUE(in.RunTimerActive());
-  hooks.calls.clear();
+  steps.calls.clear();
 
   loop.Run(12000);
   // Each tick continues the loaded lines of its script: no reset, but the end of a run.
-  EXPECT_EQ(hooks.calls, Join(Join({"tick t=5000"}, kRunEnd), Join({"tick t=10000"}, kRunEnd)));
+  EXPECT_EQ(steps.calls, Join(Join({"tick t=5000"}, kRunEnd), Join({"tick t=10000"}, kRunEnd)));
   EXPECT_EQ(TakeTrace(), (Strings{"   0: hora ", "   1: inc 1", "   0: hora ", "   1: inc 1"}));
   EXPECT_EQ(R(1), "2");
   // The interrupted context comes back, with its lines read again.
@@ -84,9 +85,9 @@ TEST_F(TimedTest, RuntimeRunsItsScriptEveryIntervalUntilStopped) {
 
   Run("desliga");
   EXPECT_FALSE(in.RunTimerActive());
-  hooks.calls.clear();
+  steps.calls.clear();
   loop.Run(20000);
-  EXPECT_EQ(hooks.calls, Strings{});
+  EXPECT_EQ(steps.calls, Strings{});
   EXPECT_EQ(R(1), "2");
 }
 
@@ -122,7 +123,7 @@ TEST_F(TimedTest, RuntimeIntervalScriptAndStopping) {
     if (c.defaultScriptExists) WriteScript("qc9jh7d", "inc 2\n");
     ClearRegisters();
     R(9) = "tick";
-    Clocked clocked(game, shell, dialogs, hooks);
+    Clocked clocked(game, shell, dialogs, steps);
     WriteScript("liga", c.lines + "\n");
     clocked.in.RunScript("liga", -1);
     EXPECT_EQ(clocked.in.RunTimerActive(), c.active);
@@ -140,7 +141,7 @@ TEST_F(TimedTest, TickInterruptsAPausedScriptWhichResumesAtItsLine) {
   // The tick's run is a continued run, and like every run it clears Running when it ends.
   const Strings tick1 = Join({"running tick:0", "tick t=1000"}, kRunEnd);
   const Strings tick2 = Join({"idle tick:0", "tick t=2000"}, kRunEnd);
-  EXPECT_EQ(hooks.calls, Join(Join(Join({"ScriptStartReset", "a1 t=0"}, tick1), tick2),
+  EXPECT_EQ(steps.calls, Join(Join(Join({"ScriptStartReset", "a1 t=0"}, tick1), tick2),
                               Join({"idle a:3", "a4 t=2500"}, kRunEnd)));
   EXPECT_EQ(game.CurrentScript, "a");
   EXPECT_EQ(game.ScriptLines.size(), 5u);
@@ -153,8 +154,8 @@ TEST_F(TimedTest, TickCannotReadAScrambledInterruptedScriptAgain) {
   WriteScript("tick", "hora tick\n");
   Run("a");
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_NE(std::find(hooks.calls.begin(), hooks.calls.end(), "tick t=1000"), hooks.calls.end());
-  EXPECT_EQ(std::find(hooks.calls.begin(), hooks.calls.end(), "depois t=1500"), hooks.calls.end());
+  EXPECT_NE(std::find(steps.calls.begin(), steps.calls.end(), "tick t=1000"), steps.calls.end());
+  EXPECT_EQ(std::find(steps.calls.begin(), steps.calls.end(), "depois t=1500"), steps.calls.end());
 }
 
 TEST_F(TimedTest, TriggerReplacesTheNthRunAndGettrigShowsTheCountDown) {
@@ -163,11 +164,11 @@ TEST_F(TimedTest, TriggerReplacesTheNthRunAndGettrigShowsTheCountDown) {
   WriteScript("gat", "gettrig 5\nmarca gat,#5\n");
   Strings notes;
   for (const char* name : {"arma", "b", "b", "b", "b"}) {
-    hooks.calls.clear();
+    steps.calls.clear();
     Strings lines = Run(name);
-    ASSERT_EQ(hooks.calls.size(), 4u);
-    notes.push_back(hooks.calls[1]);
-    if (hooks.calls[1].starts_with("gat")) {
+    ASSERT_EQ(steps.calls.size(), 4u);
+    notes.push_back(steps.calls[1]);
+    if (steps.calls[1].starts_with("gat")) {
       EXPECT_EQ(lines[0], "Executando script: gat.scp");
     }
   }
@@ -217,10 +218,10 @@ TEST_F(TimedTest, TriggerCountScriptAndSwitchingOff) {
     EXPECT_EQ(game.TriggerCount, c.count);
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(run);
-      hooks.calls.clear();
+      steps.calls.clear();
       Run("b");
-      ASSERT_EQ(hooks.calls.size(), 4u);
-      EXPECT_EQ(hooks.calls[1], run == c.firesOn ? c.fires : "b");
+      ASSERT_EQ(steps.calls.size(), 4u);
+      EXPECT_EQ(steps.calls[1], run == c.firesOn ? c.fires : "b");
     }
   }
 }
@@ -232,7 +233,7 @@ TEST_F(TimedTest, TickCountsTheTriggerDownAndMayFireIt) {
   Strings lines = Run("a");
   // The second tick is taken over: a fresh run of the trigger's script, after which the paused
   // script is read again and goes on.
-  EXPECT_EQ(hooks.calls,
+  EXPECT_EQ(steps.calls,
             Join(Join(Join({"ScriptStartReset", "tick t=1000"}, kRunEnd),
                       Join({"ScriptStartReset", "gat t=2000", "running gat:1"}, kRunEnd)),
                  Join({"a3 t=2500"}, kRunEnd)));
@@ -305,11 +306,11 @@ TEST_F(TimedTest, GameLoadClearsTheTriggerAndStopsTheTimer) {
   EXPECT_EQ(game.TriggerScript, "");
   EXPECT_EQ(game.RuntimeScript, "");
   EXPECT_FALSE(in.RunTimerActive());
-  hooks.calls.clear();
+  steps.calls.clear();
   loop.Run(5000);
   Run("b");
   Run("b");
-  EXPECT_EQ(hooks.calls, Join(Join({"ScriptStartReset", "b"}, kRunEnd),
+  EXPECT_EQ(steps.calls, Join(Join({"ScriptStartReset", "b"}, kRunEnd),
                               Join({"ScriptStartReset", "b"}, kRunEnd)));
 }
 
@@ -317,14 +318,14 @@ TEST_F(TimedTest, GettrigOutsideTheRegistersEndsTheRun) {
   for (const std::string line : {"gettrig 251", "getrig -1"}) {
     SCOPED_TRACE(line);
     ClearRegisters();
-    hooks.calls.clear();
+    steps.calls.clear();
     dialogs.errors.clear();
     WriteScript("a", "reg= 1,antes\n" + line + "\nreg= 2,depois\n");
     Run("a");
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(R(1), "antes");
     EXPECT_EQ(R(2), "");
-    EXPECT_EQ(hooks.calls, Strings{"ScriptStartReset"});
+    EXPECT_EQ(steps.calls, Strings{"ScriptStartReset"});
   }
 }
 

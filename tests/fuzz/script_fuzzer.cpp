@@ -8,11 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "all_commands.h"
 #include "engine/interpreter.h"
 #include "graphics/picture_codecs.h"
 #include "platform/headless_event_loop.h"
-#include "present/screen/present_hooks.h"
+#include "wiring/wiring.h"
 
 namespace {
 
@@ -57,15 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeadlessEventLoop loop;
   NoShell shell;
   SilentDialogs dialogs;
-  Platform platform{loop, shell, dialogs};
-  GameState game;
+  WiredGame wired({loop, shell, dialogs});
+  GameState& game = wired.state;
+  Interpreter& in = wired.interpreter;
   game.GameDir = game.ProgramDir = dir;
   game.GameName = "fuzz";
   game.Settings.assign(110, std::string());
-  PresentHooks hooks(game);
-  Interpreter in(game, platform, hooks);
-  hooks.Attach(in);
-  RegisterAllCommands(in.Commands());
   in.SetTraceSink([](std::string_view) {});
   // Scripts that loop forever are legal; the budget ends them.
   in.SetLineLimit(20000);

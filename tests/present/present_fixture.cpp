@@ -1,14 +1,12 @@
-// A game folder and an interpreter with the presentation's commands and run steps, headless.
+// A game folder and an interpreter wired as the player's, headless.
 #include "present/present_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "graphics/picture_codecs.h"
-#include "present/present_commands.h"
 #include "present/screen/layout.h"
-#include "shell/shell_commands.h"
-#include "world/world_commands.h"
+#include "wiring/wiring.h"
 
 namespace varneth::testing {
 
@@ -17,10 +15,7 @@ PresentFixture::PresentFixture() {
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
   game.Settings[5] = "250";
-  hooks.Attach(in);
-  RegisterShellCommands(in.Commands());
-  RegisterWorldCommands(in.Commands());
-  RegisterPresentCommands(in.Commands());
+  WireGame(in);
   in.SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
 }
 

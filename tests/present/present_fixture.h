@@ -1,4 +1,4 @@
-// A game folder and an interpreter with the presentation's commands and run steps, headless.
+// A game folder and an interpreter wired as the player's, headless.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "engine/interpreter.h"
 #include "platform/headless_event_loop.h"
 #include "present/screen/display.h"
-#include "present/screen/present_hooks.h"
 #include "support/game_fixture.h"
 #include "support/temp_game_folder.h"
 
@@ -35,8 +34,7 @@ class PresentFixture : public ::testing::Test, protected TempGameFolder {
   RecordingDialogs dialogs;
   Platform platform{loop, shell, dialogs};
   GameState game;
-  PresentHooks hooks{game};
-  Interpreter in{game, platform, hooks};
+  Interpreter in{game, platform};
   std::vector<std::string> trace;
 };
 

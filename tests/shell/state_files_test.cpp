@@ -15,7 +15,6 @@
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
-#include "shell/shell_hooks.h"
 #include "support/game_fixture.h"
 
 namespace varneth::testing {
@@ -121,8 +120,8 @@ TEST_F(StateTest, RunEndWritesRegistersAndRecordsByteExactly) {
   WriteGame();
   Load();
   WriteScript("start", "reg= 1,ol\xE1\nfim\n");
-  ShellHooks shellHooks(game);
-  Interpreter shellIn(game, platform, shellHooks);
+  Interpreter shellIn(game, platform);
+  RegisterShellRunSteps(shellIn.steps);
   shellIn.RunScript("start", -1);
   EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "ol\xE1", "", "d", "e"}));
   EXPECT_EQ(ReadFile("jogo.obx").substr(0, 6), "Bola\r\n");

@@ -92,9 +92,8 @@ TEST_F(QtSoundTest, TheSoundCommandsRunOnTheQtLoop) {
   game.Settings[5] = "250";
   RecordingShell shell;
   RecordingDialogs dialogs;
-  RecordingHooks hooks;
   Platform platform{loop, shell, dialogs, &device};
-  Interpreter in(game, platform, hooks);
+  Interpreter in(game, platform);
   RegisterSoundCommands(in.Commands());
   std::vector<std::string> trace;
   in.SetTraceSink([&](std::string_view line) { trace.emplace_back(line); });

@@ -12,7 +12,22 @@ Strings Join(Strings a, const Strings& b) {
   return a;
 }
 
+void RecordingSteps::Attach(Interpreter& in) {
+  auto note = [this](const char* name) {
+    return [this, name](Interpreter&) { calls.push_back(name); };
+  };
+  in.steps.Add(RunPoint::kFreshRun, "script start reset", note("ScriptStartReset"));
+  in.steps.Add(RunPoint::kEndOfRun, "refresh screens", note("RefreshScreens"));
+  in.steps.Add(RunPoint::kEndOfRun, "save game state", note("SaveGameState"));
+  in.steps.Add(RunPoint::kMessageAnchor, "place message area", note("PlaceMessageArea"));
+  in.steps.Add(RunPoint::kClosing, "closing screen", note("ShowClosingScreen"));
+  in.textBlocks.show = [this](Interpreter&, const std::string& text) {
+    calls.push_back("ShowBlockText:" + text);
+  };
+}
+
 GameFixture::GameFixture() {
+  steps.Attach(in);
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());

@@ -20,16 +20,12 @@ Strings Header(const std::string& name,
 // The lines of `a` followed by those of `b`.
 Strings Join(Strings a, const Strings& b);
 
-// Records what the executor asks of the other subsystems, in order.
-class RecordingHooks : public RunHooks {
+// Records what the executor hands over to the other subsystems, in order: a step at each point
+// of a run that the player's subsystems use, and the text of text blocks.
+class RecordingSteps {
  public:
   std::vector<std::string> calls;
-  void ScriptStartReset() override { calls.push_back("ScriptStartReset"); }
-  void RefreshScreens() override { calls.push_back("RefreshScreens"); }
-  void SaveGameState() override { calls.push_back("SaveGameState"); }
-  void ShowBlockText(const std::string& text) override { calls.push_back("ShowBlockText:" + text); }
-  void PlaceMessageArea() override { calls.push_back("PlaceMessageArea"); }
-  void ShowClosingScreen() override { calls.push_back("ShowClosingScreen"); }
+  void Attach(Interpreter& in);
 };
 
 class RecordingShell : public Shell {
@@ -66,8 +62,8 @@ class GameFixture : public ::testing::Test, protected TempGameFolder {
   RecordingDialogs dialogs;
   Platform platform{loop, shell, dialogs};
   GameState game;
-  RecordingHooks hooks;
-  Interpreter in{game, platform, hooks};
+  Interpreter in{game, platform};
+  RecordingSteps steps;
   std::vector<std::string> trace;
 };
 

@@ -33,7 +33,6 @@ class GridPainter : public TextPainter {
 class MonitorTest : public PresentFixture {
  protected:
   MonitorTest() {
-    RegisterMonitorCommands(in.Commands());
     D().textPainter = &painter;
     game.Settings[16] = "12";
     game.Settings[18] = "000000";

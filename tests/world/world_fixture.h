@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "shell/shell_commands.h"
-#include "shell/shell_hooks.h"
 #include "shell/state_files.h"
 #include "support/game_fixture.h"
 #include "world/world_commands.h"
@@ -29,11 +28,12 @@ inline std::string RecordFile(const std::vector<Obj>& objects) {
   return out;
 }
 
-// Scripts run on `player`, whose hooks are the shell's: every run ends by writing ".rgs" and
+// Scripts run on `player`, whose run steps are the shell's: every run ends by writing ".rgs" and
 // ".obx" as in the player.
 class WorldFixture : public GameFixture {
  protected:
   WorldFixture() {
+    RegisterShellRunSteps(player.steps);
     RegisterShellCommands(player.Commands());
     RegisterWorldCommands(player.Commands());
     player.SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
@@ -85,8 +85,7 @@ class WorldFixture : public GameFixture {
                    game.ObjectRecords.begin() + static_cast<ptrdiff_t>(index * 8 + 8));
   }
 
-  ShellHooks saving{game};
-  Interpreter player{game, platform, saving};
+  Interpreter player{game, platform};
 };
 
 // The objects most tests use, in the order of their sorted ids.

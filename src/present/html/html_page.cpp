@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "engine/text.h"
@@ -46,6 +47,68 @@ bool TakeLink(std::string& text, std::string& label, std::string& target) {
   target = text.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1);
   text.erase(0, end == std::string::npos ? text.size() : end + 1);
   return true;
+}
+
+// Cuts the text before the first comma off `rest` (block directives).
+std::string CutAtComma(std::string& rest) {
+  size_t comma = rest.find(',');
+  std::string arg;
+  if (comma == std::string::npos) {
+    arg = std::move(rest);
+    rest.clear();
+  } else {
+    arg.assign(rest, 0, comma);
+    rest.erase(0, comma + 1);
+  }
+  return arg;
+}
+
+// The directives of blocks on generated pages: links, pictures and register values.
+std::string BlockDirective(const GameState& game, std::string_view piece) {
+  std::string_view body = piece.substr(1);
+  size_t comma = body.find(',');
+  std::string word(body.substr(0, comma));
+  std::array<std::string, 10> p;
+  if (comma == std::string_view::npos) {
+    p[1] = std::string(piece);
+  } else {
+    std::string rest(body.substr(comma + 1));
+    for (int i = 1; i <= 9 && !rest.empty(); ++i) p[i] = CutAtComma(rest);
+  }
+  const std::string& url = game.GameFolderUrl;
+  auto picture = [&](const std::string& file, const std::string& w, const std::string& h,
+                     const std::string& align) {
+    std::string img = "<img src=" + url + file;
+    if (!w.empty()) img += " width=" + w;
+    if (!h.empty()) img += " height=" + h;
+    if (!align.empty()) img += " align=" + align;
+    return img + " border=0>";
+  };
+  auto registerValue = [&](std::string_view number) -> const std::string* {
+    int32_t n;
+    if (!ParseInt(number, n) || n < 0 || static_cast<size_t>(n) >= game.Registers.size())
+      return nullptr;
+    return &game.Registers[static_cast<size_t>(n)];
+  };
+
+  if (word == "lnk") return "<a href= " + url + "Scp=" + p[1] + ">" + p[2] + "</a>";
+  if (word == "shp") return picture(p[1], p[2], p[3], p[4]);
+  if (word == "fig")
+    return "<a href= " + url + "Scp=" + p[2] + ">" + picture(p[1], p[3], p[4], p[5]) + "</a>";
+  if (word == "url" || word == "web") return "<a href= " + p[1] + " target=_blank>" + p[2] + "</a>";
+  if (word == "reg?") {
+    const std::string* v = registerValue(p[1]);
+    return v ? *v : std::string();
+  }
+  if (word == "reg$") {
+    const std::string* v = registerValue(p[1]);
+    double real;
+    if (!v || !ParseReal(*v, real)) return {};
+    return FormatGroupedReal(real);
+  }
+  if (word.empty()) return std::string(piece);
+  const std::string* v = registerValue(word);
+  return v ? *v : std::string();
 }
 
 }  // namespace
@@ -153,6 +216,11 @@ void OnNavigateComplete(Interpreter& in, const std::string& url) {
   in.platform.loop.ProcessEvents();
   if (Contains(target, ".htm")) return;
   in.RunGuarded([&] { in.RunScript(target, -1); });
+}
+
+std::string TextBlockPiece(Interpreter& in, std::string_view piece) {
+  if (in.game.DisplayModel == "2" && StartsWith(piece, "#")) return BlockDirective(in.game, piece);
+  return std::string(piece);
 }
 
 }  // namespace varneth

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/interpreter.h"
 
@@ -21,5 +22,9 @@ void ShowBlankPage(Interpreter& in, const std::string& colour);
 void LoadHtmlText(Interpreter& in, const std::string& html);
 // The browser followed a link or finished loading `url`: "Scp=" targets run their scripts.
 void OnNavigateComplete(Interpreter& in, const std::string& url);
+
+// A piece of a text block as it goes into the block's text: on generated pages, a piece that
+// starts with "#" is a directive (a link, a picture or a register value).
+std::string TextBlockPiece(Interpreter& in, std::string_view piece);
 
 }  // namespace varneth

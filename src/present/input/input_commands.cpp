@@ -119,8 +119,8 @@ void CommandDictionary(Interpreter& in) {
 void SetFocus(Interpreter& in) {
   std::string target = Value(in, 1);
   in.Trace(target);
-  in.hooks.BringMainWindowToFront();
   Display& d = DisplayOf(in);
+  if (d.view) d.view->RaiseMainWindow();
   if (target == "msg" && in.game.DisplayModel != "0") return;
   if (d.view) d.view->SetFocus(target);
 }

@@ -142,6 +142,8 @@ class DisplayView {
   virtual void LayoutChanged() {}
   // The visible pictures (Tela, TelCmd, Tela3, the backdrop, the end button) changed.
   virtual void PicturesChanged() {}
+  // The main window comes to the front.
+  virtual void RaiseMainWindow() {}
   // The command input takes the keyboard focus.
   virtual void FocusInput() {}
   // The message area of model "1" and the typed-text memo of model "0" changed their text.

@@ -244,6 +244,13 @@ void GameView::TextChanged() {
   shownMsgMd0_ = text;
 }
 
+void GameView::RaiseMainWindow() {
+  // An offscreen window has no stacking order to change.
+  if (QGuiApplication::platformName() == "offscreen") return;
+  window_.raise();
+  window_.activateWindow();
+}
+
 void GameView::FocusInput() { window_.Input()->setFocus(); }
 
 void GameView::InputTextChanged() {

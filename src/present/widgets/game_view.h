@@ -20,6 +20,7 @@ class GameView : public DisplayView {
   void LayoutChanged() override;
   void PicturesChanged() override;
   void TextChanged() override;
+  void RaiseMainWindow() override;
   void FocusInput() override;
   void InputTextChanged() override;
   void FocusInputReg() override;

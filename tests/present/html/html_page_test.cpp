@@ -117,5 +117,68 @@ TEST_F(HtmlPageTest, FollowedScriptLinksRunTheirScriptsAndPagesRunNothing) {
   EXPECT_EQ(game.CurrentScript, "outro");
 }
 
+struct DirectiveCase {
+  const char* piece;
+  const char* becomes;
+};
+
+TEST_F(HtmlPageTest, DirectivesOfTextBlocks) {
+  game.GameFolderUrl = "file:///jogo/";
+  game.Registers[3] = "tr\xEAs";
+  game.Registers[4] = "1234567.125";
+  game.Registers[6] = "0.25";
+  game.Registers[9] = "abc";
+  game.Registers[11] = " 3.5 ";
+  game.Registers[12] = "3,5";
+  game.Registers[250] = "fim";
+  Strings shown;
+  in.textBlocks.show = [&shown](Interpreter&, const std::string& text) { shown.push_back(text); };
+  const DirectiveCase cases[] = {
+      {"#lnk,sala,Entrar", "<a href= file:///jogo/Scp=sala>Entrar</a>"},
+      {"#lnk,sala,Entrar,mais", "<a href= file:///jogo/Scp=sala>Entrar</a>"},
+      // Markup is expanded before the piece is split: "^" makes a new value.
+      {"#lnk,sala,Ir~agora", "<a href= file:///jogo/Scp=sala>Ir&nbsp;agora</a>"},
+      {"#lnk,sala,Norte^ sul", "<a href= file:///jogo/Scp=sala>Norte</a>"},
+      {"#shp,foto.jpg,100,50,left",
+       "<img src=file:///jogo/foto.jpg width=100 height=50 align=left border=0>"},
+      {"#shp,foto.jpg,,50", "<img src=file:///jogo/foto.jpg height=50 border=0>"},
+      {"#shp,foto.jpg", "<img src=file:///jogo/foto.jpg border=0>"},
+      {"#fig,foto.jpg,sala,10,20,right",
+       "<a href= file:///jogo/Scp=sala><img src=file:///jogo/foto.jpg width=10 height=20 "
+       "align=right border=0></a>"},
+      {"#fig,foto.jpg,sala,,,top",
+       "<a href= file:///jogo/Scp=sala><img src=file:///jogo/foto.jpg align=top border=0></a>"},
+      {"#url,http://exemplo.org/,S\xEDtio",
+       "<a href= http://exemplo.org/ target=_blank>S\xEDtio</a>"},
+      {"#web,http://exemplo.org/,S\xEDtio",
+       "<a href= http://exemplo.org/ target=_blank>S\xEDtio</a>"},
+      {"#reg?,3", "tr\xEAs"},
+      {"#reg?,250", "fim"},
+      {"#reg?,251", ""},
+      {"#reg?,-1", ""},
+      {"#reg?,x", ""},
+      {"#reg$,4", "1,234,567.125"},
+      {"#reg$,6", ".25"},
+      {"#reg$,11", "3.5"},
+      {"#reg$,12", ""},
+      {"#reg$,9", ""},
+      {"#reg$,251", ""},
+      // Any other word is a register number.
+      {"#3", "tr\xEAs"},
+      {"#3,x", "tr\xEAs"},
+      {"#250", "fim"},
+      {"#251", ""},
+      {"#xyz", ""},
+  };
+  game.DisplayModel = "2";
+  for (const DirectiveCase& c : cases) {
+    SCOPED_TRACE(c.piece);
+    shown.clear();
+    WriteScript("bloco", std::string("'\n") + c.piece + "\n'\n");
+    Run("bloco");
+    EXPECT_EQ(shown, Strings{std::string(" ") + c.becomes + " "});
+  }
+}
+
 }  // namespace
 }  // namespace varneth::testing

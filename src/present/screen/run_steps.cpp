@@ -1,0 +1,91 @@
+// The main window's steps of every run: per-run state back to its defaults at a fresh run, the
+// buffers copied to the visible pictures when a run ends, and the closing screen.
+#include "present/screen/run_steps.h"
+
+#include "engine/interpreter.h"
+#include "graphics/drawing.h"
+#include "present/html/html_page.h"
+#include "present/screen/display.h"
+#include "present/screen/layout.h"
+#include "present/text/text_output.h"
+
+namespace varneth {
+namespace {
+
+void ResetInputAndPanels(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  d.layout.inputReg.area.visible = false;
+  d.layout.monitor.input.area.visible = false;
+  d.layout.windowPage = WindowPage::kDefault;
+  d.LayoutChanged();
+}
+
+void ResetTextLayout(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  d.lineSpacing = 0;
+  d.linkUnderlineOffset = 0;
+  d.linkUnderlineWidth = 1;
+}
+
+// The Monitor of model "4" covers the screen and keeps the front.
+void BringMainWindowToFront(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  if (in.game.DisplayModel != "4" && d.view) d.view->RaiseMainWindow();
+}
+
+void RefreshScreens(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& model = in.game.DisplayModel;
+  if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
+  if (model == "1") d.tela = d.screenBuffer;
+  if (model == "4") d.monitorPicture = d.monitorBuffer;
+  if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
+  d.PicturesChanged();
+}
+
+void UpdateAfterRun(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  const std::string& model = in.game.DisplayModel;
+  if ((model == "0" || model == "1") && d.layout.input.visible && d.view) d.view->FocusInput();
+  if (model == "3") {
+    d.tela3 = d.telMod3;
+    d.PicturesChanged();
+  }
+  if (model == "2") CloseAndShowPage(in);
+  d.TextChanged();
+}
+
+// The game closes in the main window: the Monitor's last picture goes onto its picture screen,
+// shrunk to the design size.
+void ShowClosingScreen(Interpreter& in) {
+  Display& d = DisplayOf(in);
+  Layout& l = d.layout;
+  if (l.monitorVisible && !d.monitorPicture.IsEmpty())
+    StretchPicture(d.monitorPicture, d.tela, {0, 0, d.monitorDesignWidth, d.monitorDesignHeight},
+                   false);
+  l.monitorVisible = false;
+  l.mainVisible = true;
+  l.page = DisplayPage::k1;
+  d.LayoutChanged();
+  d.PicturesChanged();
+}
+
+}  // namespace
+
+void RegisterPresentRunSteps(Interpreter& in) {
+  RunSteps& s = in.steps;
+  s.Add(RunPoint::kFreshRun, "reset input and panels", ResetInputAndPanels);
+  s.Add(RunPoint::kFreshRun, "reset text layout", ResetTextLayout);
+  s.Add(RunPoint::kFreshRun, "bring main window to front", BringMainWindowToFront);
+  // Rain has not come yet; what stopping it does already is forgetting the screen script.
+  s.Add(RunPoint::kFreshRun, "forget screen script",
+        [](Interpreter& in) { DisplayOf(in).screenScript.clear(); });
+  s.Add(RunPoint::kFreshRun, "script start reset", [](Interpreter& in) { ScriptStartReset(in); });
+  s.Add(RunPoint::kEndOfRun, "refresh screens", RefreshScreens);
+  s.Add(RunPoint::kAfterEndOfRun, "update after run", UpdateAfterRun);
+  s.Add(RunPoint::kClosing, "closing screen", ShowClosingScreen);
+  in.textBlocks.piece = TextBlockPiece;
+  in.textBlocks.show = [](Interpreter& in, const std::string& text) { ShowBlockText(in, text); };
+}
+
+}  // namespace varneth

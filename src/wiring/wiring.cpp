@@ -1,0 +1,38 @@
+// A running game, put together the same way for every front-end: the player, the tool, the tests
+// and the benchmarks.
+#include "wiring/wiring.h"
+
+#include "present/present_commands.h"
+#include "present/screen/run_steps.h"
+#include "shell/shell_commands.h"
+#include "sound/sound.h"
+#include "windows/monitor.h"
+#include "world/world_commands.h"
+
+namespace varneth {
+
+void RegisterAllCommands(Dispatcher& dispatcher) {
+  RegisterShellCommands(dispatcher);
+  RegisterWorldCommands(dispatcher);
+  RegisterPresentCommands(dispatcher);
+  RegisterSoundCommands(dispatcher);
+  RegisterMonitorCommands(dispatcher);
+}
+
+void RegisterAllRunSteps(Interpreter& in) {
+  // The screens take the buffers before the state is saved, as a player sees the run's result
+  // while its files are written.
+  RegisterPresentRunSteps(in);
+  RegisterShellRunSteps(in.steps);
+}
+
+void WireGame(Interpreter& in) {
+  RegisterAllCommands(in.Commands());
+  RegisterAllRunSteps(in);
+}
+
+WiredGame::WiredGame(Platform platform) : platform(platform), interpreter(state, this->platform) {
+  WireGame(interpreter);
+}
+
+}  // namespace varneth

@@ -1,0 +1,33 @@
+// A running game, put together the same way for every front-end: the player, the tool, the tests
+// and the benchmarks.
+#pragma once
+
+#include "engine/dispatcher.h"
+#include "engine/game_state.h"
+#include "engine/interpreter.h"
+#include "platform/platform.h"
+
+namespace varneth {
+
+// Adds the commands of the shell, the world model, the presentation, sound and the windows to the
+// table that already holds the engine's own.
+void RegisterAllCommands(Dispatcher& dispatcher);
+// Adds every subsystem's steps of a run, in their fixed order.
+void RegisterAllRunSteps(Interpreter& in);
+// Both: an interpreter that runs games as the player does.
+void WireGame(Interpreter& in);
+
+// The game's state and an interpreter on the front-end's platform, wired with every command family
+// and every run step.
+class WiredGame {
+ public:
+  explicit WiredGame(Platform platform);
+  WiredGame(const WiredGame&) = delete;
+  WiredGame& operator=(const WiredGame&) = delete;
+
+  Platform platform;
+  GameState state;
+  Interpreter interpreter;
+};
+
+}  // namespace varneth
