@@ -3,7 +3,6 @@
 
 #include <QStandardPaths>
 
-#include "engine/failure.h"
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
 #include "platform/files.h"
@@ -61,11 +60,9 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
   // The game folder is not known before the game loads; the opening picture lies beside the
   // settings that named it.
   if (!game_.Setting(13).empty()) {
-    try {
-      LoadPicture(game_.ProgramDir, game_.Setting(13), main_->TelAber()->Picture());
-    } catch (const ScriptFailure& e) {
-      platform_.dialogs.ShowError(e.what());
-    }
+    if (std::optional<PictureError> error =
+            LoadPicture(game_.ProgramDir, game_.Setting(13), main_->TelAber()->Picture()))
+      platform_.dialogs.ShowError(error->message);
   }
   layout.windowPage = WindowPage::kAbertura;
   Screen().LayoutChanged();

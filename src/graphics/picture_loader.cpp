@@ -1,7 +1,6 @@
 // LoadPicture: picture names to formats, decoding through the cache, and the failure rules.
 #include "graphics/picture_loader.h"
 
-#include "engine/failure.h"
 #include "platform/files.h"
 
 namespace varneth {
@@ -33,11 +32,11 @@ void CopyOpaque(const Bitmap& picture, Bitmap& target) {
 
 }  // namespace
 
-void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target,
-                 PictureCache& cache) {
+std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
+                                        Bitmap& target, PictureCache& cache) {
   if (name.empty()) {
     target.Clear();
-    return;
+    return std::nullopt;
   }
   const std::string path = pictureDir + name;
   std::string resolved;
@@ -48,13 +47,15 @@ void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap&
     if (result.picture) {
       CopyOpaque(*result.picture, target);
     } else if (mark.format == PictureFormat::kPng) {
-      throw ScriptFailure("N\xE3o consegui carregar a imagem " + path + ": " + result.error);
+      return PictureError{"N\xE3o consegui carregar a imagem " + path + ": " + result.error};
     }
   }
+  return std::nullopt;
 }
 
-void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target) {
-  LoadPicture(pictureDir, name, target, SharedPictureCache());
+std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
+                                        Bitmap& target) {
+  return LoadPicture(pictureDir, name, target, SharedPictureCache());
 }
 
 }  // namespace varneth

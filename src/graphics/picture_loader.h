@@ -1,12 +1,19 @@
 // LoadPicture: the one way a picture name becomes the contents of a picture.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_cache.h"
 
 namespace varneth {
+
+// Why a picture could not be loaded, in the words the player shows: the caller decides whether
+// it ends the run, goes to a dialog or is ignored.
+struct PictureError {
+  std::string message;
+};
 
 // Loads the picture `name` of the folder `pictureDir` (which ends with "/"; the name is appended
 // unchanged, no extension added) into `target`.
@@ -15,14 +22,17 @@ namespace varneth {
 // case where needed, is tested for the substrings ".png", ".jpg", ".bmp" and ".gif", in this
 // order and case-sensitively; each one present decodes the file as that format into the target,
 // so a later match replaces an earlier one. A PNG that cannot be decoded, a missing file
-// included, throws ScriptFailure naming the file. A JPEG, BMP or GIF that cannot be decoded
-// leaves the target as it was, and so does a name without any of the four.
+// included, stops there and returns an error naming the file, the target as it was. A JPEG, BMP
+// or GIF that cannot be decoded leaves the target as it was, and so does a name without any of
+// the four; neither is an error.
 //
 // A loaded picture is opaque: its alpha is dropped and its colours kept, since pictures mark
 // their transparent parts with magenta. Decoded files are kept in `cache`.
-void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target,
-                 PictureCache& cache);
+[[nodiscard]] std::optional<PictureError> LoadPicture(const std::string& pictureDir,
+                                                      const std::string& name, Bitmap& target,
+                                                      PictureCache& cache);
 // The same with SharedPictureCache().
-void LoadPicture(const std::string& pictureDir, const std::string& name, Bitmap& target);
+[[nodiscard]] std::optional<PictureError> LoadPicture(const std::string& pictureDir,
+                                                      const std::string& name, Bitmap& target);
 
 }  // namespace varneth

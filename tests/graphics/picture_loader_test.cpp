@@ -9,11 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/failure.h"
 #include "picture_fixtures.h"
 
 namespace varneth {
@@ -47,7 +47,12 @@ class LoadPictureTest : public ::testing::Test {
   ~LoadPictureTest() override { std::filesystem::remove_all(dir_); }
 
   void Put(const std::string& name, const std::string& bytes) { WriteFile(dir_ + name, bytes); }
-  void Load(const std::string& name) { LoadPicture(dir_, name, target_, cache_); }
+  // Loads a picture that the test expects to load, or to be passed over, without an error.
+  void Load(const std::string& name, PictureCache& cache) {
+    if (std::optional<PictureError> error = LoadPicture(dir_, name, target_, cache))
+      ADD_FAILURE() << name << ": " << error->message;
+  }
+  void Load(const std::string& name) { Load(name, cache_); }
   bool TargetUntouched() const { return target_ == Bitmap(2, 2, kSentinel); }
 
   std::string dir_;
@@ -115,18 +120,33 @@ TEST_F(LoadPictureTest, EveryMatchingFormatIsTriedInOrderAndTheLastSuccessWins) 
   }
 }
 
-TEST_F(LoadPictureTest, APngThatCannotBeDecodedEndsTheRunNamingTheFile) {
+TEST_F(LoadPictureTest, APngThatCannotBeDecodedIsAnErrorNamingTheFile) {
   Put("bad.png", "\x89PNG\r\n\x1A\n and then nothing");
   Put("late.gif.png", Gif(kRed));  // the PNG test comes first and fails before the GIF one
   Put("early.png.gif", Gif(kRed));
-  for (const char* name : {"missing.png", "bad.png", "late.gif.png", "early.png.gif"}) {
-    try {
-      Load(name);
-      ADD_FAILURE() << name << " did not fail";
-    } catch (const ScriptFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find(dir_ + name), std::string::npos) << failure.what();
+  struct Case {
+    const char* name;
+    const char* reason;  // nullptr: whatever libpng says, as long as it says something
+  };
+  const Case cases[] = {
+      {"missing.png", "cannot read the file"},
+      {"bad.png", nullptr},
+      {"late.gif.png", "not a PNG file (bad signature)"},
+      {"early.png.gif", "not a PNG file (bad signature)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<PictureError> error = LoadPicture(dir_, c.name, target_, cache_);
+    ASSERT_TRUE(error) << "did not fail";
+    // The message the player reports, word for word.
+    const std::string prefix = "N\xE3o consegui carregar a imagem " + dir_ + c.name + ": ";
+    if (c.reason) {
+      EXPECT_EQ(error->message, prefix + c.reason);
+    } else {
+      EXPECT_EQ(error->message.substr(0, prefix.size()), prefix);
+      EXPECT_GT(error->message.size(), prefix.size()) << error->message;
     }
-    EXPECT_TRUE(TargetUntouched()) << name;
+    EXPECT_TRUE(TargetUntouched());
   }
 }
 
@@ -134,7 +154,7 @@ TEST_F(LoadPictureTest, TheFormatTestsLookAtTheWholePath) {
   // The folder's name alone makes a PNG of a file without an extension.
   std::filesystem::create_directory(dir_ + "art.png.d");
   WriteFile(dir_ + "art.png.d/hall", Bmp(kRed));
-  EXPECT_THROW(LoadPicture(dir_ + "art.png.d/", "hall", target_, cache_), ScriptFailure);
+  EXPECT_TRUE(LoadPicture(dir_ + "art.png.d/", "hall", target_, cache_));
 }
 
 TEST_F(LoadPictureTest, OtherFormatsThatCannotBeDecodedLeaveTheTarget) {
@@ -144,7 +164,7 @@ TEST_F(LoadPictureTest, OtherFormatsThatCannotBeDecodedLeaveTheTarget) {
   Put("empty.bmp", "");
   for (const char* name : {"bad.jpg", "bad.bmp", "bad.gif", "empty.bmp", "missing.jpg",
                            "missing.bmp", "missing.gif"}) {
-    EXPECT_NO_THROW(Load(name)) << name;
+    Load(name);
     EXPECT_TRUE(TargetUntouched()) << name;
   }
 }
@@ -157,7 +177,7 @@ TEST_F(LoadPictureTest, FindsAFileWhoseNameDiffersInCase) {
 
 TEST_F(LoadPictureTest, TheSharedCacheOverloadLoadsToo) {
   Put("shared.bmp", Bmp(kGreen));
-  LoadPicture(dir_, "shared.bmp", target_);
+  EXPECT_FALSE(LoadPicture(dir_, "shared.bmp", target_));
   EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kGreen)));
 }
 
@@ -202,10 +222,10 @@ TEST_F(LoadPictureTest, AChangedFileIsDecodedAgain) {
     PictureCache cache;
     const std::string path = dir_ + "scene.bmp";
     WriteFile(path, Bmp(kRed));
-    LoadPicture(dir_, "scene.bmp", target_, cache);
+    Load("scene.bmp", cache);
     ASSERT_EQ(target_.Pixel(0, 0), kRed) << c.name;
     c.change(path);
-    LoadPicture(dir_, "scene.bmp", target_, cache);
+    Load("scene.bmp", cache);
     EXPECT_EQ(target_.Pixel(0, 0), c.after) << c.name;
     EXPECT_EQ(cache.Stats().decodes, 2u) << c.name;
   }
@@ -214,12 +234,12 @@ TEST_F(LoadPictureTest, AChangedFileIsDecodedAgain) {
 TEST_F(LoadPictureTest, RecentlyChangedFilesAreComparedUntilTheyHaveBeenQuiet) {
   PictureCache cache(PictureCache::kDefaultMaxBytes, std::chrono::milliseconds(50));
   Put("door.bmp", Bmp(kRed));
-  LoadPicture(dir_, "door.bmp", target_, cache);
-  LoadPicture(dir_, "door.bmp", target_, cache);  // just written: its bytes are compared
+  Load("door.bmp", cache);
+  Load("door.bmp", cache);  // just written: its bytes are compared
   EXPECT_EQ(cache.Stats().verified, 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  LoadPicture(dir_, "door.bmp", target_, cache);  // compared once more, then trusted
-  LoadPicture(dir_, "door.bmp", target_, cache);
+  Load("door.bmp", cache);  // compared once more, then trusted
+  Load("door.bmp", cache);
   EXPECT_EQ(cache.Stats().verified, 2u);
   EXPECT_EQ(cache.Stats().hits, 3u);
   EXPECT_EQ(cache.Stats().decodes, 1u);
@@ -254,7 +274,7 @@ TEST_F(LoadPictureTest, APictureLargerThanTheBoundIsShownButNotKept) {
   PictureCache cache(1000);
   Put("big.bmp", WriteBmp(Bitmap(40, 40, kBlue)));
   for (int run = 0; run < 2; ++run) {
-    LoadPicture(dir_, "big.bmp", target_, cache);
+    Load("big.bmp", cache);
     EXPECT_TRUE(SamePixels(target_, Bitmap(40, 40, kBlue)));
   }
   EXPECT_EQ(cache.Count(), 0u);

@@ -2,6 +2,7 @@
 // pictures; and the loading of pictures into the screen and panel buffers.
 #include <algorithm>
 
+#include "engine/failure.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
@@ -101,7 +102,7 @@ void Hud(Interpreter& in) {
     return;
   }
   if (!PictureExists(in, first)) return;
-  LoadPicture(in.game.PictureDir, first, d.hud);
+  LoadPictureOrFail(in.game.PictureDir, first, d.hud);
   if (in.game.DisplayModel == "1") {
     d.hudPos = {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0)};
     in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
@@ -154,7 +155,7 @@ void Backdrop(Interpreter& in) {
   d.layout.windowWidth = d.bufShp.Width();
   d.layout.windowHeight = d.bufShp.Height();
   d.backdrop.Clear();
-  LoadPicture(in.game.PictureDir, name, d.backdrop);
+  LoadPictureOrFail(in.game.PictureDir, name, d.backdrop);
   ++d.backdropGeneration;
   d.layout.rectangular = in.game.Setting(93) == "*";
   d.LayoutChanged();
@@ -195,8 +196,13 @@ bool PictureExists(Interpreter& in, const std::string& name) {
   return !name.empty() && GameFileExists(in.game.PictureDir + name);
 }
 
+void LoadPictureOrFail(const std::string& pictureDir, const std::string& name, Bitmap& target) {
+  if (std::optional<PictureError> error = LoadPicture(pictureDir, name, target))
+    throw ScriptFailure(error->message);
+}
+
 void LoadToBufShp(Interpreter& in, const std::string& name) {
-  LoadPicture(in.game.PictureDir, name, DisplayOf(in).bufShp);
+  LoadPictureOrFail(in.game.PictureDir, name, DisplayOf(in).bufShp);
 }
 
 void LoadToScreen(Interpreter& in, const std::string& name) {

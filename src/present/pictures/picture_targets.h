@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/interpreter.h"
+#include "graphics/bitmap.h"
 
 namespace varneth {
 
@@ -12,6 +13,10 @@ namespace varneth {
 bool IsPictureName(std::string_view name);
 // PictureDir + name exists.
 bool PictureExists(Interpreter& in, const std::string& name);
+
+// LoadPicture from a command: a picture that cannot be loaded ends the run with the loader's
+// message.
+void LoadPictureOrFail(const std::string& pictureDir, const std::string& name, Bitmap& target);
 
 // LoadPicture into BufShp, the loading buffer: an empty name clears it, a name that no decoder
 // takes leaves it as it was.

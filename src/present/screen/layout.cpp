@@ -78,11 +78,8 @@ void LoadOpeningAndBackdrop(Interpreter& in) {
   for (auto [line, target] : {std::pair{13, &d.opening}, std::pair{14, &d.backdrop}}) {
     const std::string& name = game.Setting(static_cast<size_t>(line));
     if (name.empty() || !PictureExists(in, name)) continue;
-    try {
-      LoadPicture(game.PictureDir, name, *target);
-    } catch (const ScriptFailure&) {
-      // A picture that does not decode leaves the area as it was.
-    }
+    // A picture that does not decode leaves the area as it was.
+    (void)LoadPicture(game.PictureDir, name, *target);
   }
   d.layout.rectangular = game.Setting(14).empty() || Star(game, 93);
   ++d.backdropGeneration;
@@ -98,10 +95,8 @@ void LoadEndButton(Interpreter& in) {
   l.btFimPicture = name.empty() ? std::string() : "U-" + name;
   d.endButton.Clear();
   if (!name.empty() && PictureExists(in, l.btFimPicture)) {
-    try {
-      LoadPicture(game.PictureDir, l.btFimPicture, d.endButton);
-    } catch (const ScriptFailure&) {
-    }
+    // A button picture that does not decode leaves no button.
+    (void)LoadPicture(game.PictureDir, l.btFimPicture, d.endButton);
   }
   l.btFim.width = d.endButton.Width();
   l.btFim.height = d.endButton.Height();

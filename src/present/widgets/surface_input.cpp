@@ -4,8 +4,8 @@
 
 #include <QMouseEvent>
 
-#include "graphics/picture_loader.h"
 #include "present/clicks/surface_clicks.h"
+#include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "sound/sound.h"
 
@@ -115,7 +115,7 @@ bool SurfaceInput::EndButton(QEvent* event) {
   const std::string& name = in_.game.Setting(66);
   auto show = [&](const char* prefix) {
     if (name.empty()) return;
-    in_.RunGuarded([&] { LoadPicture(in_.game.PictureDir, prefix + name, d.endButton); });
+    in_.RunGuarded([&] { LoadPictureOrFail(in_.game.PictureDir, prefix + name, d.endButton); });
     d.PicturesChanged();
   };
   if (event->type() == QEvent::MouseButtonPress) {

@@ -104,6 +104,21 @@ TEST_F(PictureCommandsTest, ShapesDrawPicturesAndTextsAndMakeAreas) {
   EXPECT_FALSE(d.areas[2].active);
 }
 
+TEST_F(PictureCommandsTest, APngThatDoesNotDecodeEndsTheRunWithTheLoadersMessage) {
+  WriteFile("quebrada.png", "not a picture");
+  const std::string message = "N\xE3o consegui carregar a imagem " + game.PictureDir +
+                              "quebrada.png: not a PNG file (bad signature)";
+  for (const char* command : {"tela= quebrada.png", "painel= quebrada.png"}) {
+    SCOPED_TRACE(command);
+    dialogs.errors.clear();
+    WriteScript("quebra", command);
+    std::vector<std::string> lines = Run("quebra");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(" <--- " + message)) << lines.back();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Erro no script quebra: " + message});
+  }
+}
+
 TEST_F(PictureCommandsTest, BackdropFrameAndBackgroundPictures) {
   Display& d = D();
   Bitmap back(30, 20, Rgb(50, 50, 50));
