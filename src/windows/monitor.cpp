@@ -12,6 +12,7 @@
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "sound/sound.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -28,7 +29,8 @@ void ShowAtArea(Interpreter& in, const ClickArea& area, const std::string& name)
   if (!IsPictureName(name) || !PictureExists(in, name)) return;
   Display& d = DisplayOf(in);
   LoadToBufShp(in, name);
-  PlaceInRect(d.bufShp, d.monitorPicture, {area.left, area.top, area.width, area.height}, false);
+  PlaceInRect(d.bufShp, MonitorOf(in).picture, {area.left, area.top, area.width, area.height},
+              false);
   d.PicturesChanged();
   in.platform.loop.ProcessEvents();
 }
@@ -37,7 +39,7 @@ void ShowAtArea(Interpreter& in, const ClickArea& area, const std::string& name)
 void BarColour(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string colour = in.ExpandRegValue(in.Args[1]);
-  d.monitorBarColor = colour.empty() ? d.style.backColor : ColorFromText(colour);
+  MonitorOf(in).barColor = colour.empty() ? d.style.backColor : ColorFromText(colour);
   d.LayoutChanged();
 }
 
@@ -73,8 +75,9 @@ void MonitorPointerReleased(Interpreter& in, int32_t x, int32_t y) {
     ClickArea area = *hovered;
     if (!area.pressedPicture.empty()) ShowAtArea(in, area, area.label);
     // Scripts work in design units, whatever the size of the screen.
-    d.clickOffset = {static_cast<int32_t>((x - area.left) / d.monitorScale),
-                     static_cast<int32_t>((y - area.top) / d.monitorScale)};
+    double scale = MonitorOf(in).scale;
+    d.clickOffset = {static_cast<int32_t>((x - area.left) / scale),
+                     static_cast<int32_t>((y - area.top) / scale)};
     RunAreaTarget(in, area.target);
   });
 }
@@ -98,9 +101,8 @@ void MonitorFieldEnterPressed(Interpreter& in, const std::string& fieldText) {
       value += c;
     }
     RegisterAt(in.game, input.InputRegister) = value;
-    Display& d = DisplayOf(in);
-    d.layout.monitor.input.area.visible = false;
-    d.LayoutChanged();
+    MonitorOf(in).input.area.visible = false;
+    DisplayOf(in).LayoutChanged();
     if (!input.InputScript.empty()) in.RunScript(input.InputScript, -1);
   });
 }
@@ -117,10 +119,10 @@ void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText) {
     input.LastCommand = UpperCaseCommand(Trim(fieldText));
     input.TypedWords = SplitTypedWords(input.LastCommand);
     std::string script = DictionaryLookup(game, input.LastCommand);
-    Display& d = DisplayOf(in);
-    d.layout.monitor.input.text.clear();
-    ++d.layout.monitor.input.textGeneration;
-    d.LayoutChanged();
+    MonitorState& monitor = MonitorOf(in);
+    monitor.input.text.clear();
+    ++monitor.input.textGeneration;
+    DisplayOf(in).LayoutChanged();
     RegisterAt(game, input.InputRegister) = script;
     std::string run = script.empty() ? input.InputScript : script;
     if (!run.empty()) in.RunScript(run, -1);

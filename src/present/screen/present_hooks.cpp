@@ -7,13 +7,14 @@
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 
 void PresentHooks::ResetInputAndPanels() {
   Display& d = DisplayOf(*in_);
   d.layout.inputReg.area.visible = false;
-  d.layout.monitor.input.area.visible = false;
+  MonitorOf(*in_).input.area.visible = false;
   d.layout.windowPage = WindowPage::kDefault;
   d.LayoutChanged();
 }
@@ -36,7 +37,10 @@ void PresentHooks::RefreshScreens() {
   const std::string& model = in_->game.DisplayModel;
   if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
   if (model == "1") d.tela = d.screenBuffer;
-  if (model == "4") d.monitorPicture = d.monitorBuffer;
+  if (model == "4") {
+    MonitorState& m = MonitorOf(*in_);
+    m.picture = m.buffer;
+  }
   if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
   d.PicturesChanged();
 }
@@ -58,9 +62,9 @@ void PresentHooks::ShowClosingScreen() {
   // shrunk to the design size.
   Display& d = DisplayOf(*in_);
   Layout& l = d.layout;
-  if (l.monitorVisible && !d.monitorPicture.IsEmpty())
-    StretchPicture(d.monitorPicture, d.tela, {0, 0, d.monitorDesignWidth, d.monitorDesignHeight},
-                   false);
+  const MonitorState& m = MonitorOf(*in_);
+  if (l.monitorVisible && !m.picture.IsEmpty())
+    StretchPicture(m.picture, d.tela, {0, 0, m.designWidth, m.designHeight}, false);
   l.monitorVisible = false;
   l.mainVisible = true;
   l.page = DisplayPage::k1;
