@@ -216,10 +216,10 @@ TEST_F(TelescopeTest, TheMonitorTakesOverAndLooksAsStored) {
   std::vector<QRect> texts{InWindow(monitor, monitor.Legda()).adjusted(-2, -2, 2, 2),
                            InWindow(monitor, monitor.Sombra()).adjusted(-2, -2, 2, 2),
                            InWindow(monitor, monitor.Inpt4())};
-  const Display& d = player_.Screen();
-  texts.push_back(QRect(
-      InWindow(monitor, monitor.PanMon()).topLeft() + QPoint(d.monitorTextLeft, d.monitorTextTop),
-      QSize(d.monitorTextWidth, d.monitorTextHeight)));
+  const MonitorState& m = MonitorOf(player_.Interp());
+  texts.push_back(
+      QRect(InWindow(monitor, monitor.PanMon()).topLeft() + QPoint(m.textLeft, m.textTop),
+            QSize(m.textWidth, m.textHeight)));
   EXPECT_EQ(DifferencesFromReference(monitor, "demo_luneta.png", texts), 0);
   EXPECT_TRUE(dialogs_.errors.empty());
 }

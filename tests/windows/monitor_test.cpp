@@ -7,6 +7,7 @@
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth::testing {
 namespace {
@@ -51,24 +52,26 @@ class MonitorTest : public PresentFixture {
     return out;
   }
 
+  MonitorState& M() { return MonitorOf(in); }
+
   GridPainter painter;
 };
 
 TEST_F(MonitorTest, TheSwitchScalesTheCanvasAndHidesTheMainWindow) {
   const Display& d = D();
-  EXPECT_DOUBLE_EQ(d.monitorScale, 2.0);
-  EXPECT_EQ(d.monitorWidth, 1920);
-  EXPECT_EQ(d.monitorHeight, 1080);
+  EXPECT_DOUBLE_EQ(M().scale, 2.0);
+  EXPECT_EQ(M().width, 1920);
+  EXPECT_EQ(M().height, 1080);
   EXPECT_TRUE(d.layout.monitorVisible);
   EXPECT_FALSE(d.layout.mainVisible);
-  EXPECT_EQ(d.monitorPicture.Width(), 1920);
+  EXPECT_EQ(M().picture.Width(), 1920);
   // The same model again leaves the Monitor as it is, scale included.
   Execute("modo= 4");
-  EXPECT_DOUBLE_EQ(D().monitorScale, 2.0);
+  EXPECT_DOUBLE_EQ(M().scale, 2.0);
   Execute("modo= 1");
   EXPECT_FALSE(D().layout.monitorVisible);
   EXPECT_TRUE(D().layout.mainVisible);
-  EXPECT_DOUBLE_EQ(D().monitorScale, 1.0);
+  EXPECT_DOUBLE_EQ(M().scale, 1.0);
 }
 
 TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
@@ -76,9 +79,8 @@ TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
   // lines at 0 and 36, not the one at 72.
   Execute("print aaaa bbbb cccc,10,20,30,50,,,,12");
   EXPECT_EQ(in.TraceText, "   0: print aaaa ,20,40,60,100,FFFFFF,biu,000000,12");
-  const Display& d = D();
-  EXPECT_EQ(d.monitorTextLeft, 20);
-  EXPECT_EQ(d.monitorTextTop, 40);
+  EXPECT_EQ(M().textLeft, 20);
+  EXPECT_EQ(M().textTop, 40);
   EXPECT_EQ(painter.drawn,
             (std::vector<GridPainter::Drawn>{{20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
                                              {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
@@ -87,7 +89,7 @@ TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
   Execute("print aaaa bbbb,10,20,10,50,,,,12");
   EXPECT_EQ(painter.drawn,
             (std::vector<GridPainter::Drawn>{{20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
-  EXPECT_EQ(d.monitorFont.size, 24) << "the canvas font returns to the text size, scaled";
+  EXPECT_EQ(M().font.size, 24) << "the canvas font returns to the text size, scaled";
 }
 
 TEST_F(MonitorTest, PrintBreaksLinesAtSectionSignsAndWidth) {
@@ -147,7 +149,7 @@ TEST_F(MonitorTest, PrintOfMemo3AndOfNothing) {
 
 TEST_F(MonitorTest, CaptionsAreScaledAndTheShadowAlwaysOffset) {
   Execute("legenda= Ol\xE1,10,20,100,30,Arial,12,FFFF00,FFFF00");
-  const Layout::Monitor& m = D().layout.monitor;
+  const MonitorState& m = M();
   EXPECT_EQ(m.captionText, "Ol\xE1");
   EXPECT_EQ(m.legda.left, 20);
   EXPECT_EQ(m.legda.top, 40);
@@ -159,15 +161,15 @@ TEST_F(MonitorTest, CaptionsAreScaledAndTheShadowAlwaysOffset) {
   // A fresh run empties it.
   WriteScript("vazio", "");
   Run("vazio");
-  EXPECT_EQ(D().layout.monitor.captionText, "");
+  EXPECT_EQ(M().captionText, "");
 }
 
 TEST_F(MonitorTest, TheBarColourCommand) {
   Execute("borda4= 00FF00");
-  EXPECT_EQ(D().monitorBarColor, Rgb(0, 255, 0));
+  EXPECT_EQ(M().barColor, Rgb(0, 255, 0));
   EXPECT_EQ(in.TraceText, "   0: borda4= ");
   Execute("border4=");
-  EXPECT_EQ(D().monitorBarColor, D().style.backColor);
+  EXPECT_EQ(M().barColor, D().style.backColor);
 }
 
 TEST_F(MonitorTest, ClicksOnTheCanvasRunTargetsAndGiveDesignOffsets) {
@@ -212,10 +214,10 @@ TEST_F(MonitorTest, PressedPicturesShowOnTheVisibleCanvasOnly) {
   area = ClickArea{true, 100, 100, 20, 40, 1, "", "solto.bmp", "", "premido.bmp", ""};
   MonitorPointerMoved(in, 110, 110);
   MonitorPointerPressed(in, 110, 110);
-  EXPECT_EQ(d.monitorPicture.Pixel(120, 110) & 0xFFFFFF, 0xC80000u);
-  EXPECT_EQ(d.monitorBuffer.Pixel(120, 110) & 0xFFFFFF, 0u);
+  EXPECT_EQ(M().picture.Pixel(120, 110) & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(M().buffer.Pixel(120, 110) & 0xFFFFFF, 0u);
   MonitorPointerReleased(in, 110, 110);
-  EXPECT_EQ(d.monitorPicture.Pixel(120, 110) & 0xFFFFFF, 0x0000C8u);
+  EXPECT_EQ(M().picture.Pixel(120, 110) & 0xFFFFFF, 0x0000C8u);
 }
 
 TEST_F(MonitorTest, TheInputFieldInRegisterMode) {
@@ -224,23 +226,24 @@ TEST_F(MonitorTest, TheInputFieldInRegisterMode) {
   Execute("inptdef= Arial,FFFFFF,000000,10,1");
   Execute("input 5,10,20,100,30,lido");
   const Layout& l = D().layout;
-  EXPECT_TRUE(l.monitor.input.area.visible);
+  const MonitorState& m = M();
+  EXPECT_TRUE(m.input.area.visible);
   EXPECT_FALSE(l.inputReg.area.visible) << "model 4 uses the Monitor's field";
-  EXPECT_EQ(l.monitor.input.area.left, 20);
-  EXPECT_EQ(l.monitor.input.area.width, 200);
-  EXPECT_EQ(l.monitor.input.area.font.size, 20);
-  EXPECT_TRUE(l.monitor.input.border);
-  EXPECT_EQ(l.monitor.input.text, "antes");
+  EXPECT_EQ(m.input.area.left, 20);
+  EXPECT_EQ(m.input.area.width, 200);
+  EXPECT_EQ(m.input.area.font.size, 20);
+  EXPECT_TRUE(m.input.border);
+  EXPECT_EQ(m.input.text, "antes");
   MonitorFieldEnterReleased(in, "ignorado");
   EXPECT_EQ(game.Registers[5], "antes") << "the release confirms only commands";
   MonitorFieldEnterPressed(in, "novo\nvalor");
   EXPECT_EQ(game.Registers[5], "novo\r\nvalor");
   EXPECT_EQ(game.Registers[3], "ok");
-  EXPECT_FALSE(D().layout.monitor.input.area.visible);
+  EXPECT_FALSE(M().input.area.visible);
 
   Execute("input 5,10,20");
   Execute("input off");
-  EXPECT_FALSE(D().layout.monitor.input.area.visible);
+  EXPECT_FALSE(M().input.area.visible);
 }
 
 TEST_F(MonitorTest, TheInputFieldInCommandMode) {
@@ -290,8 +293,8 @@ TEST_F(MonitorTest, AFreshRunHidesTheFieldAndCopiesTheBuffer) {
   Execute("input 5,10,20");
   WriteScript("pinta", "cls 00FF00");
   Run("pinta");
-  EXPECT_FALSE(D().layout.monitor.input.area.visible);
-  EXPECT_EQ(D().monitorPicture.Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_FALSE(M().input.area.visible);
+  EXPECT_EQ(M().picture.Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
 }
 
 }  // namespace

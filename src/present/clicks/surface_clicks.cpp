@@ -1,5 +1,6 @@
-// The pointer on the drawn surfaces (picture screen, command panel, model-3 canvas, window
-// backdrop): hover cursors, press and release, pressed pictures and sounds, and their targets.
+// The pointer on the drawn surfaces that hold click areas: hover cursors, press and release,
+// pressed pictures and sounds, and their targets. The main window's four surfaces are described
+// here; other windows describe theirs next to their own code.
 #include "present/clicks/surface_clicks.h"
 
 #include "engine/text.h"
@@ -11,33 +12,30 @@
 namespace varneth {
 namespace {
 
-AreaRange RangeOfSurface(Surface surface) {
-  switch (surface) {
-    case Surface::kScreen:
-      return RangeOf(AreaGroup::kTel);
-    case Surface::kPanel:
-      return RangeOf(AreaGroup::kFnc);
-    case Surface::kBackdrop:
-      return RangeOf(AreaGroup::kPan);
-    case Surface::kModel3:
-      break;
-  }
-  return RangeOf(AreaGroup::kMd3);
-}
+Bitmap& Tela(Interpreter& in) { return DisplayOf(in).tela; }
+Bitmap& TelCmd(Interpreter& in) { return DisplayOf(in).telCmd; }
+Bitmap& Tela3(Interpreter& in) { return DisplayOf(in).tela3; }
+Bitmap& Backdrop(Interpreter& in) { return DisplayOf(in).backdrop; }
 
-Bitmap& VisiblePicture(Display& d, Surface surface) {
-  switch (surface) {
-    case Surface::kScreen:
-      return d.tela;
-    case Surface::kPanel:
-      return d.telCmd;
-    case Surface::kBackdrop:
-      return d.backdrop;
-    case Surface::kModel3:
-      break;
-  }
-  return d.tela3;
-}
+// The picture screen runs the screen script before any area, and its targets may be labels.
+constexpr SurfaceSpec kScreenSurface{.group = AreaGroup::kTel,
+                                     .visiblePicture = Tela,
+                                     .records = PressRecords::kLastClickAndButton,
+                                     .screenScript = ScreenScriptOnPress::kFirst,
+                                     .labelTargets = true};
+constexpr SurfaceSpec kPanelSurface{.group = AreaGroup::kFnc,
+                                    .visiblePicture = TelCmd,
+                                    .records = PressRecords::kLastClick,
+                                    .togglesMap = true};
+constexpr SurfaceSpec kModel3Surface{.group = AreaGroup::kMd3,
+                                     .visiblePicture = Tela3,
+                                     .records = PressRecords::kLastClickAndButton};
+// Over no area the backdrop shows the drag shape: the window is dragged by it.
+constexpr SurfaceSpec kBackdropSurface{.group = AreaGroup::kPan,
+                                       .visiblePicture = Backdrop,
+                                       .records = PressRecords::kLastClick,
+                                       .togglesMap = true,
+                                       .idleCursor = 1};
 
 const char* ButtonName(MouseButton button) {
   switch (button) {
@@ -52,21 +50,36 @@ const char* ButtonName(MouseButton button) {
 }
 
 // The hovered record, when it is one of the surface's.
-ClickArea* Hovered(Display& d, Surface surface) {
-  AreaRange range = RangeOfSurface(surface);
+ClickArea* Hovered(Display& d, const SurfaceSpec& surface) {
+  AreaRange range = RangeOf(surface.group);
   int32_t i = d.areas.hovered;
   return i >= range.first && i <= range.last ? &d.areas[i] : nullptr;
 }
 
 // Draws a picture at the area's place on the visible picture: unscaled when it has the area's
 // size, stretched otherwise. A missing picture leaves the surface as it is.
-void ShowAtArea(Interpreter& in, Surface surface, const ClickArea& area, const std::string& name) {
+void ShowAtArea(Interpreter& in, const SurfaceSpec& surface, const ClickArea& area,
+                const std::string& name) {
   if (!IsPictureName(name) || !PictureExists(in, name)) return;
   Display& d = DisplayOf(in);
   LoadToBufShp(in, name);
-  StretchPicture(d.bufShp, VisiblePicture(d, surface),
-                 {area.left, area.top, area.width, area.height}, false);
+  PlaceInRect(d.bufShp, surface.visiblePicture(in), {area.left, area.top, area.width, area.height},
+              false);
   d.PicturesChanged();
+  if (surface.processEventsAfterDrawing) in.platform.loop.ProcessEvents();
+}
+
+ClickPoint OffsetInArea(Interpreter& in, const SurfaceSpec& surface, const ClickArea& area,
+                        int32_t x, int32_t y) {
+  if (!surface.pixelsPerOffsetUnit) return {x - area.left, y - area.top};
+  double scale = surface.pixelsPerOffsetUnit(in);
+  return {static_cast<int32_t>((x - area.left) / scale),
+          static_cast<int32_t>((y - area.top) / scale)};
+}
+
+void RunScreenScript(Interpreter& in) {
+  std::string script = DisplayOf(in).screenScript;
+  if (!script.empty()) in.RunScript(script, -1);
 }
 
 // "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
@@ -90,47 +103,61 @@ void ToggleMap(Display& d, const std::string& model) {
   d.LayoutChanged();
 }
 
-// The panel and the backdrop toggle the map page with "picFmap"; elsewhere it names a script.
-bool TogglesMap(Surface surface, const std::string& target) {
-  return (surface == Surface::kPanel || surface == Surface::kBackdrop) && target == "picFmap";
-}
-
 }  // namespace
 
-int32_t PointerMoved(Interpreter& in, Surface surface, int32_t x, int32_t y) {
-  Display& d = DisplayOf(in);
-  d.areas.hovered = d.areas.HitTest(RangeOfSurface(surface), x, y);
-  if (d.areas.hovered >= 0) return d.areas[d.areas.hovered].cursor;
-  return surface == Surface::kBackdrop ? 1 : 0;
+const SurfaceSpec& SpecOf(Surface surface) {
+  switch (surface) {
+    case Surface::kScreen:
+      return kScreenSurface;
+    case Surface::kPanel:
+      return kPanelSurface;
+    case Surface::kBackdrop:
+      return kBackdropSurface;
+    case Surface::kModel3:
+      break;
+  }
+  return kModel3Surface;
 }
 
-void PointerPressed(Interpreter& in, Surface surface, MouseButton button, int32_t x, int32_t y) {
+int32_t PointerMoved(Interpreter& in, const SurfaceSpec& surface, int32_t x, int32_t y) {
+  Display& d = DisplayOf(in);
+  d.areas.hovered = d.areas.HitTest(RangeOf(surface.group), x, y);
+  if (d.areas.hovered >= 0) return d.areas[d.areas.hovered].cursor;
+  return surface.idleCursor;
+}
+
+void PointerPressed(Interpreter& in, const SurfaceSpec& surface, MouseButton button, int32_t x,
+                    int32_t y) {
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
-    if (surface == Surface::kScreen || surface == Surface::kModel3)
+    if (surface.records == PressRecords::kLastClickAndButton)
       in.game.PressedButton = ButtonName(button);
-    in.game.LastClick = {x, y};
-    if (surface == Surface::kScreen && !d.screenScript.empty()) in.RunScript(d.screenScript, -1);
+    if (surface.records != PressRecords::kNothing) in.game.LastClick = {x, y};
+    if (surface.screenScript == ScreenScriptOnPress::kFirst) RunScreenScript(in);
     ClickArea* area = Hovered(d, surface);
-    if (!area) return;
+    if (!area) {
+      if (surface.screenScript == ScreenScriptOnPress::kOverNoArea) RunScreenScript(in);
+      return;
+    }
     ClickArea pressed = *area;  // the run above may have reused the record
+    if (surface.pressNeedsPicture && pressed.pressedPicture.empty()) return;
     if (!pressed.sound.empty()) PlayWave(in, pressed.sound, false);
     if (!pressed.pressedPicture.empty()) ShowAtArea(in, surface, pressed, pressed.pressedPicture);
   });
 }
 
-void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
+void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int32_t y) {
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
-    if (surface == Surface::kScreen || surface == Surface::kModel3) in.game.PressedButton.clear();
+    if (surface.records == PressRecords::kLastClickAndButton) in.game.PressedButton.clear();
     ClickArea* hovered = Hovered(d, surface);
     if (!hovered) return;
     ClickArea area = *hovered;
     if (!area.pressedPicture.empty()) ShowAtArea(in, surface, area, area.label);
-    d.clickOffset = {x - area.left, y - area.top};
-    if (surface == Surface::kScreen && StartsWith(area.target, ":")) {
+    d.clickOffset = OffsetInArea(in, surface, area, x, y);
+    if (surface.labelTargets && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
-    } else if (TogglesMap(surface, area.target)) {
+    } else if (surface.togglesMap && area.target == "picFmap") {
       ToggleMap(d, in.game.DisplayModel);
     } else {
       RunAreaTarget(in, area.target);
@@ -139,10 +166,7 @@ void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
 }
 
 void CaptionPressed(Interpreter& in) {
-  in.RunGuarded([&] {
-    std::string script = DisplayOf(in).screenScript;
-    if (!script.empty()) in.RunScript(script, -1);
-  });
+  in.RunGuarded([&] { RunScreenScript(in); });
 }
 
 }  // namespace varneth

@@ -8,6 +8,7 @@
 #include "present/input/input.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -41,10 +42,10 @@ void InputLooks(Interpreter& in) {
   d.layout.inputReg.wrap = input.InputLines != 0;
   input.InputEndMode = Value(in, 9);
   if (in.game.DisplayModel == "4") {
-    Layout::Monitor& monitor = d.layout.monitor;
+    MonitorState& monitor = MonitorOf(in);
     monitor.input.area.color = field.color;
     monitor.input.area.font = field.font;
-    monitor.input.area.font.size = static_cast<int32_t>(field.font.size * d.monitorScale);
+    monitor.input.area.font.size = static_cast<int32_t>(field.font.size * monitor.scale);
     monitor.input.border = d.layout.inputReg.border;
     monitor.input.wrap = d.layout.inputReg.wrap;
   }
@@ -73,7 +74,8 @@ void OpenInputField(Interpreter& in) {
   input.MonitorInputMode = 0;
   std::string first = in.ExpandRegNumber(in.Args[1]);
   in.Trace(first);
-  Area& monitorField = d.layout.monitor.input.area;
+  MonitorState& monitor = MonitorOf(in);
+  Area& monitorField = monitor.input.area;
   if (first == "off") {
     field.visible = false;
     monitorField.visible = false;
@@ -83,15 +85,15 @@ void OpenInputField(Interpreter& in) {
   d.layout.inputReg.text =
       FieldTextOf(RegisterAt(in.game, input.InputRegister), input.InputLines != 0);
   ++d.layout.inputReg.textGeneration;
-  d.layout.monitor.input.text = d.layout.inputReg.text;
-  ++d.layout.monitor.input.textGeneration;
+  monitor.input.text = d.layout.inputReg.text;
+  ++monitor.input.textGeneration;
   field.left = IntOr(Value(in, 2), 0);
   field.top = IntOr(Value(in, 3), 0);
   field.width = IntOr(Value(in, 4), 100);
   field.height = IntOr(Value(in, 5), 30);
   input.InputScript = in.ResolveScriptName(Value(in, 6));
   if (in.game.DisplayModel == "4") {
-    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * d.monitorScale); };
+    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * monitor.scale); };
     monitorField.left = scaled(field.left);
     monitorField.top = scaled(field.top);
     monitorField.width = scaled(field.width);

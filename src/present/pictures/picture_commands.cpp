@@ -11,13 +11,14 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
 
 std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
 
-int32_t Scaled(const Display& d, int32_t v) { return static_cast<int32_t>(v * d.monitorScale); }
+int32_t Scaled(Interpreter& in, int32_t v) { return static_cast<int32_t>(v * MonitorOf(in).scale); }
 
 // "tela=", "telpos=", "telloc=" (with and without "="): picture, script.
 void ScenePicture(Interpreter& in) {
@@ -42,17 +43,18 @@ void ScenePicture(Interpreter& in) {
     DrawPicture(d.bufShp, d.telMod3, 0, d.pictureStackY, true);
     d.pictureStackY += d.bufShp.Height();
   } else if (model == "4") {
+    MonitorState& m = MonitorOf(in);
     LoadToBufShp(in, picture);
-    d.monitorBuffer.Fill(d.style.backColor);
-    int32_t w = d.monitorBuffer.Width();
+    m.buffer.Fill(d.style.backColor);
+    int32_t w = m.buffer.Width();
     int32_t h = d.bufShp.Width() > 0
                     ? static_cast<int32_t>(int64_t{w} * d.bufShp.Height() / d.bufShp.Width())
                     : 0;
-    StretchPicture(d.bufShp, d.monitorBuffer, {0, 0, w, h}, false);
-    d.monitorTextLeft = Scaled(d, 5);
-    d.monitorTextTop = Scaled(d, 8) + h;
-    d.monitorTextWidth = w - Scaled(d, 8);
-    d.monitorTextHeight = d.monitorBuffer.Height() - d.monitorTextTop - Scaled(d, 5);
+    StretchPicture(d.bufShp, m.buffer, {0, 0, w, h}, false);
+    m.textLeft = Scaled(in, 5);
+    m.textTop = Scaled(in, 8) + h;
+    m.textWidth = w - Scaled(in, 8);
+    m.textHeight = m.buffer.Height() - m.textTop - Scaled(in, 5);
   }
   // Model "2" adds the picture to the generated page, which the page composer owns.
 }
@@ -116,17 +118,17 @@ void Shape(Interpreter& in) {
   std::string name = Value(in, 1);
   in.Trace(name);
   if (name.empty()) return in.Trace(" <--- informe nome do shape/texto");
-  int32_t x = Scaled(d, IntOr(Value(in, 2), 0));
-  int32_t y = Scaled(d, IntOr(Value(in, 3), 0));
+  int32_t x = Scaled(in, IntOr(Value(in, 2), 0));
+  int32_t y = Scaled(in, IntOr(Value(in, 3), 0));
   int32_t w = 0, h = 0;
-  Bitmap* surface = model == "4" ? &d.monitorBuffer : model == "1" ? &d.screenBuffer : nullptr;
+  Bitmap* surface = model == "4" ? &MonitorOf(in).buffer : model == "1" ? &d.screenBuffer : nullptr;
   std::string script = Value(in, 6);
   if (IsPictureName(name)) {
     if (!PictureExists(in, name)) return in.Trace(" <--- arquivo inexistente!");
     LoadToBufShp(in, name);
     std::string ws = Value(in, 4), hs = Value(in, 5);
-    w = Scaled(d, ws.empty() ? d.bufShp.Width() : IntOr(ws, 0));
-    h = Scaled(d, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
+    w = Scaled(in, ws.empty() ? d.bufShp.Width() : IntOr(ws, 0));
+    h = Scaled(in, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
     if (surface) StretchPicture(d.bufShp, *surface, {x, y, w, h}, true);
   } else {
     FontSpec font = model == "1" ? d.screenFont : d.style.Font();
@@ -136,7 +138,7 @@ void Shape(Interpreter& in) {
     if (surface) {
       d.Text().Draw(*surface, x, y, font, name);
       if (!script.empty())
-        HorizontalLine(*surface, x, x + w, y + h - 6, std::max(Scaled(d, 1), 1), font.color);
+        HorizontalLine(*surface, x, x + w, y + h - 6, std::max(Scaled(in, 1), 1), font.color);
     }
   }
   if (script.empty()) return;

@@ -10,52 +10,9 @@
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
 #include "present/clicks/click_areas.h"
+#include "present/screen/areas.h"
 
 namespace varneth {
-
-// A font as the widgets and the buffers' canvases take it.
-struct FontSpec {
-  std::string name;  // empty: the toolkit's default
-  int32_t size = 10;
-  uint32_t color = kOpaqueBlack;
-  bool bold = false, italic = false, underline = false;
-
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
-};
-
-// The place and looks of one area of the window. Positions are relative to the area's parent.
-struct Area {
-  Area(int32_t left = 0, int32_t top = 0, int32_t width = 0, int32_t height = 0,
-       bool visible = true, uint32_t color = kOpaqueBlack, FontSpec font = {})
-      : left(left),
-        top(top),
-        width(width),
-        height(height),
-        visible(visible),
-        color(color),
-        font(std::move(font)) {}
-
-  int32_t left = 0, top = 0, width = 0, height = 0;
-  bool visible = true;
-  uint32_t color = kOpaqueBlack;  // background
-  FontSpec font;
-
-  friend bool operator==(const Area&, const Area&) = default;
-};
-
-// A register input field as commands leave it: white, "Courier New" bold at 19 pixels until
-// "inptdef=".
-struct InputField {
-  static inline const FontSpec kDesignFont{"Courier New", 14, kOpaqueBlack, true};
-
-  explicit InputField(Area area) : area(std::move(area)) {}
-
-  Area area;
-  std::string text;             // lines separated by "\n"
-  uint64_t textGeneration = 0;  // changes when a command puts a text into the field
-  bool border = false;
-  bool wrap = false;
-};
 
 // The pages of the display notebook Abok1, in their order.
 enum class DisplayPage { k1, k0, k2, kMapa, k3, kDown };
@@ -107,17 +64,6 @@ struct Layout {
   Area sombra{0, 1000, 0, 0};
   std::string captionText;
   std::string captionAlign = "left";  // "left", "center" or "right"
-
-  // The Monitor window of model "4". Positions are relative to its canvas panel PanMon.
-  struct Monitor {
-    uint32_t windowColor = kOpaqueBlack;
-    Area legda{0, 0, 0, 0, false};
-    Area sombra{0, 0, 0, 0, false};
-    std::string captionText;
-    std::string captionAlign = "left";
-    // Inpt4, the register or command input field.
-    InputField input{Area{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
-  } monitor;
 };
 
 // The text style of the message and text commands: restored from the settings by every script
@@ -201,25 +147,15 @@ struct Display {
   std::string textEffect;  // model "0" (settings line 92)
   int32_t typeDelay = 7;   // the typewriter's milliseconds per character
 
-  // Model "4".
-  double monitorScale = 1.0;
-  int32_t monitorDesignWidth = 640, monitorDesignHeight = 420;
-  uint32_t monitorBarColor = kOpaqueBlack;
-  int32_t monitorLeft = 0, monitorTop = 0, monitorWidth = 0, monitorHeight = 0;
-  // MonitorTextRect: where "print" writes, in canvas pixels.
-  int32_t monitorTextLeft = 0, monitorTextTop = 0, monitorTextWidth = 0, monitorTextHeight = 0;
-
   // Off-screen buffers, and the visible pictures that are copied from them.
-  Bitmap screenBuffer;   // picture screen; the font of its canvas is screenFont
-  Bitmap panelBuffer;    // command panel
-  Bitmap telMod3;        // model-3 canvas, at (5, 5) of the scroll box
-  Bitmap monitorBuffer;  // model "4"
+  Bitmap screenBuffer;  // picture screen; the font of its canvas is screenFont
+  Bitmap panelBuffer;   // command panel
+  Bitmap telMod3;       // model-3 canvas, at (5, 5) of the scroll box
   Bitmap tela, telCmd, tela3;
-  Bitmap monitorPicture;  // the Monitor's visible canvas
-  Bitmap backdrop;        // Imp
-  Bitmap opening;         // TelAber
-  Bitmap endButton;       // btFim
-  Bitmap bufShp;          // the loading buffer
+  Bitmap backdrop;   // Imp
+  Bitmap opening;    // TelAber
+  Bitmap endButton;  // btFim
+  Bitmap bufShp;     // the loading buffer
   Bitmap hud;
   FontSpec screenFont, panelFont;
   uint32_t screenBrush = kOpaqueBlack, panelBrush = kOpaqueBlack;
@@ -230,7 +166,6 @@ struct Display {
   std::string screenScript;
   int32_t pictureStackX = 0, pictureStackY = 0;
   FontSpec telMod3Font;  // the model-3 canvas's font
-  FontSpec monitorFont;  // the Monitor canvas's font
 
   // Text output.
   std::string memo3;  // Memo3: lines separated by CR LF

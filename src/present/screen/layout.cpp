@@ -13,6 +13,7 @@
 #include "present/pictures/picture_targets.h"
 #include "present/text/text_output.h"
 #include "shell/settings.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -261,11 +262,12 @@ void ApplyLayout(Interpreter& in) {
 void SetDisplayModel(Interpreter& in, const std::string& model, const std::string& designWidth,
                      const std::string& designHeight, const std::string& barColor) {
   Display& d = DisplayOf(in);
+  MonitorState& m = MonitorOf(in);
   Layout& l = d.layout;
   GameState& game = in.game;
   l.inputText.clear();
   d.areas.ClearForReset();
-  d.monitorScale = 1.0;
+  m.scale = 1.0;
   game.DisplayModel = model;
   l.abok2.visible = Star(game, 53);
   // Leaving model "4" brings the main window back, or the game would have no window at all.
@@ -310,29 +312,29 @@ void SetDisplayModel(Interpreter& in, const std::string& model, const std::strin
     ResetModel3Canvas(in, l.abok1.width - 18, l.abok1.height - 10);
     l.msg.visible = false;
   } else if (model == "4") {
-    d.monitorDesignWidth = IntOr(designWidth.empty() ? "640" : designWidth, 640);
-    d.monitorDesignHeight = IntOr(designHeight.empty() ? "420" : designHeight, 420);
-    if (d.monitorDesignWidth <= 0) d.monitorDesignWidth = 640;
-    if (d.monitorDesignHeight <= 0) d.monitorDesignHeight = 420;
-    d.monitorBarColor = barColor.empty() ? d.style.backColor : ColorFromText(barColor);
+    m.designWidth = IntOr(designWidth.empty() ? "640" : designWidth, 640);
+    m.designHeight = IntOr(designHeight.empty() ? "420" : designHeight, 420);
+    if (m.designWidth <= 0) m.designWidth = 640;
+    if (m.designHeight <= 0) m.designHeight = 420;
+    m.barColor = barColor.empty() ? d.style.backColor : ColorFromText(barColor);
     l.mainVisible = false;
     l.monitorVisible = true;
     int32_t w = 1920, h = 1080;
     if (d.view) d.view->ScreenSize(w, h);
-    d.monitorScale = std::min(static_cast<double>(w) / d.monitorDesignWidth,
-                              static_cast<double>(h) / d.monitorDesignHeight);
-    d.monitorWidth = static_cast<int32_t>(d.monitorDesignWidth * d.monitorScale);
-    d.monitorHeight = static_cast<int32_t>(d.monitorDesignHeight * d.monitorScale);
-    d.monitorLeft = (w - d.monitorWidth) / 2;
-    d.monitorTop = (h - d.monitorHeight) / 2;
-    d.monitorBuffer = Bitmap(d.monitorWidth, d.monitorHeight, d.style.backColor);
-    d.monitorPicture = d.monitorBuffer;
-    l.monitor.windowColor = d.style.backColor;
-    auto scaled = [&](int v) { return static_cast<int32_t>(v * d.monitorScale); };
-    d.monitorTextLeft = scaled(5);
-    d.monitorTextTop = scaled(8);
-    d.monitorTextWidth = d.monitorWidth - scaled(8);
-    d.monitorTextHeight = d.monitorHeight - d.monitorTextTop - scaled(5);
+    m.scale =
+        std::min(static_cast<double>(w) / m.designWidth, static_cast<double>(h) / m.designHeight);
+    m.width = static_cast<int32_t>(m.designWidth * m.scale);
+    m.height = static_cast<int32_t>(m.designHeight * m.scale);
+    m.left = (w - m.width) / 2;
+    m.top = (h - m.height) / 2;
+    m.buffer = Bitmap(m.width, m.height, d.style.backColor);
+    m.picture = m.buffer;
+    m.windowColor = d.style.backColor;
+    auto scaled = [&](int v) { return static_cast<int32_t>(v * m.scale); };
+    m.textLeft = scaled(5);
+    m.textTop = scaled(8);
+    m.textWidth = m.width - scaled(8);
+    m.textHeight = m.height - m.textTop - scaled(5);
     l.page = DisplayPage::k1;
     l.input.visible = false;
     l.msg.visible = false;
@@ -349,7 +351,7 @@ void ScriptStartReset(Interpreter& in) {
   l.captionText.clear();
   l.legda.top = 1000;
   l.sombra.top = 1000;
-  l.monitor.captionText.clear();
+  MonitorOf(in).captionText.clear();
   d.areas.ClearForReset();
   l.telaCursor = 0;
   if (game.DisplayModel == "4" || !d.autoClear) return d.LayoutChanged();

@@ -5,6 +5,7 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -20,10 +21,10 @@ void SwitchModel(Interpreter& in) {
   if (in.CommandWord == "modo=" && model == in.game.DisplayModel) {
     // The Monitor stays as it is laid out, so it keeps its scale: at 1.0 everything drawn
     // afterwards would shrink into its top-left corner.
-    if (model != "4") d.monitorScale = 1.0;
+    if (model != "4") MonitorOf(in).scale = 1.0;
     return d.LayoutChanged();
   }
-  d.monitorScale = 1.0;
+  MonitorOf(in).scale = 1.0;
   SetDisplayModel(in, model, Value(in, 2), Value(in, 3), Value(in, 4));
 }
 

@@ -8,6 +8,7 @@
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 void ResetInputAndPanels(Interpreter& in) {
   Display& d = DisplayOf(in);
   d.layout.inputReg.area.visible = false;
-  d.layout.monitor.input.area.visible = false;
+  MonitorOf(in).input.area.visible = false;
   d.layout.windowPage = WindowPage::kDefault;
   d.LayoutChanged();
 }
@@ -38,7 +39,10 @@ void RefreshScreens(Interpreter& in) {
   const std::string& model = in.game.DisplayModel;
   if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
   if (model == "1") d.tela = d.screenBuffer;
-  if (model == "4") d.monitorPicture = d.monitorBuffer;
+  if (model == "4") {
+    MonitorState& m = MonitorOf(in);
+    m.picture = m.buffer;
+  }
   if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
   d.PicturesChanged();
 }
@@ -60,9 +64,9 @@ void UpdateAfterRun(Interpreter& in) {
 void ShowClosingScreen(Interpreter& in) {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
-  if (l.monitorVisible && !d.monitorPicture.IsEmpty())
-    StretchPicture(d.monitorPicture, d.tela, {0, 0, d.monitorDesignWidth, d.monitorDesignHeight},
-                   false);
+  const MonitorState& m = MonitorOf(in);
+  if (l.monitorVisible && !m.picture.IsEmpty())
+    StretchPicture(m.picture, d.tela, {0, 0, m.designWidth, m.designHeight}, false);
   l.monitorVisible = false;
   l.mainVisible = true;
   l.page = DisplayPage::k1;

@@ -8,6 +8,7 @@
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -64,7 +65,8 @@ std::vector<Token> CutTokens(std::string text) {
   return tokens;
 }
 
-Bitmap* SurfaceOf(Display& d, Canvas target) {
+Bitmap* SurfaceOf(Interpreter& in, Canvas target) {
+  Display& d = DisplayOf(in);
   switch (target) {
     case Canvas::kScreen:
       return &d.screenBuffer;
@@ -75,7 +77,7 @@ Bitmap* SurfaceOf(Display& d, Canvas target) {
     case Canvas::kBackdrop:
       return &d.backdrop;
     case Canvas::kMonitor:
-      return &d.monitorBuffer;
+      return &MonitorOf(in).buffer;
     case Canvas::kMap:
       return nullptr;
   }
@@ -117,7 +119,7 @@ std::string ColorText(uint32_t argb) {
 void DrawWrappedText(Interpreter& in, WrappedText w) {
   Display& d = DisplayOf(in);
   const TextStyle& style = d.style;
-  Bitmap* surface = SurfaceOf(d, w.target);
+  Bitmap* surface = SurfaceOf(in, w.target);
   std::string text(Trim(w.text == "$" ? d.memo3 : w.text));
   if (text.empty()) text = "Sem texto.";
   int32_t surfaceWidth = surface ? surface->Width() : 0;
@@ -193,6 +195,7 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
 
 void MonitorPrint(Interpreter& in, const std::string& given) {
   Display& d = DisplayOf(in);
+  MonitorState& m = MonitorOf(in);
   const TextStyle& style = d.style;
   std::string text(Trim(given));
   if (text == "$") text = Trim(d.memo3);
@@ -200,15 +203,15 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
   for (char marker : {'~', '^'})
     if (text.find(marker) != std::string::npos) text = in.ExpandMarkup(marker, text);
 
-  auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * d.monitorScale); };
+  auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * m.scale); };
   int32_t size = scaled(d.printFontSize);
   int32_t step = size + size / 2;
-  d.monitorFont = style.Font();
-  d.monitorFont.size = size;
-  FontSpec linkFont = d.monitorFont;
+  m.font = style.Font();
+  m.font.size = size;
+  FontSpec linkFont = m.font;
   linkFont.color = style.linkColor;
-  const int32_t left = d.monitorTextLeft, top = d.monitorTextTop;
-  const int32_t width = d.monitorTextWidth, height = d.monitorTextHeight;
+  const int32_t left = m.textLeft, top = m.textTop;
+  const int32_t width = m.textWidth, height = m.textHeight;
 
   TextPainter& painter = d.Text();
   int32_t x = 0, y = 0;
@@ -220,7 +223,7 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
       continue;
     }
     bool link = token.kind == Token::kLink;
-    const FontSpec& used = link ? linkFont : d.monitorFont;
+    const FontSpec& used = link ? linkFont : m.font;
     TextExtent extent = painter.Measure(used, token.text);
     // A word that does not fit goes to the next line, even from the start of one.
     if (x + extent.width > width) {
@@ -228,7 +231,7 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
       y += step;
       if (y + step >= height) break;
     }
-    painter.Draw(d.monitorBuffer, left + x, top + y, used, token.text);
+    painter.Draw(m.buffer, left + x, top + y, used, token.text);
     if (link) {
       ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
       area = ClickArea{};
@@ -241,12 +244,12 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
       area.height = extent.height;
       area.cursor = 1;
       int32_t u = step + d.linkUnderlineOffset - 2;
-      HorizontalLine(d.monitorBuffer, left + x, left + x + extent.width - 1, top + y + u,
+      HorizontalLine(m.buffer, left + x, left + x + extent.width - 1, top + y + u,
                      std::max(scaled(d.linkUnderlineWidth), 1), style.visitedLinkColor);
     }
     x += extent.width;
   }
-  d.monitorFont.size = scaled(style.fontSize);
+  m.font.size = scaled(style.fontSize);
 }
 
 void ShowBlockText(Interpreter& in, const std::string& text) {

@@ -4,6 +4,7 @@
 #include "engine/text.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -84,8 +85,8 @@ void Colour(Interpreter& in) {
   uint32_t colour = ColorFromText(text);
   if (line == 19) {
     d.style.textColor = colour;
-    for (FontSpec* font :
-         {&d.layout.msgMd0.font, &d.layout.msg.font, &d.screenFont, &d.telMod3Font, &d.monitorFont})
+    for (FontSpec* font : {&d.layout.msgMd0.font, &d.layout.msg.font, &d.screenFont, &d.telMod3Font,
+                           &MonitorOf(in).font})
       font->color = colour;
   } else if (line == 18) {
     d.style.backColor = colour;

@@ -6,6 +6,7 @@
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -126,9 +127,10 @@ void Print(Interpreter& in) {
   std::string widthText = Value(in, 4), heightText = Value(in, 5);
   int32_t width = 0, height = 0;
   if (model == "4") {
-    width = IntOr(widthText, d.monitorDesignWidth);
-    height = IntOr(heightText, d.monitorDesignHeight);
-    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * d.monitorScale); };
+    const MonitorState& m = MonitorOf(in);
+    width = IntOr(widthText, m.designWidth);
+    height = IntOr(heightText, m.designHeight);
+    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * m.scale); };
     left = scaled(left);
     top = scaled(top);
     width = scaled(width);
@@ -152,7 +154,7 @@ void Print(Interpreter& in) {
   std::string letters = Value(in, 7);
   if (letters.empty()) {
     const FontSpec& font = model == "3"   ? d.telMod3Font
-                           : model == "4" ? d.monitorFont
+                           : model == "4" ? MonitorOf(in).font
                                           : d.screenFont;
     letters = LettersOf(font);
   }
@@ -163,10 +165,11 @@ void Print(Interpreter& in) {
   WrappedText w{text, colour, Canvas::kScreen, size, height, width, top, left, background, letters};
   if (model == "4") {
     // The Monitor writes in the text style; the colours above only reach the trace.
-    d.monitorTextLeft = left;
-    d.monitorTextTop = top;
-    d.monitorTextWidth = width;
-    d.monitorTextHeight = height;
+    MonitorState& m = MonitorOf(in);
+    m.textLeft = left;
+    m.textTop = top;
+    m.textWidth = width;
+    m.textHeight = height;
     MonitorPrint(in, text);
   } else if (model == "3") {
     w.target = Canvas::kModel3;
@@ -192,12 +195,13 @@ void Caption(Interpreter& in) {
   const std::string& model = in.game.DisplayModel;
   if (model != "1" && model != "4") return;
   bool monitor = model == "4";
-  Area& legda = monitor ? l.monitor.legda : l.legda;
-  Area& sombra = monitor ? l.monitor.sombra : l.sombra;
+  MonitorState& m = MonitorOf(in);
+  Area& legda = monitor ? m.legda : l.legda;
+  Area& sombra = monitor ? m.sombra : l.sombra;
   int32_t size = IntOr(Value(in, 7), 1);
   if (monitor) {
-    for (int32_t& v : n) v = static_cast<int32_t>(v * d.monitorScale);
-    size = static_cast<int32_t>(size * d.monitorScale);
+    for (int32_t& v : n) v = static_cast<int32_t>(v * m.scale);
+    size = static_cast<int32_t>(size * m.scale);
   }
   std::string colour = Value(in, 8), shadow = Value(in, 9);
   legda.left = n[0];
@@ -212,8 +216,8 @@ void Caption(Interpreter& in) {
   legda.font.bold = d.style.bold;
   legda.font.italic = legda.font.italic || d.style.italic;
   legda.font.underline = legda.font.underline || d.style.underline;
-  (monitor ? l.monitor.captionAlign : l.captionAlign) = d.textAlign;
-  (monitor ? l.monitor.captionText : l.captionText) = text;
+  (monitor ? m.captionAlign : l.captionAlign) = d.textAlign;
+  (monitor ? m.captionText : l.captionText) = text;
   uint32_t shadowColour = sombra.font.color;
   sombra = legda;
   sombra.font.color = shadowColour;
@@ -244,9 +248,10 @@ void ClearPictureScreen(Interpreter& in) {
   Display& d = DisplayOf(in);
   uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
   if (in.game.DisplayModel == "4") {
-    d.monitorFont = d.style.Font();
-    d.monitorFont.size = static_cast<int32_t>(d.style.fontSize * d.monitorScale);
-    d.monitorBuffer.Fill(colour);
+    MonitorState& m = MonitorOf(in);
+    m.font = d.style.Font();
+    m.font.size = static_cast<int32_t>(d.style.fontSize * m.scale);
+    m.buffer.Fill(colour);
   } else {
     d.screenBrush = colour;
     d.screenFont.color = d.style.textColor;
@@ -270,7 +275,7 @@ Rect RectOf(Interpreter& in, int32_t width, int32_t height) {
 void ClearScreenBuffer(Interpreter& in) {
   Display& d = DisplayOf(in);
   uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
-  if (in.game.DisplayModel == "4") return d.monitorBuffer.Fill(colour);
+  if (in.game.DisplayModel == "4") return MonitorOf(in).buffer.Fill(colour);
   FillRect(d.screenBuffer, RectOf(in, d.layout.panTel.width, d.layout.panTel.height), colour);
 }
 

@@ -32,7 +32,10 @@ bool IsEnter(const QKeyEvent* key) {
 }  // namespace
 
 MonitorWindow::MonitorWindow(Interpreter& in, Display& display)
-    : QWidget(nullptr, Qt::FramelessWindowHint), in_(in), display_(display) {
+    : QWidget(nullptr, Qt::FramelessWindowHint),
+      in_(in),
+      display_(display),
+      monitorState_(MonitorOf(in)) {
   setObjectName("TForm10");
   setWindowTitle("Monitor");
   resize(729, 468);
@@ -40,7 +43,7 @@ MonitorWindow::MonitorWindow(Interpreter& in, Display& display)
   shpBot_ = Named(new QWidget(this), "ShpBot");
   panMon_ = Named(new QWidget(this), "PanMon");
   monitor_ = Named(new PictureView(panMon_), "Monitor");
-  monitor_->SetSource(&display_.monitorPicture);
+  monitor_->SetSource(&monitorState_.picture);
   monitor_->setMouseTracking(true);
   sombra_ = Named(new QLabel(panMon_), "Sombra");
   legda_ = Named(new QLabel(panMon_), "Legda");
@@ -62,12 +65,11 @@ MonitorWindow::~MonitorWindow() {
 
 void MonitorWindow::LayoutChanged() {
   const Layout& l = display_.layout;
-  const Layout::Monitor& m = l.monitor;
+  const MonitorState& m = monitorState_;
   SetBackground(this, m.windowColor);
-  panMon_->setGeometry(display_.monitorLeft, display_.monitorTop, display_.monitorWidth,
-                       display_.monitorHeight);
+  panMon_->setGeometry(m.left, m.top, m.width, m.height);
   SetBackground(panMon_, m.windowColor);
-  monitor_->setGeometry(0, 0, display_.monitorWidth, display_.monitorHeight);
+  monitor_->setGeometry(0, 0, m.width, m.height);
   PlaceBars();
   ApplyCaption(sombra_, m.sombra, m.captionText, m.captionAlign);
   ApplyCaption(legda_, m.legda, m.captionText, m.captionAlign);
@@ -90,18 +92,18 @@ void MonitorWindow::LayoutChanged() {
 }
 
 void MonitorWindow::PlaceBars() {
-  const Display& d = display_;
-  int32_t w = d.monitorLeft * 2 + d.monitorWidth, h = d.monitorTop * 2 + d.monitorHeight;
-  if (d.monitorTop < 1) {
+  const MonitorState& m = monitorState_;
+  int32_t w = m.left * 2 + m.width, h = m.top * 2 + m.height;
+  if (m.top < 1) {
     // The canvas touches the top: the bars stand left and right of it.
-    shpTop_->setGeometry(0, 0, d.monitorLeft, h);
-    shpBot_->setGeometry(d.monitorLeft + d.monitorWidth, 0, w - d.monitorLeft - d.monitorWidth, h);
+    shpTop_->setGeometry(0, 0, m.left, h);
+    shpBot_->setGeometry(m.left + m.width, 0, w - m.left - m.width, h);
   } else {
-    shpTop_->setGeometry(0, 0, w, d.monitorTop);
-    shpBot_->setGeometry(0, d.monitorTop + d.monitorHeight, w, h - d.monitorTop - d.monitorHeight);
+    shpTop_->setGeometry(0, 0, w, m.top);
+    shpBot_->setGeometry(0, m.top + m.height, w, h - m.top - m.height);
   }
-  SetBackground(shpTop_, d.monitorBarColor);
-  SetBackground(shpBot_, d.monitorBarColor);
+  SetBackground(shpTop_, m.barColor);
+  SetBackground(shpBot_, m.barColor);
 }
 
 void MonitorWindow::PicturesChanged() { monitor_->update(); }

@@ -11,6 +11,7 @@
 #include "engine/interpreter.h"
 #include "present/screen/display.h"
 #include "present/widgets/picture_view.h"
+#include "windows/monitor_state.h"
 
 namespace varneth {
 
@@ -42,6 +43,7 @@ class MonitorWindow : public QWidget, public DisplayView {
 
   Interpreter& in_;
   Display& display_;
+  MonitorState& monitorState_;
   QWidget* shpTop_;
   QWidget* shpBot_;
   QWidget* panMon_;

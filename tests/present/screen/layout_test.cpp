@@ -7,6 +7,7 @@
 #include "engine/failure.h"
 #include "present/present_fixture.h"
 #include "shell/settings.h"
+#include "windows/monitor_state.h"
 
 namespace varneth::testing {
 namespace {
@@ -128,18 +129,19 @@ TEST_F(LayoutTest, ModelSwitches) {
   EXPECT_FALSE(d.layout.msg.visible);
 
   Execute("modo= 4");  // the headless screen is 1920 x 1080
-  EXPECT_NEAR(d.monitorScale, 1080.0 / 420, 1e-9);
-  EXPECT_EQ(d.monitorWidth, 1645);
-  EXPECT_EQ(d.monitorHeight, 1080);
-  EXPECT_EQ(d.monitorLeft, 137);
-  EXPECT_EQ(d.monitorTop, 0);
+  const MonitorState& m = MonitorOf(in);
+  EXPECT_NEAR(m.scale, 1080.0 / 420, 1e-9);
+  EXPECT_EQ(m.width, 1645);
+  EXPECT_EQ(m.height, 1080);
+  EXPECT_EQ(m.left, 137);
+  EXPECT_EQ(m.top, 0);
   EXPECT_FALSE(d.layout.mainVisible);
   EXPECT_TRUE(d.layout.monitorVisible);
 
   Execute("modo= 0");
   EXPECT_EQ(d.layout.page, DisplayPage::k0);
   EXPECT_FALSE(d.layout.monitorVisible);
-  EXPECT_EQ(d.monitorScale, 1.0);
+  EXPECT_EQ(m.scale, 1.0);
   Execute("modo= 7");  // recorded, no page change
   EXPECT_EQ(game.DisplayModel, "7");
   EXPECT_EQ(d.layout.page, DisplayPage::k0);
