@@ -69,7 +69,7 @@ bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
     game.DelayedTicks = 0;
     hooks.ResetInputAndPanels();
     hooks.ResetTextLayout();
-    if (game.DisplayModel != "4") hooks.BringMainWindowToFront();
+    if (game.Model() != DisplayModel::kMonitor) hooks.BringMainWindowToFront();
     hooks.StopVisor();
     game.CurrentScript = name;
     game.GosubScript.clear();

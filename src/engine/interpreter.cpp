@@ -192,7 +192,8 @@ bool Interpreter::TextBlock() {
 }
 
 std::string Interpreter::BlockPiece(std::string_view piece) const {
-  if (game.DisplayModel == "2" && StartsWith(piece, "#")) return BlockDirective(piece);
+  if (game.Model() == DisplayModel::kHtmlPage && StartsWith(piece, "#"))
+    return BlockDirective(piece);
   return std::string(piece);
 }
 

@@ -211,7 +211,7 @@ TEST_F(ExecutorTest, HooksRunInTheirOrderAroundTheLines) {
     AllHooks all;
     Interpreter other{game, platform, all};
     RegisterTestCommands(other, all.calls);
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     LoadScriptLines(game, "a", game.ScriptLines);
     // An event queued before the run shows where the run lets events through.
     loop.Post([&all] { all.calls.push_back("evento"); });

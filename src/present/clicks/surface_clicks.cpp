@@ -71,7 +71,7 @@ void ShowAtArea(Interpreter& in, Surface surface, const ClickArea& area, const s
 
 // "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
 // the display model's page with the input's visibility and the notebook's height of before.
-void ToggleMap(Display& d, const std::string& model) {
+void ToggleMap(Display& d, DisplayModel model) {
   Layout& l = d.layout;
   if (l.page != DisplayPage::kMapa) {
     d.mapInputVisible = l.input.visible;
@@ -79,10 +79,10 @@ void ToggleMap(Display& d, const std::string& model) {
     l.input.visible = false;
     l.page = DisplayPage::kMapa;
   } else {
-    l.page = model == "0"   ? DisplayPage::k0
-             : model == "2" ? DisplayPage::k2
-             : model == "3" ? DisplayPage::k3
-                            : DisplayPage::k1;
+    l.page = model == DisplayModel::kTypedText  ? DisplayPage::k0
+             : model == DisplayModel::kHtmlPage ? DisplayPage::k2
+             : model == DisplayModel::kCanvas   ? DisplayPage::k3
+                                                : DisplayPage::k1;
     l.abok1.height = d.mapAbok1Height;
     l.input.visible = d.mapInputVisible;
   }
@@ -131,7 +131,7 @@ void PointerReleased(Interpreter& in, Surface surface, int32_t x, int32_t y) {
     if (surface == Surface::kScreen && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
     } else if (TogglesMap(surface, area.target)) {
-      ToggleMap(d, in.game.DisplayModel);
+      ToggleMap(d, in.game.Model());
     } else {
       RunAreaTarget(in, area.target);
     }

@@ -33,23 +33,25 @@ void PresentHooks::ScriptStartReset() { varneth::ScriptStartReset(*in_); }
 
 void PresentHooks::RefreshScreens() {
   Display& d = DisplayOf(*in_);
-  const std::string& model = in_->game.DisplayModel;
+  DisplayModel model = in_->game.Model();
   if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
-  if (model == "1") d.tela = d.screenBuffer;
-  if (model == "4") d.monitorPicture = d.monitorBuffer;
+  if (model == DisplayModel::kPictureScreen) d.tela = d.screenBuffer;
+  if (model == DisplayModel::kMonitor) d.monitorPicture = d.monitorBuffer;
   if (d.layout.abok2.visible) d.telCmd = d.panelBuffer;
   d.PicturesChanged();
 }
 
 void PresentHooks::UpdateAfterRun() {
   Display& d = DisplayOf(*in_);
-  const std::string& model = in_->game.DisplayModel;
-  if ((model == "0" || model == "1") && d.layout.input.visible && d.view) d.view->FocusInput();
-  if (model == "3") {
+  DisplayModel model = in_->game.Model();
+  if ((model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen) &&
+      d.layout.input.visible && d.view)
+    d.view->FocusInput();
+  if (model == DisplayModel::kCanvas) {
     d.tela3 = d.telMod3;
     d.PicturesChanged();
   }
-  if (model == "2") CloseAndShowPage(*in_);
+  if (model == DisplayModel::kHtmlPage) CloseAndShowPage(*in_);
   d.TextChanged();
 }
 

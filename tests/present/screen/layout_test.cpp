@@ -141,7 +141,7 @@ TEST_F(LayoutTest, ModelSwitches) {
   EXPECT_FALSE(d.layout.monitorVisible);
   EXPECT_EQ(d.monitorScale, 1.0);
   Execute("modo= 7");  // recorded, no page change
-  EXPECT_EQ(game.DisplayModel, "7");
+  EXPECT_EQ(game.DisplayModelText(), "7");
   EXPECT_EQ(d.layout.page, DisplayPage::k0);
 }
 
