@@ -160,6 +160,9 @@ TEST_F(FlowTest, ConditionsThatJump) {
       {"1", "", "ifmodo= ,alvo", true, "ifmodo= 1 <- saltoualvo"},
       {"3", "", "ifmodo= ,alvo", false, "ifmodo= 1 <- n\xE3o saltou"},
       {"4", "4", "ifmodo= #5,$destino", true, "ifmodo= 4 <- saltoualvo"},
+      // The model's text is compared as written, whatever model it names.
+      {"7", "", "ifmodo= 7,alvo", true, "ifmodo= 7 <- saltoualvo"},
+      {"01", "", "ifmodo= 1,alvo", false, "ifmodo= 1 <- n\xE3o saltou"},
   };
   game.RegisterNames[5] = "cinco";
   game.RegisterNames[6] = "valor";
@@ -240,7 +243,8 @@ TEST_F(FlowTest, ConditionsThatExecuteACommand) {
 }
 
 TEST_F(FlowTest, DisplayModelConditionsExecuteInTheirModelOnly) {
-  for (const std::string model : {"0", "1", "2", "3", "4"}) {
+  // Only the exact texts "0" to "4" name a model: "01", "7" and "" run none of the commands.
+  for (const std::string model : {"0", "1", "2", "3", "4", "01", "7", ""}) {
     for (const std::string digit : {"0", "1", "2", "3", "4"}) {
       SCOPED_TRACE("model " + model + ", ifmod" + digit);
       ClearRegisters();
