@@ -250,7 +250,7 @@ TEST_F(ExecutorTest, QuietRunInScrambledModeNeedsBothFilesAndReadsTheScrambledOn
   WriteScript("a", "marca a0\n");
   Run("a");
   hooks.calls.clear();
-  game.Settings[91] = "x";
+  game.Settings[SettingsLine::kScrambledMode] = "x";
   WriteScript("q", "marca plano\n");
   in.RunScriptQuiet("q");
   EXPECT_EQ(hooks.calls, Strings{});
@@ -308,7 +308,7 @@ TEST_F(ExecutorTest, UnhandledFailureEndsTheRunSkipsItsEndStepsAndIsReportedOnce
     SCOPED_TRACE(c.runName + (c.scrambled ? " scrambled" : ""));
     hooks.calls.clear();
     dialogs.errors.clear();
-    game.Settings[91] = c.scrambled ? "x" : "";
+    game.Settings[SettingsLine::kScrambledMode] = c.scrambled ? "x" : "";
     WriteScript("f", c.scp);
     Run(c.runName);
     ASSERT_EQ(dialogs.errors.size(), 1u);

@@ -16,7 +16,7 @@ PresentFixture::PresentFixture() {
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
-  game.Settings[5] = "250";
+  game.Settings[SettingsLine::kRegisterCount] = "250";
   hooks.Attach(in);
   RegisterShellCommands(in.Commands());
   RegisterWorldCommands(in.Commands());
@@ -31,7 +31,9 @@ void PresentFixture::WritePicture(const std::string& name, int32_t width, int32_
 
 void PresentFixture::LoadLayout() {
   ApplyLayout(in);
-  SetDisplayModel(in, game.Setting(26).empty() ? "1" : game.Setting(26));
+  SetDisplayModel(in, game.Setting(SettingsLine::kInitialDisplayModel).empty()
+                          ? "1"
+                          : game.Setting(SettingsLine::kInitialDisplayModel));
 }
 
 std::vector<std::string> PresentFixture::Run(const std::string& name) {
