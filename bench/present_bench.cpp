@@ -28,10 +28,10 @@ class LocationGame {
     game.ProgramDir = game.GameDir = game.PictureDir = dir;
     game.GameName = "bench";
     game.Settings.assign(110, std::string());
-    game.Settings[5] = "250";
-    game.Settings[53] = "*";
-    game.Settings[58] = "596";
-    game.Settings[59] = "271";
+    game.Settings[SettingsLine::kRegisterCount] = "250";
+    game.Settings[SettingsLine::kPanelVisible] = "*";
+    game.Settings[SettingsLine::kPictureScreenWidth] = "596";
+    game.Settings[SettingsLine::kPictureScreenHeight] = "271";
     Write("cena.bmp", WriteBmp(Bitmap(596, 271, Rgb(20, 60, 120))));
     Write("hud.bmp", WriteBmp(Bitmap(596, 40, Rgb(255, 0, 255))));
     Write("item.bmp", WriteBmp(Bitmap(48, 48, Rgb(200, 160, 40))));

@@ -115,7 +115,7 @@ int Run(const std::vector<std::string>& args) {
   } catch (const LoadError& e) {
     return Fail(e.what());
   }
-  interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModel); });
+  interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModelText()); });
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);

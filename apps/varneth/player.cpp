@@ -52,16 +52,17 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
   StartProgram(game_, programDir, exeBaseName);
   Layout& layout = Screen().layout;
   layout.windowPage = WindowPage::kDefault;
-  layout.windowWidth = IntOr(game_.Setting(11), 900);
-  layout.windowHeight = IntOr(game_.Setting(12), 420);
+  layout.windowWidth = IntOr(game_.Setting(SettingsLine::kWindowWidth), 900);
+  layout.windowHeight = IntOr(game_.Setting(SettingsLine::kWindowHeight), 420);
   Screen().LayoutChanged();
   main_->CentreOnScreen();
   platform_.loop.ProcessEvents();
   // The game folder is not known before the game loads; the opening picture lies beside the
   // settings that named it.
-  if (!game_.Setting(13).empty()) {
+  if (!game_.Setting(SettingsLine::kOpeningPicture).empty()) {
     if (std::optional<PictureError> error =
-            LoadPicture(game_.ProgramDir, game_.Setting(13), main_->TelAber()->Picture()))
+            LoadPicture(game_.ProgramDir, game_.Setting(SettingsLine::kOpeningPicture),
+                        main_->TelAber()->Picture()))
       platform_.dialogs.ShowError(error->message);
   }
   layout.windowPage = WindowPage::kAbertura;
@@ -102,8 +103,8 @@ bool Player::LoadGameAndRun(const std::string& script) {
   Screen().LayoutChanged();
   loop.ProcessEvents();
   interpreter_.RunGuarded([&] {
-    SetDisplayModel(interpreter_,
-                    game_.Setting(26).empty() ? game_.DisplayModel : game_.Setting(26));
+    const std::string& initial = game_.Setting(SettingsLine::kInitialDisplayModel);
+    SetDisplayModel(interpreter_, initial.empty() ? game_.DisplayModelText() : initial);
   });
   if (layout.mainVisible) main_->show();
   loop.ProcessEvents();

@@ -34,18 +34,18 @@ std::string Interpreter::ExpandRegValue(std::string_view text) const {
 
 std::string Interpreter::ExpandMarkup(char marker, std::string_view text) const {
   std::string_view replacement;
-  const std::string& model = game.DisplayModel;
+  DisplayModel model = game.Model();
   switch (marker) {
     case kSection:
-      if (model == "0" || model == "1")
+      if (model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen)
         replacement = "\r\n";
-      else if (model == "2")
+      else if (model == DisplayModel::kHtmlPage)
         replacement = "<br>";
       else
         return std::string(text);
       break;
     case '~':
-      replacement = model == "2" ? "&nbsp;" : " ";
+      replacement = model == DisplayModel::kHtmlPage ? "&nbsp;" : " ";
       break;
     case '^':
       replacement = ",";

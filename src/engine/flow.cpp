@@ -166,7 +166,7 @@ void IfModel(Interpreter& in) {
   std::string model = in.Args[1].empty() ? "1" : in.ExpandRegValue(in.Args[1]);
   std::string label = in.ExpandRegValue(in.Args[2]);
   in.Trace(model);
-  JumpIf(in, in.game.DisplayModel == model, label);
+  JumpIf(in, in.game.DisplayModelText() == model, label);
 }
 
 // "ifreg=", "ifreg#", "ifreg>", "ifreg<": N, value, label
@@ -228,7 +228,7 @@ void IfExecute(Interpreter& in) {
 // "ifmod0" to "ifmod4": command, arguments; runs it in that display model.
 void IfModelExecute(Interpreter& in) {
   for (int i = 1; i <= 9; ++i) in.Args[i] = in.ExpandRegValue(in.Args[i]);
-  ExecuteIf(in, in.game.DisplayModel == in.CommandWord.substr(5), 1);
+  ExecuteIf(in, in.game.Model() == DisplayModelOf(in.CommandWord.substr(5)), 1);
 }
 
 // "ifma=", "ifgen=": play modes that the player never is in.

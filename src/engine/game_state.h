@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/display_model.h"
+#include "engine/settings_lines.h"
 
 namespace varneth {
 
@@ -62,7 +66,6 @@ struct GameState {
   std::string CommandDictionary;
   std::string LogName;
   std::string InitialScript = "start";
-  std::string DisplayModel = "1";
 
   // The object table: ids sorted without regard to case, and eight record lines per id.
   std::vector<std::string> Objs;
@@ -85,7 +88,21 @@ struct GameState {
     static const std::string kEmpty;
     return i < Settings.size() ? Settings[i] : kEmpty;
   }
-  bool ScrambledMode() const { return Setting(91) == "x"; }
+  bool ScrambledMode() const { return Setting(SettingsLine::kScrambledMode) == "x"; }
+
+  // The display model's text as the game gave it ("modo=" records any text, the register
+  // "Modelo" shows it, "ifmodo=" compares it) and the model decided from it.
+  const std::string& DisplayModelText() const { return displayModelText_; }
+  DisplayModel Model() const { return displayModel_; }
+  // The one way to change the model: both fields change together.
+  void RecordDisplayModel(std::string text) {
+    displayModelText_ = std::move(text);
+    displayModel_ = DisplayModelOf(displayModelText_);
+  }
+
+ private:
+  std::string displayModelText_ = "1";
+  DisplayModel displayModel_ = DisplayModel::kPictureScreen;
 };
 
 }  // namespace varneth

@@ -200,7 +200,7 @@ void GetVar(Interpreter& in) {
   if (!RegisterInRange(in, n)) return;
   std::string name = in.ExpandRegValue(in.Args[2]);
   std::string value;
-  if (name == "Modelo" || name == "Model") value = game.DisplayModel;
+  if (name == "Modelo" || name == "Model") value = game.DisplayModelText();
   if (name == "Script") value = game.CurrentScript;
   if (name == "IniScp") value = game.InitialScript;
   if (name == "RetScp") value = game.ReturnScript;

@@ -100,7 +100,7 @@ void SetDefs(Interpreter& in) {
 
 // "setmsgout", "setmsgin": the message area is placed in window or in text-panel coordinates.
 void SetMessageAnchor(Interpreter& in) {
-  SettingAt(in.game, 88) = in.CommandWord == "setmsgout" ? "*" : "";
+  SettingAt(in.game, SettingsLine::kMessageInWindow) = in.CommandWord == "setmsgout" ? "*" : "";
   in.steps.Run(RunPoint::kMessageAnchor, in);
 }
 

@@ -19,16 +19,16 @@ namespace {
 constexpr int32_t kMaxRegisterCount = 1'000'000;
 
 void ApplySettingsNames(GameState& game, const std::string& path) {
-  int32_t count = IntOr(game.Settings[5], 0);
+  int32_t count = IntOr(game.Settings[SettingsLine::kRegisterCount], 0);
   if (count < 0 || count > kMaxRegisterCount)
     throw LoadError(path + ", linha 5: quantidade de registradores fora de faixa (" +
-                    game.Settings[5] + ")");
+                    game.Settings[SettingsLine::kRegisterCount] + ")");
   game.RegisterCount = count;
-  game.InitialScript = game.Settings[6];
-  game.CurrentScript = game.Settings[7];
-  game.ReturnScript = game.Settings[8];
-  game.CurrentObject = game.Settings[9];
-  game.CurrentLocation = game.Settings[10];
+  game.InitialScript = game.Settings[SettingsLine::kInitialScript];
+  game.CurrentScript = game.Settings[SettingsLine::kCurrentScript];
+  game.ReturnScript = game.Settings[SettingsLine::kReturnScript];
+  game.CurrentObject = game.Settings[SettingsLine::kCurrentObject];
+  game.CurrentLocation = game.Settings[SettingsLine::kCurrentLocation];
 }
 
 std::string AbsoluteFolder(const std::string& folder) {
@@ -50,26 +50,28 @@ std::string MachineCodeFor(const std::string& programDir) {
 }
 
 WindowGeometry GeometryFromSettings(const GameState& game) {
-  return {IntOr(game.Setting(0), 0), IntOr(game.Setting(1), 0), IntOr(game.Setting(11), 0),
-          IntOr(game.Setting(12), 0)};
+  return {IntOr(game.Setting(SettingsLine::kWindowLeft), 0),
+          IntOr(game.Setting(SettingsLine::kWindowTop), 0),
+          IntOr(game.Setting(SettingsLine::kWindowWidth), 0),
+          IntOr(game.Setting(SettingsLine::kWindowHeight), 0)};
 }
 
 std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window) {
   std::vector<std::string> failed;
   auto& s = game.Settings;
   while (s.size() <= 100) s.emplace_back();
-  s[0] = IntText(window.left);
-  s[1] = IntText(window.top);
-  s[4] = game.GameName;
-  s[5] = IntText(game.RegisterCount);
-  s[6] = game.InitialScript;
-  s[7] = game.CurrentScript;
-  s[8] = game.ReturnScript;
-  s[9] = game.CurrentObject;
-  s[10] = game.CurrentLocation;
-  s[11] = IntText(window.width);
-  s[12] = IntText(window.height);
-  s[95] = game.CarriedSetting;
+  s[SettingsLine::kWindowLeft] = IntText(window.left);
+  s[SettingsLine::kWindowTop] = IntText(window.top);
+  s[SettingsLine::kGameName] = game.GameName;
+  s[SettingsLine::kRegisterCount] = IntText(game.RegisterCount);
+  s[SettingsLine::kInitialScript] = game.InitialScript;
+  s[SettingsLine::kCurrentScript] = game.CurrentScript;
+  s[SettingsLine::kReturnScript] = game.ReturnScript;
+  s[SettingsLine::kCurrentObject] = game.CurrentObject;
+  s[SettingsLine::kCurrentLocation] = game.CurrentLocation;
+  s[SettingsLine::kWindowWidth] = IntText(window.width);
+  s[SettingsLine::kWindowHeight] = IntText(window.height);
+  s[SettingsLine::kCarried] = game.CarriedSetting;
   std::string programIni = game.ProgramDir + game.ExeBaseName + ".ini";
   if (!WriteGameLines(programIni, s)) failed.push_back(programIni);
   // Before the game is loaded its folder is not known yet, and its state is not in memory:
@@ -102,7 +104,7 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
   game.MachineCode = MachineCodeFor(game.ProgramDir);
   std::string path = game.ProgramDir + exeBaseName + ".ini";
   game.Settings = LoadSettings(path);
-  game.CarriedSetting = game.Settings[95];
+  game.CarriedSetting = game.Settings[SettingsLine::kCarried];
   game.GameName = exeBaseName;
   ApplySettingsNames(game, path);
   game.Registers.assign(static_cast<size_t>(game.RegisterCount) + 1, std::string());
@@ -123,8 +125,9 @@ void LoadGame(GameState& game, const std::string& name) {
   ApplySettingsNames(game, path);
   LoadGameState(game);
   game.GameLoaded = true;
-  game.CommandDictionary = game.Settings[17];
-  if (!game.Settings[26].empty()) game.DisplayModel = game.Settings[26];
+  game.CommandDictionary = game.Settings[SettingsLine::kCommandDictionary];
+  if (!game.Settings[SettingsLine::kInitialDisplayModel].empty())
+    game.RecordDisplayModel(game.Settings[SettingsLine::kInitialDisplayModel]);
 }
 
 }  // namespace varneth

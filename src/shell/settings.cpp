@@ -1,6 +1,7 @@
 // The settings file: read, padded to 110 lines, and its required integer lines checked.
 #include "shell/settings.h"
 
+#include "engine/settings_lines.h"
 #include "engine/text.h"
 #include "platform/files.h"
 
@@ -15,7 +16,8 @@ std::vector<std::string> LoadSettings(const std::string& path) {
         path);
   if (lines.size() < kSettingsLines) lines.resize(kSettingsLines);
   // The register count and the window size; nothing sensible can run without them.
-  for (size_t line : {5u, 11u, 12u}) {
+  for (size_t line :
+       {SettingsLine::kRegisterCount, SettingsLine::kWindowWidth, SettingsLine::kWindowHeight}) {
     int32_t value;
     if (!ParseInt(lines[line], value))
       throw LoadError(path + ", linha " + IntText(static_cast<int64_t>(line)) +

@@ -233,12 +233,13 @@ void ListDescriptions(Interpreter& in) {
 // "lstobjlnk", "lstobjlnk=", "listobjlink", "listobjlink=": register, place; links that run the
 // script named by each id, in the form of the display model (none in models "0" and "3").
 void ListLinks(Interpreter& in) {
-  const std::string& model = in.game.DisplayModel;
+  DisplayModel model = in.game.Model();
   StoreSentence(in, [&](size_t i) -> std::optional<std::string> {
     const std::string& id = ObjectId(in.game, i);
     const std::string& description = *ObjectProperty(in.game, i, "dsc");
-    if (model == "2") return "<a href=Scp=" + id + ">" + description + "</a>";
-    if (model == "1" || model == "4") return "@" + description + "|" + id + "|";
+    if (model == DisplayModel::kHtmlPage) return "<a href=Scp=" + id + ">" + description + "</a>";
+    if (model == DisplayModel::kPictureScreen || model == DisplayModel::kMonitor)
+      return "@" + description + "|" + id + "|";
     return std::nullopt;
   });
 }

@@ -69,7 +69,7 @@ QRect Caret(MainWindow& window) {
 
 TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
   ASSERT_EQ(player_.Game().CurrentLocation, "praia");
-  ASSERT_EQ(player_.Game().DisplayModel, "1");
+  ASSERT_EQ(player_.Game().DisplayModelText(), "1");
   // The end button's caption, the message box and the strip of object links at the foot of the
   // picture hold text.
   MainWindow& window = player_.Main();
@@ -97,7 +97,7 @@ TEST_P(DemoModelTest, TheSceneLooksAsStored) {
   player_.Interp().RunScript(scene.script, -1);
   loop_.Run(-1);
   QApplication::processEvents();
-  ASSERT_EQ(player_.Game().DisplayModel, scene.model);
+  ASSERT_EQ(player_.Game().DisplayModelText(), scene.model);
   MainWindow& window = player_.Main();
   std::vector<QRect> texts{window.LbFim()->geometry().adjusted(-2, -2, 2, 2)};
   if (std::string(scene.model) == "0") {
@@ -161,7 +161,7 @@ TEST_F(DemoWindowTest, ALinkInTheLibrarysPageRunsItsScript) {
   QTest::mouseClick(window.Tela(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 160));
   loop_.Run(-1);
   ASSERT_EQ(player_.Game().CurrentScript, "biblioteca");
-  ASSERT_EQ(player_.Game().DisplayModel, "2");
+  ASSERT_EQ(player_.Game().DisplayModelText(), "2");
   QApplication::processEvents();
   HtmlBrowser* page = window.WebB();
   ASSERT_TRUE(page->isVisible());
@@ -181,7 +181,7 @@ TEST_F(DemoWindowTest, ALinkInTheLibrarysPageRunsItsScript) {
   inside = page->cursorRect(words).center() - QPoint(8, 0);
   QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
   loop_.Run(-1);
-  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_EQ(player_.Game().DisplayModelText(), "1");
   EXPECT_EQ(player_.Game().CurrentLocation, "torre");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
@@ -206,7 +206,7 @@ class TelescopeTest : public DemoWindowTest {
 };
 
 TEST_F(TelescopeTest, TheMonitorTakesOverAndLooksAsStored) {
-  ASSERT_EQ(player_.Game().DisplayModel, "4");
+  ASSERT_EQ(player_.Game().DisplayModelText(), "4");
   MonitorWindow& monitor = player_.Monitor();
   EXPECT_TRUE(monitor.isVisible());
   EXPECT_FALSE(player_.Main().isVisible());
@@ -230,7 +230,7 @@ TEST_F(TelescopeTest, ThePrintedLinkLeadsBackToTheTower) {
   ASSERT_TRUE(link.active);
   ASSERT_EQ(link.target, "sair");
   ClickCanvas(QPoint(link.left + link.width / 2, link.top + link.height / 2));
-  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_EQ(player_.Game().DisplayModelText(), "1");
   EXPECT_EQ(player_.Game().CurrentLocation, "torre");
   EXPECT_FALSE(player_.Monitor().isVisible());
   EXPECT_TRUE(player_.Main().isVisible());
@@ -245,7 +245,7 @@ TEST_F(TelescopeTest, ACommandTypedIntoTheMonitorsFieldRuns) {
   loop_.Run(-1);
   EXPECT_EQ(player_.Game().Registers[9], "voltar");
   EXPECT_EQ(player_.Game().CurrentLocation, "farol");
-  EXPECT_EQ(player_.Game().DisplayModel, "1");
+  EXPECT_EQ(player_.Game().DisplayModelText(), "1");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

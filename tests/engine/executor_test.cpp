@@ -293,7 +293,7 @@ TEST_F(ExecutorTest, UnhandledFailureEndsTheRunSkipsItsEndStepsAndIsReportedOnce
     SCOPED_TRACE(c.runName + (c.scrambled ? " scrambled" : ""));
     steps.calls.clear();
     dialogs.errors.clear();
-    game.Settings[91] = c.scrambled ? "x" : "";
+    game.Settings[SettingsLine::kScrambledMode] = c.scrambled ? "x" : "";
     WriteScript("f", c.scp);
     Run(c.runName);
     ASSERT_EQ(dialogs.errors.size(), 1u);

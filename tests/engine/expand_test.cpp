@@ -79,7 +79,7 @@ TEST_F(ExpandTest, MarkupReplacesOneMarkerByDisplayModel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("model ") + c.model + ", marker " + c.marker);
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     EXPECT_EQ(in.ExpandMarkup(c.marker, text), c.result);
   }
 }
@@ -104,7 +104,7 @@ TEST_F(ExpandTest, AllMarkupReplacesEveryOccurrenceOfTheThreeMarkers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("model ") + c.model);
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     EXPECT_EQ(in.ExpandAllMarkup(text), c.result);
   }
 }

@@ -160,6 +160,9 @@ TEST_F(FlowTest, ConditionsThatJump) {
       {"1", "", "ifmodo= ,alvo", true, "ifmodo= 1 <- saltoualvo"},
       {"3", "", "ifmodo= ,alvo", false, "ifmodo= 1 <- n\xE3o saltou"},
       {"4", "4", "ifmodo= #5,$destino", true, "ifmodo= 4 <- saltoualvo"},
+      // The model's text is compared as written, whatever model it names.
+      {"7", "", "ifmodo= 7,alvo", true, "ifmodo= 7 <- saltoualvo"},
+      {"01", "", "ifmodo= 1,alvo", false, "ifmodo= 1 <- n\xE3o saltou"},
   };
   game.RegisterNames[5] = "cinco";
   game.RegisterNames[6] = "valor";
@@ -169,7 +172,7 @@ TEST_F(FlowTest, ConditionsThatJump) {
     R(5) = c.five;
     R(6) = "abc";
     R(9) = "alvo";
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     Strings lines = RunText(c.line + "\nreg= 1,seguiu\n:alvo\nreg= 2,chegou\n");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "   0: " + c.trace);
@@ -240,11 +243,12 @@ TEST_F(FlowTest, ConditionsThatExecuteACommand) {
 }
 
 TEST_F(FlowTest, DisplayModelConditionsExecuteInTheirModelOnly) {
-  for (const std::string model : {"0", "1", "2", "3", "4"}) {
+  // Only the exact texts "0" to "4" name a model: "01", "7" and "" run none of the commands.
+  for (const std::string model : {"0", "1", "2", "3", "4", "01", "7", ""}) {
     for (const std::string digit : {"0", "1", "2", "3", "4"}) {
       SCOPED_TRACE("model " + model + ", ifmod" + digit);
       ClearRegisters();
-      game.DisplayModel = model;
+      game.RecordDisplayModel(model);
       const bool runs = model == digit;
       EXPECT_EQ(RunText("ifmod" + digit + " reg=,1,feito\nreg= 3,depois\n"),
                 (Strings{runs ? "Exec: reg= 1,feito" : "   0: ifmod" + digit + " ",
@@ -257,7 +261,7 @@ TEST_F(FlowTest, DisplayModelConditionsExecuteInTheirModelOnly) {
 TEST_F(FlowTest, DisplayModelConditionHandsOverExpandedArguments) {
   ClearRegisters();
   R(9) = "12";
-  game.DisplayModel = "1";
+  game.RecordDisplayModel("1");
   EXPECT_EQ(RunText("ifmod1 reg=,$destino,feito\n"), Strings{"Exec: reg= 12,feito"});
   EXPECT_EQ(R(12), "feito");
   EXPECT_EQ(R(9), "12");
@@ -277,7 +281,7 @@ TEST_F(FlowTest, ExecutedGotoJumpsThroughTheConditionalPath) {
     ClearRegisters();
     R(5) = "abc";
     R(9) = "alvo";
-    game.DisplayModel = "1";
+    game.RecordDisplayModel("1");
     EXPECT_EQ(RunText(line + "\nreg= 1,pulada\n:alvo\nreg= 2,chegou\n"),
               (Strings{"Exec: goto alvo", "   3: reg= 2,chegou"}));
     EXPECT_EQ(R(1), "");

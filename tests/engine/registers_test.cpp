@@ -177,7 +177,7 @@ TEST_F(RegistersTest, ConcatAppendsTheTextWithItsMarkupExpanded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model + " " + c.line);
     SetRegisters({{5, "x:"}, {7, "sete"}, {8, "4"}});
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     EXPECT_EQ(RunText(c.line + "\n"), Strings{"   0: " + c.trace});
     EXPECT_EQ(R(c.reg), c.value);
   }
@@ -235,7 +235,7 @@ TEST_F(RegistersTest, GatheredTextTakesTheFollowingLinesUpToAnApostrophe) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetRegisters({{5, "antes:"}, {7, "sete"}, {250, "\xFAltimo"}});
-    game.DisplayModel = "1";
+    game.RecordDisplayModel("1");
     EXPECT_EQ(RunText(c.script), c.trace);
     EXPECT_EQ(R(c.reg), c.value);
     EXPECT_EQ(R(9), "");
@@ -448,7 +448,7 @@ TEST_F(RegistersTest, GetvarCopiesTheEngineVariables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     SetRegisters({{5, "antes"}, {7, "antes"}, {9, "Posic"}});
-    game.DisplayModel = "2";
+    game.RecordDisplayModel("2");
     game.InitialScript = "inicio";
     game.ReturnScript = "volta";
     game.CurrentLocation = "praia";

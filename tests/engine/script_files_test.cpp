@@ -84,7 +84,7 @@ TEST_F(ScriptFiles, ScrambledModeReadsTheScxFileAndEachLineGetsABlank) {
   Lines lines;
   LoadScriptLines(game, "sala", lines);
   EXPECT_EQ(lines, (Lines{"plain", "lines"}));
-  game.Settings[91] = "x";
+  game.Settings[SettingsLine::kScrambledMode] = "x";
   LoadScriptLines(game, "sala", lines);
   EXPECT_EQ(lines, (Lines{"Hi ", "ok "}));
 }
@@ -93,7 +93,7 @@ TEST_F(ScriptFiles, AMissingFileIsAFailure) {
   WriteScript("so_plano", "zzz\n");
   Lines lines;
   EXPECT_THROW(LoadScriptLines(game, "nada", lines), ScriptFailure);
-  game.Settings[91] = "x";
+  game.Settings[SettingsLine::kScrambledMode] = "x";
   EXPECT_THROW(LoadScriptLines(game, "so_plano", lines), ScriptFailure);
   EXPECT_THROW(Descramble(game, "nada", lines), ScriptFailure);
 }
@@ -208,7 +208,7 @@ TEST_F(Dictionary, LookupFindsTheFirstExactPhraseAndTrimsBoth) {
 
 TEST_F(Dictionary, LookupReadsTheScrambledFileInScrambledMode) {
   WriteFile("dic.scx", ScrambleLines({"olhar|olhar_script"}));
-  game.Settings[91] = "x";
+  game.Settings[SettingsLine::kScrambledMode] = "x";
   EXPECT_EQ(DictionaryLookup(game, "olhar"), "olhar_script");
 }
 

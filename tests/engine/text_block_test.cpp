@@ -80,7 +80,7 @@ TEST_F(TextBlockTest, ApostropheAtTheStartOfALineClosesWithAnEmptyPiece) {
 }
 
 TEST_F(TextBlockTest, ABlockMayFollowABlockDirectly) {
-  game.DisplayModel = "1";
+  game.RecordDisplayModel("1");
   EXPECT_EQ(RunBody("'um'\n'dois\ntr\xEAs'\nzzz\n"),
             (Strings{"   0: um", "   1: tr\xEAs", "   3: zzz "}));
   EXPECT_EQ(Shown(), (Strings{"um", "dois tr\xEAs"}));
@@ -119,7 +119,7 @@ TEST_F(TextBlockTest, MarkupFollowsTheDisplayModel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("model ") + c.model);
-    game.DisplayModel = c.model;
+    game.RecordDisplayModel(c.model);
     steps.calls.clear();
     // The trace shows the closing piece with its markup expanded.
     EXPECT_EQ(RunBody("'a\xA7"
@@ -138,7 +138,7 @@ TEST_F(TextBlockTest, EveryPieceButTheLastGoesThroughThePieceHandler) {
 }
 
 TEST_F(TextBlockTest, DirectivesAreNotAppliedToTheClosingPiece) {
-  game.DisplayModel = "2";
+  game.RecordDisplayModel("2");
   RunBody("'#lnk,sala,Entrar' zzz\n");
   RunBody("'abc\n#3'\n");
   EXPECT_EQ(Shown(), (Strings{"#lnk,sala,Entrar", "abc #3"}));
@@ -147,7 +147,7 @@ TEST_F(TextBlockTest, DirectivesAreNotAppliedToTheClosingPiece) {
 TEST_F(TextBlockTest, DirectivesAreShownAsWrittenOutsideModelTwo) {
   for (const char* model : {"0", "1", "3"}) {
     SCOPED_TRACE(std::string("model ") + model);
-    game.DisplayModel = model;
+    game.RecordDisplayModel(model);
     steps.calls.clear();
     RunBody("'\n#lnk,sala,Entrar\n#3\n'\n");
     EXPECT_EQ(Shown(), Strings{" #lnk,sala,Entrar #3 "});

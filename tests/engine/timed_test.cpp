@@ -149,7 +149,7 @@ TEST_F(TimedTest, TickInterruptsAPausedScriptWhichResumesAtItsLine) {
 }
 
 TEST_F(TimedTest, TickCannotReadAScrambledInterruptedScriptAgain) {
-  game.Settings[91] = "x";
+  game.Settings[SettingsLine::kScrambledMode] = "x";
   WriteFile("a.scx", ScrambleLines({"runtime 1,tick", "pausa= 150", "hora depois"}));
   WriteScript("tick", "hora tick\n");
   Run("a");

@@ -26,7 +26,9 @@ void PresentFixture::WritePicture(const std::string& name, int32_t width, int32_
 
 void PresentFixture::LoadLayout() {
   ApplyLayout(in);
-  SetDisplayModel(in, game.Setting(26).empty() ? "1" : game.Setting(26));
+  SetDisplayModel(in, game.Setting(SettingsLine::kInitialDisplayModel).empty()
+                          ? "1"
+                          : game.Setting(SettingsLine::kInitialDisplayModel));
 }
 
 std::vector<std::string> PresentFixture::Run(const std::string& name) {

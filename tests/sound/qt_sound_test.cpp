@@ -89,7 +89,7 @@ TEST_F(QtSoundTest, TheSoundCommandsRunOnTheQtLoop) {
   GameState game;
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
   game.Settings.assign(110, std::string());
-  game.Settings[5] = "250";
+  game.Settings[SettingsLine::kRegisterCount] = "250";
   RecordingShell shell;
   RecordingDialogs dialogs;
   Platform platform{loop, shell, dialogs, &device};

@@ -31,7 +31,7 @@ GameFixture::GameFixture() {
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
-  game.Settings[5] = "250";
+  game.Settings[SettingsLine::kRegisterCount] = "250";
   in.SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
 }
 

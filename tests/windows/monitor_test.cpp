@@ -35,11 +35,11 @@ class MonitorTest : public PresentFixture {
  protected:
   MonitorTest() {
     D().textPainter = &painter;
-    game.Settings[16] = "12";
-    game.Settings[18] = "000000";
-    game.Settings[19] = "FFFFFF";
-    game.Settings[20] = "0000FF";
-    game.Settings[21] = "FF0000";
+    game.Settings[SettingsLine::kTextFontSize] = "12";
+    game.Settings[SettingsLine::kBackColor] = "000000";
+    game.Settings[SettingsLine::kTextColor] = "FFFFFF";
+    game.Settings[SettingsLine::kLinkColor] = "0000FF";
+    game.Settings[SettingsLine::kVisitedLinkColor] = "FF0000";
     LoadLayout();
     // With no screen to ask, the Monitor fills 1920 x 1080: a design of 960 x 540 gives the
     // scale 2.

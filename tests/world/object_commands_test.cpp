@@ -277,7 +277,7 @@ TEST_F(ObjectCommandsTest, LinkSentencesFollowTheDisplayModel) {
   };
   for (const auto& [model, sentence] : cases) {
     SCOPED_TRACE(model);
-    game.DisplayModel = model;
+    game.RecordDisplayModel(model);
     game.Registers[10] = "antes";
     EXPECT_EQ(PlayLines("lstobjlnk= 10,jog\n"), Strings{"   0: lstobjlnk= 10,jog"});
     EXPECT_EQ(game.Registers[10], sentence);

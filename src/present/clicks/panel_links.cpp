@@ -77,7 +77,7 @@ void BackdropLink(Interpreter& in) {
 void PanelBackground(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string text = Value(in, 1);
-  if (text.empty()) text = in.game.Setting(94);
+  if (text.empty()) text = in.game.Setting(SettingsLine::kPanelColor);
   in.Trace(text);
   uint32_t colour = text.empty() ? d.style.backColor : ColorFromText(text);
   d.panelBrush = colour;
@@ -89,7 +89,7 @@ void PanelBackground(Interpreter& in) {
 void PanelTextColour(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string text = Value(in, 1);
-  if (text.empty()) text = in.game.Setting(19);
+  if (text.empty()) text = in.game.Setting(SettingsLine::kTextColor);
   in.Trace(text);
   uint32_t colour = text.empty() ? d.style.textColor : ColorFromText(text);
   d.panelFont.color = colour;

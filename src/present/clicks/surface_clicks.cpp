@@ -84,7 +84,7 @@ void RunScreenScript(Interpreter& in) {
 
 // "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
 // the display model's page with the input's visibility and the notebook's height of before.
-void ToggleMap(Display& d, const std::string& model) {
+void ToggleMap(Display& d, DisplayModel model) {
   Layout& l = d.layout;
   if (l.page != DisplayPage::kMapa) {
     d.mapInputVisible = l.input.visible;
@@ -92,10 +92,10 @@ void ToggleMap(Display& d, const std::string& model) {
     l.input.visible = false;
     l.page = DisplayPage::kMapa;
   } else {
-    l.page = model == "0"   ? DisplayPage::k0
-             : model == "2" ? DisplayPage::k2
-             : model == "3" ? DisplayPage::k3
-                            : DisplayPage::k1;
+    l.page = model == DisplayModel::kTypedText  ? DisplayPage::k0
+             : model == DisplayModel::kHtmlPage ? DisplayPage::k2
+             : model == DisplayModel::kCanvas   ? DisplayPage::k3
+                                                : DisplayPage::k1;
     l.abok1.height = d.mapAbok1Height;
     l.input.visible = d.mapInputVisible;
   }
@@ -158,7 +158,7 @@ void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int
     if (surface.labelTargets && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
     } else if (surface.togglesMap && area.target == "picFmap") {
-      ToggleMap(d, in.game.DisplayModel);
+      ToggleMap(d, in.game.Model());
     } else {
       RunAreaTarget(in, area.target);
     }

@@ -219,7 +219,8 @@ void OnNavigateComplete(Interpreter& in, const std::string& url) {
 }
 
 std::string TextBlockPiece(Interpreter& in, std::string_view piece) {
-  if (in.game.DisplayModel == "2" && StartsWith(piece, "#")) return BlockDirective(in.game, piece);
+  if (in.game.Model() == DisplayModel::kHtmlPage && StartsWith(piece, "#"))
+    return BlockDirective(in.game, piece);
   return std::string(piece);
 }
 

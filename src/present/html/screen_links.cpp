@@ -112,9 +112,9 @@ void DrawnScreenLink(Interpreter& in, const LinkArgs& a, bool model3) {
 // "linktel=", "lnktel=", "lnkscr=": label or picture, target, left, top, width, height, cursor,
 // pressed picture, sound; in model "2" the third to fifth are width, height and alignment.
 void ScreenLink(Interpreter& in) {
-  const std::string& model = in.game.DisplayModel;
-  if (model == "0") return in.Trace(" <--- n\xE3o funciona no modelo \"0\"");
-  if (model == "4") return;
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText) return in.Trace(" <--- n\xE3o funciona no modelo \"0\"");
+  if (model == DisplayModel::kMonitor) return;
   LinkArgs a{Value(in, 1), Value(in, 2), Value(in, 3), Value(in, 4), Value(in, 5),
              Value(in, 6), Value(in, 7), Value(in, 8), Value(in, 9)};
   a.target = in.ResolveScriptName(a.target);
@@ -125,8 +125,9 @@ void ScreenLink(Interpreter& in) {
     in.TraceText = a.label.substr(0, 5);
   }
   in.Trace("," + a.target);
-  if (model == "2") return PageLink(in, a);
-  if (model == "1" || model == "3") DrawnScreenLink(in, a, model == "3");
+  if (model == DisplayModel::kHtmlPage) return PageLink(in, a);
+  if (model == DisplayModel::kPictureScreen || model == DisplayModel::kCanvas)
+    DrawnScreenLink(in, a, model == DisplayModel::kCanvas);
 }
 
 }  // namespace

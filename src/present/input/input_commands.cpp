@@ -41,7 +41,7 @@ void InputLooks(Interpreter& in) {
   input.InputLines = IntOr(Value(in, 8), 0);
   d.layout.inputReg.wrap = input.InputLines != 0;
   input.InputEndMode = Value(in, 9);
-  if (in.game.DisplayModel == "4") {
+  if (in.game.Model() == DisplayModel::kMonitor) {
     MonitorState& monitor = MonitorOf(in);
     monitor.input.area.color = field.color;
     monitor.input.area.font = field.font;
@@ -92,7 +92,7 @@ void OpenInputField(Interpreter& in) {
   field.width = IntOr(Value(in, 4), 100);
   field.height = IntOr(Value(in, 5), 30);
   input.InputScript = in.ResolveScriptName(Value(in, 6));
-  if (in.game.DisplayModel == "4") {
+  if (in.game.Model() == DisplayModel::kMonitor) {
     auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * monitor.scale); };
     monitorField.left = scaled(field.left);
     monitorField.top = scaled(field.top);
@@ -123,7 +123,7 @@ void SetFocus(Interpreter& in) {
   in.Trace(target);
   Display& d = DisplayOf(in);
   if (d.view) d.view->RaiseMainWindow();
-  if (target == "msg" && in.game.DisplayModel != "0") return;
+  if (target == "msg" && in.game.Model() != DisplayModel::kTypedText) return;
   if (d.view) d.view->SetFocus(target);
 }
 

@@ -44,26 +44,26 @@ void RunTypedCommand(Interpreter& in, const std::string& typed) {
   input.TypedWords = SplitTypedWords(input.LastCommand);
   std::string script = DictionaryLookup(game, input.LastCommand);
   SetLineText(d, "");
-  const std::string model = game.DisplayModel;
-  if (model == "0") ClearMemo0(d);
+  DisplayModel model = game.Model();
+  if (model == DisplayModel::kTypedText) ClearMemo0(d);
   if (!script.empty()) return in.RunScript(script, -1);
-  if (model == "0") {
+  if (model == DisplayModel::kTypedText) {
     std::string suggestions = DictionarySuggestions(game, input.TypedWords[0], input.TypedWords[1]);
     if (!suggestions.empty())
-      WriteToMemo0(in, game.Setting(74) + "\r\n\r\n" + suggestions);
+      WriteToMemo0(in, game.Setting(SettingsLine::kSuggestionsHeading) + "\r\n\r\n" + suggestions);
     else
-      WriteToMemo0(in, game.Setting(73));
-  } else if (model == "1") {
-    d.layout.msgText = game.Setting(73);
+      WriteToMemo0(in, game.Setting(SettingsLine::kUnknownCommandMessage));
+  } else if (model == DisplayModel::kPictureScreen) {
+    d.layout.msgText = game.Setting(SettingsLine::kUnknownCommandMessage);
     d.TextChanged();
-  } else if (model == "2") {
-    in.RunScript(game.Setting(75), -1);
+  } else if (model == DisplayModel::kHtmlPage) {
+    in.RunScript(game.Setting(SettingsLine::kUnknownCommandScript), -1);
   }
 }
 
 void EmptyEnter(Interpreter& in) {
   Display& d = DisplayOf(in);
-  if (in.game.DisplayModel == "0") ClearMemo0(d);
+  if (in.game.Model() == DisplayModel::kTypedText) ClearMemo0(d);
   if (!in.game.CurrentLocation.empty()) in.RunScript(in.game.CurrentLocation, -1);
 }
 
@@ -107,7 +107,9 @@ void InputLineKeyReleased(Interpreter& in, int32_t key) {
     InputState& input = InputOf(in);
     GameState& game = in.game;
     if (key == kKeyF1 || key == kKeyF2 || key == kKeyF4) {
-      SetLineText(d, game.Setting(key == kKeyF1 ? 76 : key == kKeyF2 ? 77 : 78));
+      SetLineText(d, game.Setting(key == kKeyF1   ? SettingsLine::kF1Command
+                                  : key == kKeyF2 ? SettingsLine::kF2Command
+                                                  : SettingsLine::kF4Command));
       key = kKeyEnter;
     }
     if (key == kKeyF3) {

@@ -11,6 +11,7 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "shell/settings.h"
 #include "windows/monitor_state.h"
 
 namespace varneth {
@@ -31,18 +32,18 @@ void ScenePicture(Interpreter& in) {
     return in.Trace("," + script + " <--- script n\xE3o existe");
   d.screenScript = script;
 
-  const std::string& model = in.game.DisplayModel;
-  if (model == "1") {
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kPictureScreen) {
     LoadToBufShp(in, picture);
     StretchPicture(d.bufShp, d.screenBuffer, {0, 0, d.layout.panTel.width, d.layout.panTel.height},
                    false);
     d.tela = d.screenBuffer;
     d.PicturesChanged();
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     LoadToBufShp(in, picture);
     DrawPicture(d.bufShp, d.telMod3, 0, d.pictureStackY, true);
     d.pictureStackY += d.bufShp.Height();
-  } else if (model == "4") {
+  } else if (model == DisplayModel::kMonitor) {
     MonitorState& m = MonitorOf(in);
     LoadToBufShp(in, picture);
     m.buffer.Fill(d.style.backColor);
@@ -105,7 +106,7 @@ void Hud(Interpreter& in) {
   }
   if (!PictureExists(in, first)) return;
   LoadPictureOrFail(in.game.PictureDir, first, d.hud);
-  if (in.game.DisplayModel == "1") {
+  if (in.game.Model() == DisplayModel::kPictureScreen) {
     d.hudPos = {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0)};
     in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
   }
@@ -114,14 +115,16 @@ void Hud(Interpreter& in) {
 // "shape=", "shape": picture or text, x, y, w, h, script, pressed picture.
 void Shape(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
+  DisplayModel model = in.game.Model();
   std::string name = Value(in, 1);
   in.Trace(name);
   if (name.empty()) return in.Trace(" <--- informe nome do shape/texto");
   int32_t x = Scaled(in, IntOr(Value(in, 2), 0));
   int32_t y = Scaled(in, IntOr(Value(in, 3), 0));
   int32_t w = 0, h = 0;
-  Bitmap* surface = model == "4" ? &MonitorOf(in).buffer : model == "1" ? &d.screenBuffer : nullptr;
+  Bitmap* surface = model == DisplayModel::kMonitor         ? &MonitorOf(in).buffer
+                    : model == DisplayModel::kPictureScreen ? &d.screenBuffer
+                                                            : nullptr;
   std::string script = Value(in, 6);
   if (IsPictureName(name)) {
     if (!PictureExists(in, name)) return in.Trace(" <--- arquivo inexistente!");
@@ -131,7 +134,7 @@ void Shape(Interpreter& in) {
     h = Scaled(in, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
     if (surface) StretchPicture(d.bufShp, *surface, {x, y, w, h}, true);
   } else {
-    FontSpec font = model == "1" ? d.screenFont : d.style.Font();
+    FontSpec font = model == DisplayModel::kPictureScreen ? d.screenFont : d.style.Font();
     TextExtent extent = d.Text().Measure(font, name);
     w = extent.width;
     h = extent.height;
@@ -159,7 +162,7 @@ void Backdrop(Interpreter& in) {
   d.backdrop.Clear();
   LoadPictureOrFail(in.game.PictureDir, name, d.backdrop);
   ++d.backdropGeneration;
-  d.layout.rectangular = in.game.Setting(93) == "*";
+  d.layout.rectangular = in.game.Setting(SettingsLine::kRectangularWindow) == "*";
   d.LayoutChanged();
   d.PicturesChanged();
 }
@@ -182,8 +185,9 @@ void Border(Interpreter& in) {
 // "imgfndtela", "imgfndfunc" (with and without "="): the picture as written, into line 89 or 109.
 void BackgroundPicture(Interpreter& in) {
   std::vector<std::string>& settings = in.game.Settings;
-  if (settings.size() < 110) settings.resize(110);
-  size_t line = StartsWith(in.CommandWord, "imgfndtela") ? 89 : 109;
+  if (settings.size() < kSettingsLines) settings.resize(kSettingsLines);
+  size_t line = StartsWith(in.CommandWord, "imgfndtela") ? SettingsLine::kPictureScreenPicture
+                                                         : SettingsLine::kPanelPicture;
   settings[line] = in.Args[1];
 }
 

@@ -19,8 +19,41 @@ namespace varneth {
 namespace {
 
 // The lines that must hold numbers when they hold anything at all.
-constexpr size_t kNumberLines[] = {11, 12, 16, 22, 23, 24, 25, 27, 28, 29, 30, 33, 36, 37, 38, 39,
-                                   42, 45, 46, 47, 48, 49, 50, 51, 52, 58, 59, 64, 65, 70, 96, 97};
+constexpr size_t kNumberLines[] = {SettingsLine::kWindowWidth,
+                                   SettingsLine::kWindowHeight,
+                                   SettingsLine::kTextFontSize,
+                                   SettingsLine::kDisplayLeft,
+                                   SettingsLine::kDisplayTop,
+                                   SettingsLine::kDisplayWidth,
+                                   SettingsLine::kDisplayHeight,
+                                   SettingsLine::kMessageLeft,
+                                   SettingsLine::kMessageTop,
+                                   SettingsLine::kMessageWidth,
+                                   SettingsLine::kMessageHeight,
+                                   SettingsLine::kMessageFontSize,
+                                   SettingsLine::kInputLeft,
+                                   SettingsLine::kInputTop,
+                                   SettingsLine::kInputWidth,
+                                   SettingsLine::kInputHeight,
+                                   SettingsLine::kInputFontSize,
+                                   SettingsLine::kPanelLeft,
+                                   SettingsLine::kPanelTop,
+                                   SettingsLine::kPanelWidth,
+                                   SettingsLine::kPanelHeight,
+                                   SettingsLine::kCanvasWidth,
+                                   SettingsLine::kCanvasHeight,
+                                   SettingsLine::kPageWidth,
+                                   SettingsLine::kPageHeight,
+                                   SettingsLine::kPictureScreenWidth,
+                                   SettingsLine::kPictureScreenHeight,
+                                   SettingsLine::kEndButtonLeft,
+                                   SettingsLine::kEndButtonTop,
+                                   SettingsLine::kEndLabelFontSize,
+                                   SettingsLine::kMapWidth,
+                                   SettingsLine::kMapHeight};
+
+// The end button's label has no style line: it reads one beyond any real settings file.
+constexpr size_t kNoStyleLine = 9999;
 
 bool Star(const GameState& game, size_t line) { return game.Setting(line) == "*"; }
 
@@ -52,12 +85,14 @@ void ResetInput(Interpreter& in) {
   Display& d = DisplayOf(in);
   const GameState& game = in.game;
   Area& input = d.layout.input;
-  PlaceFromLines(game, input, 36);
-  input.color = ColorFromTextOr(game.Setting(40), d.style.backColor);
-  input.font = FontFromLines(game, 41, 42, 43, 68, input.font);
+  PlaceFromLines(game, input, SettingsLine::kInputLeft);
+  input.color = ColorFromTextOr(game.Setting(SettingsLine::kInputColor), d.style.backColor);
+  input.font = FontFromLines(game, SettingsLine::kInputFontName, SettingsLine::kInputFontSize,
+                             SettingsLine::kInputFontColor, SettingsLine::kInputStyle, input.font);
   d.layout.inputText.clear();
-  const std::string& model = game.DisplayModel;
-  input.visible = Star(game, 44) && (model == "0" || model == "1");
+  DisplayModel model = game.Model();
+  input.visible = Star(game, SettingsLine::kInputVisible) &&
+                  (model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen);
 }
 
 // The model-3 canvas: TelMod3 at (5, 5) of the scroll box, filled with the background.
@@ -76,13 +111,15 @@ void LoadOpeningAndBackdrop(Interpreter& in) {
   Display& d = DisplayOf(in);
   const GameState& game = in.game;
   d.backdrop = Bitmap(d.layout.windowWidth, d.layout.windowHeight, d.style.backColor);
-  for (auto [line, target] : {std::pair{13, &d.opening}, std::pair{14, &d.backdrop}}) {
-    const std::string& name = game.Setting(static_cast<size_t>(line));
+  for (auto [line, target] : {std::pair{SettingsLine::kOpeningPicture, &d.opening},
+                              std::pair{SettingsLine::kBackdropPicture, &d.backdrop}}) {
+    const std::string& name = game.Setting(line);
     if (name.empty() || !PictureExists(in, name)) continue;
     // A picture that does not decode leaves the area as it was.
     (void)LoadPicture(game.PictureDir, name, *target);
   }
-  d.layout.rectangular = game.Setting(14).empty() || Star(game, 93);
+  d.layout.rectangular = game.Setting(SettingsLine::kBackdropPicture).empty() ||
+                         Star(game, SettingsLine::kRectangularWindow);
   ++d.backdropGeneration;
 }
 
@@ -90,9 +127,9 @@ void LoadEndButton(Interpreter& in) {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
   const GameState& game = in.game;
-  l.btFim.left = SettingInt(game, 64, l.btFim.left);
-  l.btFim.top = SettingInt(game, 65, l.btFim.top);
-  const std::string& name = game.Setting(66);
+  l.btFim.left = SettingInt(game, SettingsLine::kEndButtonLeft, l.btFim.left);
+  l.btFim.top = SettingInt(game, SettingsLine::kEndButtonTop, l.btFim.top);
+  const std::string& name = game.Setting(SettingsLine::kEndButtonPicture);
   l.btFimPicture = name.empty() ? std::string() : "U-" + name;
   d.endButton.Clear();
   if (!name.empty() && PictureExists(in, l.btFimPicture)) {
@@ -103,8 +140,11 @@ void LoadEndButton(Interpreter& in) {
   l.btFim.height = d.endButton.Height();
   l.lbFim.left = l.btFim.left + l.btFim.width + 2;
   l.lbFim.top = l.btFim.top + 3;
-  l.lbFim.font = FontFromLines(game, 69, 70, 71, 9999, d.style.Font());
-  if (!game.Setting(72).empty()) l.lbFimCaption = game.Setting(72);
+  l.lbFim.font =
+      FontFromLines(game, SettingsLine::kEndLabelFontName, SettingsLine::kEndLabelFontSize,
+                    SettingsLine::kEndLabelFontColor, kNoStyleLine, d.style.Font());
+  if (!game.Setting(SettingsLine::kEndLabelCaption).empty())
+    l.lbFimCaption = game.Setting(SettingsLine::kEndLabelCaption);
 }
 
 }  // namespace
@@ -142,30 +182,33 @@ int32_t SettingInt(const GameState& game, size_t line, int32_t fallback) {
 void StyleFromSettings(Interpreter& in, bool links) {
   TextStyle& s = DisplayOf(in).style;
   const GameState& game = in.game;
-  if (!game.Setting(15).empty()) s.fontName = game.Setting(15);
-  s.fontSize = SettingInt(game, 16, s.fontSize);
+  if (!game.Setting(SettingsLine::kTextFontName).empty())
+    s.fontName = game.Setting(SettingsLine::kTextFontName);
+  s.fontSize = SettingInt(game, SettingsLine::kTextFontSize, s.fontSize);
   FontSpec letters;
-  ApplyStyleLetters(game.Setting(67), letters);
+  ApplyStyleLetters(game.Setting(SettingsLine::kTextStyle), letters);
   s.bold = letters.bold;
   s.italic = letters.italic;
   s.underline = letters.underline;
-  s.backColor = ColorFromTextOr(game.Setting(18), s.backColor);
-  s.textColor = ColorFromTextOr(game.Setting(19), s.textColor);
+  s.backColor = ColorFromTextOr(game.Setting(SettingsLine::kBackColor), s.backColor);
+  s.textColor = ColorFromTextOr(game.Setting(SettingsLine::kTextColor), s.textColor);
   if (!links) return;
-  s.linkColor = ColorFromTextOr(game.Setting(20), s.linkColor);
-  s.visitedLinkColor = ColorFromTextOr(game.Setting(21), s.visitedLinkColor);
+  s.linkColor = ColorFromTextOr(game.Setting(SettingsLine::kLinkColor), s.linkColor);
+  s.visitedLinkColor =
+      ColorFromTextOr(game.Setting(SettingsLine::kVisitedLinkColor), s.visitedLinkColor);
 }
 
 void PlaceMessageBox(Interpreter& in) {
   Layout& l = DisplayOf(in).layout;
   const GameState& game = in.game;
-  int32_t left = SettingInt(game, 27, 6), top = SettingInt(game, 28, 275);
-  if (Star(game, 88)) {
+  int32_t left = SettingInt(game, SettingsLine::kMessageLeft, 6);
+  int32_t top = SettingInt(game, SettingsLine::kMessageTop, 275);
+  if (Star(game, SettingsLine::kMessageInWindow)) {
     l.msg.left = left;
     l.msg.top = top;
   } else {
-    l.msg.left = left + SettingInt(game, 22, 39);
-    l.msg.top = top + SettingInt(game, 23, 36);
+    l.msg.left = left + SettingInt(game, SettingsLine::kDisplayLeft, 39);
+    l.msg.top = top + SettingInt(game, SettingsLine::kDisplayTop, 36);
   }
 }
 
@@ -182,8 +225,8 @@ void ResetCommandPanel(Interpreter& in) {
   Display& d = DisplayOf(in);
   const GameState& game = in.game;
   Area& panel = d.layout.abok2;
-  PlaceFromLines(game, panel, 45);
-  uint32_t colour = ColorFromTextOr(game.Setting(94), d.style.backColor);
+  PlaceFromLines(game, panel, SettingsLine::kPanelLeft);
+  uint32_t colour = ColorFromTextOr(game.Setting(SettingsLine::kPanelColor), d.style.backColor);
   panel.color = colour;
   d.panelBrush = colour;
   d.panelFont = d.style.Font();
@@ -192,8 +235,9 @@ void ResetCommandPanel(Interpreter& in) {
     d.panelBuffer = Bitmap(panel.width, panel.height, colour);
   else
     d.panelBuffer.Fill(colour);
-  panel.visible = Star(game, 53);
-  if (!game.Setting(109).empty()) LoadToPanel(in, game.Setting(109));
+  panel.visible = Star(game, SettingsLine::kPanelVisible);
+  if (!game.Setting(SettingsLine::kPanelPicture).empty())
+    LoadToPanel(in, game.Setting(SettingsLine::kPanelPicture));
 }
 
 void ApplyLayout(Interpreter& in) {
@@ -207,59 +251,63 @@ void ApplyLayout(Interpreter& in) {
       throw LoadError(game.GameDir + game.GameName + ".ini, linha " + IntText(line) +
                       ": n\xE3o \xE9 um n\xFAmero (" + text + ")");
   }
-  l.windowWidth = SettingInt(game, 11, 900);
-  l.windowHeight = SettingInt(game, 12, 420);
+  l.windowWidth = SettingInt(game, SettingsLine::kWindowWidth, 900);
+  l.windowHeight = SettingInt(game, SettingsLine::kWindowHeight, 420);
   StyleFromSettings(in, true);
   LoadOpeningAndBackdrop(in);
 
-  PlaceFromLines(game, l.abok1, 22);
+  PlaceFromLines(game, l.abok1, SettingsLine::kDisplayLeft);
   l.abok1.color = d.style.backColor;
-  if (!game.Setting(26).empty()) game.DisplayModel = game.Setting(26);
+  if (!game.Setting(SettingsLine::kInitialDisplayModel).empty())
+    game.RecordDisplayModel(game.Setting(SettingsLine::kInitialDisplayModel));
 
-  l.msgMd0 = {5,
-              5,
-              l.abok1.width - 10,
-              l.abok1.height - 10,
-              true,
-              d.style.backColor,
-              FontFromLines(game, 32, 33, 34, 57, d.style.Font())};
+  l.msgMd0 = {
+      5,
+      5,
+      l.abok1.width - 10,
+      l.abok1.height - 10,
+      true,
+      d.style.backColor,
+      FontFromLines(game, SettingsLine::kMessageFontName, SettingsLine::kMessageFontSize,
+                    SettingsLine::kMessageFontColor, SettingsLine::kMessageStyle, d.style.Font())};
 
   PlaceMessageBox(in);
-  SizeFromLines(game, l.msg, 29, 30);
+  SizeFromLines(game, l.msg, SettingsLine::kMessageWidth, SettingsLine::kMessageHeight);
   l.msg.color = d.style.backColor;
   l.msg.font = d.style.Font();
-  l.msg.visible = Star(game, 35);
+  l.msg.visible = Star(game, SettingsLine::kMessageVisible);
 
-  ResizeScreen(in, SettingInt(game, 58, 596), SettingInt(game, 59, 271), d.style.backColor);
+  ResizeScreen(in, SettingInt(game, SettingsLine::kPictureScreenWidth, 596),
+               SettingInt(game, SettingsLine::kPictureScreenHeight, 271), d.style.backColor);
   d.screenFont = d.style.Font();
-  if (game.DisplayModel == "4") {
+  if (game.Model() == DisplayModel::kMonitor) {
     l.abok1.width = l.panTel.width;
     l.abok1.height = l.panTel.height;
   }
 
-  l.webB.width = SettingInt(game, 51, 596) + 20;
-  l.webB.height = SettingInt(game, 52, 323) + 4;
+  l.webB.width = SettingInt(game, SettingsLine::kPageWidth, 596) + 20;
+  l.webB.height = SettingInt(game, SettingsLine::kPageHeight, 323) + 4;
   l.webB.color = d.style.backColor;
   ShowBlankPage(in, ColorText(d.style.backColor));
 
-  SizeFromLines(game, l.sbox2, 49, 50);
+  SizeFromLines(game, l.sbox2, SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight);
   l.sbox2.color = d.style.backColor;
   ResetModel3Canvas(in, l.sbox2.width - 21, l.sbox2.height - 10);
 
-  SizeFromLines(game, l.sbc1, 96, 97);
+  SizeFromLines(game, l.sbc1, SettingsLine::kMapWidth, SettingsLine::kMapHeight);
   l.sbc1.color = d.style.backColor;
 
   ResetInput(in);
   ResetCommandPanel(in);
   LoadEndButton(in);
 
-  if (game.DisplayModel != "1") l.msg.visible = false;
+  if (game.Model() != DisplayModel::kPictureScreen) l.msg.visible = false;
   d.areas.ClearForReset();
   d.LayoutChanged();
   d.PicturesChanged();
 }
 
-void SetDisplayModel(Interpreter& in, const std::string& model, const std::string& designWidth,
+void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::string& designWidth,
                      const std::string& designHeight, const std::string& barColor) {
   Display& d = DisplayOf(in);
   MonitorState& m = MonitorOf(in);
@@ -268,50 +316,52 @@ void SetDisplayModel(Interpreter& in, const std::string& model, const std::strin
   l.inputText.clear();
   d.areas.ClearForReset();
   m.scale = 1.0;
-  game.DisplayModel = model;
-  l.abok2.visible = Star(game, 53);
+  game.RecordDisplayModel(modelText);
+  DisplayModel model = game.Model();
+  l.abok2.visible = Star(game, SettingsLine::kPanelVisible);
   // Leaving model "4" brings the main window back, or the game would have no window at all.
-  if (model != "4") {
+  if (model != DisplayModel::kMonitor) {
     l.monitorVisible = false;
     l.mainVisible = true;
   }
   d.mapShown = false;
 
-  if (model == "0") {
+  if (model == DisplayModel::kTypedText) {
     l.page = DisplayPage::k0;
-    l.input.visible = Star(game, 44);
-    SizeFromLines(game, l.abok1, 24, 25);
+    l.input.visible = Star(game, SettingsLine::kInputVisible);
+    SizeFromLines(game, l.abok1, SettingsLine::kDisplayWidth, SettingsLine::kDisplayHeight);
     l.msgMd0Text.clear();
     l.msgMd0.color = d.style.backColor;
-    d.textEffect = game.Setting(92);
+    d.textEffect = game.Setting(SettingsLine::kTextEffect);
     l.msg.visible = false;
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     d.screenBrush = d.style.backColor;
     d.screenBuffer.Fill(d.style.backColor);
-    l.msg.visible = Star(game, 35);
-    l.input.visible = Star(game, 44);
-    SizeFromLines(game, l.abok1, 58, 59);
+    l.msg.visible = Star(game, SettingsLine::kMessageVisible);
+    l.input.visible = Star(game, SettingsLine::kInputVisible);
+    SizeFromLines(game, l.abok1, SettingsLine::kPictureScreenWidth,
+                  SettingsLine::kPictureScreenHeight);
     l.msgText.clear();
     l.page = DisplayPage::k1;
-  } else if (model == "2") {
+  } else if (model == DisplayModel::kHtmlPage) {
     ShowBlankPage(in, ColorText(d.style.backColor));
     l.page = DisplayPage::k2;
     l.input.visible = false;
-    SizeFromLines(game, l.abok1, 51, 52);
+    SizeFromLines(game, l.abok1, SettingsLine::kPageWidth, SettingsLine::kPageHeight);
     l.webB.width = l.abok1.width + 20;
     l.webB.height = l.abok1.height + 4;
     StartHtmlPage(in);
     l.msg.visible = false;
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     l.input.visible = false;
     l.page = DisplayPage::k3;
-    SizeFromLines(game, l.abok1, 49, 50);
+    SizeFromLines(game, l.abok1, SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight);
     l.sbox2.color = d.style.backColor;
     l.sbox2.width = l.abok1.width;
     l.sbox2.height = l.abok1.height;
     ResetModel3Canvas(in, l.abok1.width - 18, l.abok1.height - 10);
     l.msg.visible = false;
-  } else if (model == "4") {
+  } else if (model == DisplayModel::kMonitor) {
     m.designWidth = IntOr(designWidth.empty() ? "640" : designWidth, 640);
     m.designHeight = IntOr(designHeight.empty() ? "420" : designHeight, 420);
     if (m.designWidth <= 0) m.designWidth = 640;
@@ -354,43 +404,48 @@ void ScriptStartReset(Interpreter& in) {
   MonitorOf(in).captionText.clear();
   d.areas.ClearForReset();
   l.telaCursor = 0;
-  if (game.DisplayModel == "4" || !d.autoClear) return d.LayoutChanged();
+  if (game.Model() == DisplayModel::kMonitor || !d.autoClear) return d.LayoutChanged();
 
   switch (l.page) {
     case DisplayPage::k0:
-      SizeFromLines(game, l.abok1, 24, 25);
+      SizeFromLines(game, l.abok1, SettingsLine::kDisplayWidth, SettingsLine::kDisplayHeight);
       if (d.textEffect != "scrollup") l.msgMd0Text.clear();
       l.msgMd0.width = l.abok1.width - 10;
       l.msgMd0.height = l.abok1.height - 10;
       l.msgMd0.color = d.style.backColor;
-      l.msgMd0.font = FontFromLines(game, 32, 33, 34, 57, l.msgMd0.font);
-      d.textEffect = game.Setting(92);
+      l.msgMd0.font = FontFromLines(game, SettingsLine::kMessageFontName,
+                                    SettingsLine::kMessageFontSize, SettingsLine::kMessageFontColor,
+                                    SettingsLine::kMessageStyle, l.msgMd0.font);
+      d.textEffect = game.Setting(SettingsLine::kTextEffect);
       l.msg.visible = false;
       break;
     case DisplayPage::k1:
       l.msgText.clear();
       PlaceMessageBox(in);
-      SizeFromLines(game, l.msg, 29, 30);
-      l.msg.color = ColorFromTextOr(game.Setting(31), d.style.backColor);
-      l.msg.font = FontFromLines(game, 32, 33, 34, 57, l.msg.font);
-      l.msg.visible = Star(game, 35);
-      SizeFromLines(game, l.abok1, 24, 25);
+      SizeFromLines(game, l.msg, SettingsLine::kMessageWidth, SettingsLine::kMessageHeight);
+      l.msg.color = ColorFromTextOr(game.Setting(SettingsLine::kMessageColor), d.style.backColor);
+      l.msg.font =
+          FontFromLines(game, SettingsLine::kMessageFontName, SettingsLine::kMessageFontSize,
+                        SettingsLine::kMessageFontColor, SettingsLine::kMessageStyle, l.msg.font);
+      l.msg.visible = Star(game, SettingsLine::kMessageVisible);
+      SizeFromLines(game, l.abok1, SettingsLine::kDisplayWidth, SettingsLine::kDisplayHeight);
       d.screenBrush = d.style.backColor;
       d.screenFont = l.msg.font;
-      if (!game.Setting(89).empty()) LoadToScreen(in, game.Setting(89));
+      if (!game.Setting(SettingsLine::kPictureScreenPicture).empty())
+        LoadToScreen(in, game.Setting(SettingsLine::kPictureScreenPicture));
       break;
     case DisplayPage::k2:
       l.input.visible = false;
       l.msg.visible = false;
-      SizeFromLines(game, l.abok1, 51, 52);
+      SizeFromLines(game, l.abok1, SettingsLine::kPageWidth, SettingsLine::kPageHeight);
       StartHtmlPage(in);
       break;
     case DisplayPage::k3: {
       l.input.visible = false;
       l.msg.visible = false;
-      SizeFromLines(game, l.abok1, 49, 50);
-      ResetModel3Canvas(in, SettingInt(game, 49, l.sbox2.width) - 21,
-                        SettingInt(game, 50, l.sbox2.height) - 10);
+      SizeFromLines(game, l.abok1, SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight);
+      ResetModel3Canvas(in, SettingInt(game, SettingsLine::kCanvasWidth, l.sbox2.width) - 21,
+                        SettingInt(game, SettingsLine::kCanvasHeight, l.sbox2.height) - 10);
       break;
     }
     default:

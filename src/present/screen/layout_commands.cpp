@@ -18,10 +18,10 @@ void SwitchModel(Interpreter& in) {
   std::string model = Value(in, 1);
   d.layout.inputText.clear();
   d.areas.ClearForReset();
-  if (in.CommandWord == "modo=" && model == in.game.DisplayModel) {
+  if (in.CommandWord == "modo=" && model == in.game.DisplayModelText()) {
     // The Monitor stays as it is laid out, so it keeps its scale: at 1.0 everything drawn
     // afterwards would shrink into its top-left corner.
-    if (model != "4") MonitorOf(in).scale = 1.0;
+    if (in.game.Model() != DisplayModel::kMonitor) MonitorOf(in).scale = 1.0;
     return d.LayoutChanged();
   }
   MonitorOf(in).scale = 1.0;

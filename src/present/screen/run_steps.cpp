@@ -31,15 +31,15 @@ void ResetTextLayout(Interpreter& in) {
 // The Monitor of model "4" covers the screen and keeps the front.
 void BringMainWindowToFront(Interpreter& in) {
   Display& d = DisplayOf(in);
-  if (in.game.DisplayModel != "4" && d.view) d.view->RaiseMainWindow();
+  if (in.game.Model() != DisplayModel::kMonitor && d.view) d.view->RaiseMainWindow();
 }
 
 void RefreshScreens(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
+  DisplayModel model = in.game.Model();
   if (d.hudShown) DrawPicture(d.hud, d.screenBuffer, d.hudPos.x, d.hudPos.y, true);
-  if (model == "1") d.tela = d.screenBuffer;
-  if (model == "4") {
+  if (model == DisplayModel::kPictureScreen) d.tela = d.screenBuffer;
+  if (model == DisplayModel::kMonitor) {
     MonitorState& m = MonitorOf(in);
     m.picture = m.buffer;
   }
@@ -49,13 +49,15 @@ void RefreshScreens(Interpreter& in) {
 
 void UpdateAfterRun(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
-  if ((model == "0" || model == "1") && d.layout.input.visible && d.view) d.view->FocusInput();
-  if (model == "3") {
+  DisplayModel model = in.game.Model();
+  if ((model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen) &&
+      d.layout.input.visible && d.view)
+    d.view->FocusInput();
+  if (model == DisplayModel::kCanvas) {
     d.tela3 = d.telMod3;
     d.PicturesChanged();
   }
-  if (model == "2") CloseAndShowPage(in);
+  if (model == DisplayModel::kHtmlPage) CloseAndShowPage(in);
   d.TextChanged();
 }
 

@@ -254,15 +254,15 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
 
 void ShowBlockText(Interpreter& in, const std::string& text) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
-  if (model == "0") {
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText) {
     WriteToMemo0(in, text);
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     d.layout.msgText += text;
     d.TextChanged();
-  } else if (model == "2") {
+  } else if (model == DisplayModel::kHtmlPage) {
     HtmlFromText(in, text);
-  } else if (model == "3" || model == "4") {
+  } else if (model == DisplayModel::kCanvas || model == DisplayModel::kMonitor) {
     if (!d.memo3.empty()) d.memo3 += "\r\n";
     d.memo3 += text;
   }

@@ -37,7 +37,7 @@ void Font(Interpreter& in) {
 void FontFace(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string name = Value(in, 1);
-  if (name.empty()) name = in.game.Setting(15);
+  if (name.empty()) name = in.game.Setting(SettingsLine::kTextFontName);
   in.Trace(name);
   d.style.fontName = name;
   d.layout.msgMd0.font.name = name;
@@ -49,7 +49,7 @@ void FontFace(Interpreter& in) {
 void FontSize(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string text = Value(in, 1);
-  int32_t size = IntOr(text, SettingInt(in.game, 16, d.style.fontSize));
+  int32_t size = IntOr(text, SettingInt(in.game, SettingsLine::kTextFontSize, d.style.fontSize));
   in.Trace(IntText(size));
   d.style.fontSize = size;
   d.layout.msgMd0.font.size = size;
@@ -77,23 +77,26 @@ void FontStyle(Interpreter& in) {
 void Colour(Interpreter& in) {
   Display& d = DisplayOf(in);
   const std::string& word = in.CommandWord;
-  size_t line = word == "cortxt=" ? 19 : word == "corfnd=" ? 18 : word == "corlnk=" ? 20 : 21;
+  size_t line = word == "cortxt="   ? SettingsLine::kTextColor
+                : word == "corfnd=" ? SettingsLine::kBackColor
+                : word == "corlnk=" ? SettingsLine::kLinkColor
+                                    : SettingsLine::kVisitedLinkColor;
   std::string text = Value(in, 1);
   if (text.empty()) text = in.game.Setting(line);
   in.Trace(text);
   if (text.empty()) return;
   uint32_t colour = ColorFromText(text);
-  if (line == 19) {
+  if (line == SettingsLine::kTextColor) {
     d.style.textColor = colour;
     for (FontSpec* font : {&d.layout.msgMd0.font, &d.layout.msg.font, &d.screenFont, &d.telMod3Font,
                            &MonitorOf(in).font})
       font->color = colour;
-  } else if (line == 18) {
+  } else if (line == SettingsLine::kBackColor) {
     d.style.backColor = colour;
     d.layout.msgMd0.color = colour;
     d.layout.msg.color = colour;
     d.screenBrush = colour;
-  } else if (line == 20) {
+  } else if (line == SettingsLine::kLinkColor) {
     d.style.linkColor = colour;
   } else {
     d.style.visitedLinkColor = colour;

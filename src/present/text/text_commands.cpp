@@ -23,21 +23,21 @@ void Message(Interpreter& in) {
   in.Trace(text.substr(0, 5) + "...");
   if (text.empty() && !add) in.Trace("<-Falta texto!!!");
   text = in.ExpandAllMarkup(text);
-  const std::string& model = in.game.DisplayModel;
-  if (model == "0") {
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText) {
     WriteToMemo0(in, text);
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     if (add)
       d.layout.msgText += text;
     else
       d.layout.msgText = text;
     d.TextChanged();
-  } else if (model == "2") {
+  } else if (model == DisplayModel::kHtmlPage) {
     if (add)
       AddPageLine(in, text);
     else
       HtmlFromText(in, text);
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     SetModel3Font(d);
     if (!add) d.Text().Draw(d.telMod3, d.pictureStackX, d.pictureStackY, d.telMod3Font, text);
   }
@@ -46,16 +46,16 @@ void Message(Interpreter& in) {
 // "clearmsg": the model's message area emptied.
 void ClearMessage(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
-  if (model == "0") {
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText) {
     d.layout.msgMd0Text.clear();
     d.TextChanged();
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     d.layout.msgText.clear();
     d.TextChanged();
-  } else if (model == "2") {
+  } else if (model == DisplayModel::kHtmlPage) {
     StartHtmlPage(in);
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     d.memo3.clear();
   }
 }
@@ -63,15 +63,15 @@ void ClearMessage(Interpreter& in) {
 // "linefeed": a line break in the model's message area.
 void LineFeed(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
-  if (model == "0") {
+  DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText) {
     WriteToMemo0(in, "\r\n");
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     d.layout.msgText += "\r\n";
     d.TextChanged();
-  } else if (model == "2") {
+  } else if (model == DisplayModel::kHtmlPage) {
     AddPageLine(in, "<br>");
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     int32_t size = d.telMod3Font.size;
     d.pictureStackY += size + size / 2;
   }
@@ -80,7 +80,7 @@ void LineFeed(Interpreter& in) {
 // "lnfeed=": pixels (empty: 10); model "3" only, the canvas grows to hold the new position.
 void PixelFeed(Interpreter& in) {
   Display& d = DisplayOf(in);
-  if (in.game.DisplayModel != "3") return;
+  if (in.game.Model() != DisplayModel::kCanvas) return;
   std::string text = Value(in, 1);
   d.pictureStackY += IntOr(text.empty() ? "10" : text, 0);
   if (d.pictureStackY > d.telMod3.Height())
@@ -90,7 +90,7 @@ void PixelFeed(Interpreter& in) {
 // "postxt=", "postxt": left, top ("$" or empty: unchanged); model "3" only.
 void WritingPosition(Interpreter& in) {
   Display& d = DisplayOf(in);
-  if (in.game.DisplayModel != "3") return in.Trace(" <--- n\xE3o est\xE1 no modo 3");
+  if (in.game.Model() != DisplayModel::kCanvas) return in.Trace(" <--- n\xE3o est\xE1 no modo 3");
   std::string x = Value(in, 1), y = Value(in, 2);
   if (!x.empty() && x != "$") d.pictureStackX = IntOr(x, 0);
   if (!y.empty() && y != "$") d.pictureStackY = IntOr(y, 0);
@@ -111,13 +111,13 @@ std::string LettersOf(const FontSpec& font) {
 // "print" and its relatives: text, left, top, width, height, colour, style, background, size.
 void Print(Interpreter& in) {
   Display& d = DisplayOf(in);
-  const std::string& model = in.game.DisplayModel;
+  DisplayModel model = in.game.Model();
   std::string text = in.Args[1] == "$" ? "$" : Value(in, 1);
   if (text != "$") text = in.ExpandAllMarkup(text);
   in.Trace(text.substr(0, 5));
 
   std::string leftText = Value(in, 2), topText = Value(in, 3);
-  if (model == "1") {
+  if (model == DisplayModel::kPictureScreen) {
     if (leftText.empty()) leftText = "0";
     if (topText.empty()) topText = "0";
   }
@@ -126,7 +126,7 @@ void Print(Interpreter& in) {
 
   std::string widthText = Value(in, 4), heightText = Value(in, 5);
   int32_t width = 0, height = 0;
-  if (model == "4") {
+  if (model == DisplayModel::kMonitor) {
     const MonitorState& m = MonitorOf(in);
     width = IntOr(widthText, m.designWidth);
     height = IntOr(heightText, m.designHeight);
@@ -135,7 +135,7 @@ void Print(Interpreter& in) {
     top = scaled(top);
     width = scaled(width);
     height = scaled(height);
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     width = widthText.empty() ? d.telMod3.Width() - d.pictureStackX
                               : IntOr(widthText, d.telMod3.Width());
     height = heightText.empty() ? d.telMod3.Height() - d.pictureStackY
@@ -153,9 +153,9 @@ void Print(Interpreter& in) {
   if (colour.empty()) colour = ColorText(d.style.textColor);
   std::string letters = Value(in, 7);
   if (letters.empty()) {
-    const FontSpec& font = model == "3"   ? d.telMod3Font
-                           : model == "4" ? MonitorOf(in).font
-                                          : d.screenFont;
+    const FontSpec& font = model == DisplayModel::kCanvas    ? d.telMod3Font
+                           : model == DisplayModel::kMonitor ? MonitorOf(in).font
+                                                             : d.screenFont;
     letters = LettersOf(font);
   }
   std::string background = Value(in, 8);
@@ -163,7 +163,7 @@ void Print(Interpreter& in) {
   in.Trace("," + colour + "," + letters + "," + background + "," + IntText(size));
 
   WrappedText w{text, colour, Canvas::kScreen, size, height, width, top, left, background, letters};
-  if (model == "4") {
+  if (model == DisplayModel::kMonitor) {
     // The Monitor writes in the text style; the colours above only reach the trace.
     MonitorState& m = MonitorOf(in);
     m.textLeft = left;
@@ -171,10 +171,10 @@ void Print(Interpreter& in) {
     m.textWidth = width;
     m.textHeight = height;
     MonitorPrint(in, text);
-  } else if (model == "3") {
+  } else if (model == DisplayModel::kCanvas) {
     w.target = Canvas::kModel3;
     DrawWrappedText(in, w);
-  } else if (model == "1") {
+  } else if (model == DisplayModel::kPictureScreen) {
     d.memo3 = d.layout.msgText;
     DrawWrappedText(in, w);
   }
@@ -192,9 +192,9 @@ void Caption(Interpreter& in) {
   for (int i = 0; i < 4; ++i) n[i] = IntOr(Value(in, 2 + i), 0);
   in.Trace(text + "," + IntText(n[0]) + "," + IntText(n[1]) + "," + IntText(n[2]) + "," +
            IntText(n[3]));
-  const std::string& model = in.game.DisplayModel;
-  if (model != "1" && model != "4") return;
-  bool monitor = model == "4";
+  DisplayModel model = in.game.Model();
+  if (model != DisplayModel::kPictureScreen && model != DisplayModel::kMonitor) return;
+  bool monitor = model == DisplayModel::kMonitor;
   MonitorState& m = MonitorOf(in);
   Area& legda = monitor ? m.legda : l.legda;
   Area& sombra = monitor ? m.sombra : l.sombra;
@@ -233,7 +233,7 @@ void Caption(Interpreter& in) {
 void ClearText(Interpreter& in) {
   Display& d = DisplayOf(in);
   d.memo3.clear();
-  if (in.game.DisplayModel == "1") {
+  if (in.game.Model() == DisplayModel::kPictureScreen) {
     d.layout.msgText.clear();
     d.TextChanged();
   }
@@ -247,7 +247,7 @@ uint32_t ColourOr(const std::string& text, uint32_t fallback) {
 void ClearPictureScreen(Interpreter& in) {
   Display& d = DisplayOf(in);
   uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
-  if (in.game.DisplayModel == "4") {
+  if (in.game.Model() == DisplayModel::kMonitor) {
     MonitorState& m = MonitorOf(in);
     m.font = d.style.Font();
     m.font.size = static_cast<int32_t>(d.style.fontSize * m.scale);
@@ -275,7 +275,7 @@ Rect RectOf(Interpreter& in, int32_t width, int32_t height) {
 void ClearScreenBuffer(Interpreter& in) {
   Display& d = DisplayOf(in);
   uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
-  if (in.game.DisplayModel == "4") return MonitorOf(in).buffer.Fill(colour);
+  if (in.game.Model() == DisplayModel::kMonitor) return MonitorOf(in).buffer.Fill(colour);
   FillRect(d.screenBuffer, RectOf(in, d.layout.panTel.width, d.layout.panTel.height), colour);
 }
 
@@ -291,7 +291,7 @@ void ClearBackdrop(Interpreter& in) {
 void ClearPanel(Interpreter& in) {
   Display& d = DisplayOf(in);
   std::string text = Value(in, 1);
-  uint32_t panelColour = ColourOr(in.game.Setting(94), d.style.backColor);
+  uint32_t panelColour = ColourOr(in.game.Setting(SettingsLine::kPanelColor), d.style.backColor);
   if (text == "now") {
     d.panelBuffer.Fill(panelColour);
     d.telCmd.Fill(panelColour);

@@ -112,7 +112,7 @@ void SurfaceInput::DragWindow(QPoint global) {
 
 bool SurfaceInput::EndButton(QEvent* event) {
   Display& d = DisplayOf(in_);
-  const std::string& name = in_.game.Setting(66);
+  const std::string& name = in_.game.Setting(SettingsLine::kEndButtonPicture);
   auto show = [&](const char* prefix) {
     if (name.empty()) return;
     in_.RunGuarded([&] { LoadPictureOrFail(in_.game.PictureDir, prefix + name, d.endButton); });

@@ -61,7 +61,7 @@ TEST(ClickAreasTest, HitTestFindsTheLastActiveRecordWithEdgesInside) {
 class SurfaceClickTest : public PresentFixture {
  protected:
   SurfaceClickTest() {
-    game.Settings[53] = "*";
+    game.Settings[SettingsLine::kPanelVisible] = "*";
     LoadLayout();
     WritePicture("pedra.bmp", 20, 10, Rgb(100, 100, 100));
     WritePicture("pedra_d.bmp", 20, 10, Rgb(200, 0, 0));

@@ -13,13 +13,13 @@ namespace {
 class HtmlPageTest : public PresentFixture {
  protected:
   HtmlPageTest() {
-    game.Settings[15] = "Arial";
-    game.Settings[16] = "12";
-    game.Settings[18] = "000000";
-    game.Settings[19] = "FFFFFF";
-    game.Settings[20] = "00FF00";
-    game.Settings[21] = "FF0000";
-    game.Settings[26] = "2";
+    game.Settings[SettingsLine::kTextFontName] = "Arial";
+    game.Settings[SettingsLine::kTextFontSize] = "12";
+    game.Settings[SettingsLine::kBackColor] = "000000";
+    game.Settings[SettingsLine::kTextColor] = "FFFFFF";
+    game.Settings[SettingsLine::kLinkColor] = "00FF00";
+    game.Settings[SettingsLine::kVisitedLinkColor] = "FF0000";
+    game.Settings[SettingsLine::kInitialDisplayModel] = "2";
   }
   // The lines the page gained since `from`.
   Strings Since(size_t from) {
@@ -29,7 +29,7 @@ class HtmlPageTest : public PresentFixture {
 };
 
 TEST_F(HtmlPageTest, TheHeaderAndTheClosingLinesFollowTheTemplates) {
-  game.Settings[67] = "BI";
+  game.Settings[SettingsLine::kTextStyle] = "BI";
   LoadLayout();
   EXPECT_EQ(D().htmlPage,
             (Strings{"<!DOCTYPE html>", "<head>", "<title>Varneth: jogo</title>",
@@ -170,7 +170,7 @@ TEST_F(HtmlPageTest, DirectivesOfTextBlocks) {
       {"#251", ""},
       {"#xyz", ""},
   };
-  game.DisplayModel = "2";
+  game.RecordDisplayModel("2");
   for (const DirectiveCase& c : cases) {
     SCOPED_TRACE(c.piece);
     shown.clear();

@@ -38,11 +38,11 @@ TEST(UpperCaseCommandTest, TheFirstThreeWordsStandAloneAndTheFourthTakesTheRest)
 class TypedCommandTest : public PresentFixture {
  protected:
   TypedCommandTest() {
-    game.Settings[17] = "comandos";
-    game.Settings[73] = "Como?";
-    game.Settings[74] = "Talvez:";
-    game.Settings[75] = "naoentendi";
-    game.Settings[76] = "invent\xE1rio";
+    game.Settings[SettingsLine::kCommandDictionary] = "comandos";
+    game.Settings[SettingsLine::kUnknownCommandMessage] = "Como?";
+    game.Settings[SettingsLine::kSuggestionsHeading] = "Talvez:";
+    game.Settings[SettingsLine::kUnknownCommandScript] = "naoentendi";
+    game.Settings[SettingsLine::kF1Command] = "invent\xE1rio";
     LoadLayout();
     game.CommandDictionary = "comandos";
     WriteScript("comandos",

@@ -12,9 +12,9 @@ constexpr uint32_t kMagentaPixel = Rgb(255, 0, 255);
 class PictureCommandsTest : public PresentFixture {
  protected:
   PictureCommandsTest() {
-    game.Settings[58] = "100";
-    game.Settings[59] = "50";
-    game.Settings[18] = "000000";
+    game.Settings[SettingsLine::kPictureScreenWidth] = "100";
+    game.Settings[SettingsLine::kPictureScreenHeight] = "50";
+    game.Settings[SettingsLine::kBackColor] = "000000";
     LoadLayout();
     WritePicture("cena.bmp", 10, 5, Rgb(0, 0, 200));
     WriteScript("alvo", "");
@@ -130,7 +130,7 @@ TEST_F(PictureCommandsTest, BackdropFrameAndBackgroundPictures) {
   std::vector<Rect> outline = OutlineOf(d.backdrop);
   ASSERT_EQ(outline.size(), 20u);
   EXPECT_EQ(outline[0], (Rect{1, 0, 29, 1}));
-  game.Settings[93] = "*";
+  game.Settings[SettingsLine::kRectangularWindow] = "*";
   Execute("painel fundo.bmp");
   EXPECT_TRUE(d.layout.rectangular);
   EXPECT_EQ(TraceOf("painel"), " <--- n\xE3o informou o nome do arquivo");
@@ -146,7 +146,7 @@ TEST_F(PictureCommandsTest, BackdropFrameAndBackgroundPictures) {
   WritePicture("f.bmp", 3, 3, Rgb(1, 2, 3));
   game.Registers[1] = "x";
   Execute("imgfndtela $1");
-  EXPECT_EQ(game.Settings[89], "$1");
+  EXPECT_EQ(game.Settings[SettingsLine::kPictureScreenPicture], "$1");
   Execute("imgfndtela f.bmp");
   WriteScript("vazio", "");
   Run("vazio");

@@ -100,12 +100,12 @@ TEST_F(LayoutTest, EveryAreaTakesItsSettingsLines) {
 }
 
 TEST_F(LayoutTest, ALayoutLineThatIsNotANumberFailsTheLoad) {
-  game.Settings[47] = "largo";
+  game.Settings[SettingsLine::kPanelWidth] = "largo";
   EXPECT_THROW(ApplyLayout(in), LoadError);
 }
 
 TEST_F(LayoutTest, ModelSwitches) {
-  game.Settings[53] = "*";
+  game.Settings[SettingsLine::kPanelVisible] = "*";
   WritePicture("a.bmp", 10, 10, Rgb(1, 2, 3));
   LoadLayout();
   Display& d = D();
@@ -120,8 +120,8 @@ TEST_F(LayoutTest, ModelSwitches) {
   Execute("mode= 1");
   EXPECT_EQ(d.screenBuffer.Pixel(0, 0), d.style.backColor);
 
-  game.Settings[49] = "400";
-  game.Settings[50] = "300";
+  game.Settings[SettingsLine::kCanvasWidth] = "400";
+  game.Settings[SettingsLine::kCanvasHeight] = "300";
   Execute("modo= 3");
   EXPECT_EQ(d.layout.page, DisplayPage::k3);
   EXPECT_EQ(d.telMod3.Width(), 382);
@@ -143,14 +143,15 @@ TEST_F(LayoutTest, ModelSwitches) {
   EXPECT_FALSE(d.layout.monitorVisible);
   EXPECT_EQ(m.scale, 1.0);
   Execute("modo= 7");  // recorded, no page change
-  EXPECT_EQ(game.DisplayModel, "7");
+  EXPECT_EQ(game.DisplayModelText(), "7");
+  EXPECT_EQ(game.Model(), DisplayModel::kOther);
   EXPECT_EQ(d.layout.page, DisplayPage::k0);
 }
 
 TEST_F(LayoutTest, AFreshRunResetsStyleCaptionsAreasAndPanel) {
-  game.Settings[19] = "FFFF00";
-  game.Settings[53] = "*";
-  game.Settings[94] = "0000FF";
+  game.Settings[SettingsLine::kTextColor] = "FFFF00";
+  game.Settings[SettingsLine::kPanelVisible] = "*";
+  game.Settings[SettingsLine::kPanelColor] = "0000FF";
   WritePicture("a.bmp", 10, 10, Rgb(1, 2, 3));
   WritePicture("fundo.bmp", 4, 4, Rgb(7, 7, 7));
   LoadLayout();

@@ -20,7 +20,7 @@ class MemoWatcher : public DisplayView {
 class MemoWriterTest : public PresentFixture {
  protected:
   MemoWriterTest() {
-    game.Settings[26] = "0";
+    game.Settings[SettingsLine::kInitialDisplayModel] = "0";
     LoadLayout();
     // Four lines of a 10-point font (15 pixels each) fit; with the estimating painter a text is
     // 6 pixels a character and 1 more, so a line holds 9 characters (68 less 8 of margin).

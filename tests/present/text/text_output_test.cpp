@@ -32,7 +32,7 @@ TEST_F(TextOutputTest, MessagesInModel1JoinWithoutSeparatorsAndTraceTheirStart) 
 }
 
 TEST_F(TextOutputTest, EachModelPutsMessagesInItsOwnPlace) {
-  game.Settings[26] = "0";
+  game.Settings[SettingsLine::kInitialDisplayModel] = "0";
   LoadLayout();
   Execute("msg= a");
   Execute("msg= b");
@@ -55,8 +55,8 @@ TEST_F(TextOutputTest, EachModelPutsMessagesInItsOwnPlace) {
 }
 
 TEST_F(TextOutputTest, StyleCommandsTraceAndSetTheStyle) {
-  game.Settings[15] = "Tahoma";
-  game.Settings[16] = "10";
+  game.Settings[SettingsLine::kTextFontName] = "Tahoma";
+  game.Settings[SettingsLine::kTextFontSize] = "10";
   LoadLayout();
   EXPECT_EQ(Lines("fonte= Arial,14,FF8000,x\nfntface=\nentrelinha= 22\nszelink= q"),
             (Strings{"   0: fonte= Arial,14,FF8000,bold,normal,normal", "   1: fntface= Tahoma",
@@ -125,7 +125,7 @@ TEST_F(TextOutputTest, InlineLinksBecomeAreasThatCoverTheirLabels) {
 }
 
 TEST_F(TextOutputTest, Model3WritingPositionAndLinksFollowOneAnother) {
-  game.Settings[26] = "3";
+  game.Settings[SettingsLine::kInitialDisplayModel] = "3";
   WritePicture("a.bmp", 30, 20, Rgb(9, 9, 9));
   LoadLayout();
   EXPECT_EQ(Lines("postxt= 5,7\nlnfeed=\nlinktel= a.bmp,um\nlinktel= a.bmp,dois"),
