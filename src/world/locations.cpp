@@ -141,19 +141,20 @@ void RunExit(Interpreter& in, ExitIndex exit) {
 void RegisterLocationCommands(Dispatcher& d) {
   d.Register({"local=",
               {"local=", "local==", "setpos=", "setloc=", "posic=", "setpos", "setloc", "posic"},
-              SetLocation});
-  CommandFamily setters{"norte=", {}, SetExitScript};
+              SetLocation,
+              "s"});
+  CommandFamily setters{"norte=", {}, SetExitScript, "s"};
   for (const ExitWords& e : kExits) {
     setters.keywords.emplace_back(e.setter);
     setters.keywords.emplace_back(e.alias);
   }
   d.Register(std::move(setters));
-  d.Register({"cleardir", {"cleardir"}, ClearExits});
-  d.Register({"getdir", {"getdir"}, GetExit});
-  d.Register({"ifdir=", {"ifdir="}, ExitButton});
-  d.Register({"ifnor", {"ifnor", "ifsul", "ifles", "ifoes"}, IfExitExecute});
-  d.Register({"ifloc=", {"ifloc=", "ifpos="}, IfLocation});
-  d.Register({"ifloc#", {"ifloc#", "ifpos#"}, IfNotLocation});
+  d.Register({"cleardir", {"cleardir"}, ClearExits, ""});
+  d.Register({"getdir", {"getdir"}, GetExit, "nv"});
+  d.Register({"ifdir=", {"ifdir="}, ExitButton, "vtvvvvvpf"});
+  d.Register({"ifnor", {"ifnor", "ifsul", "ifles", "ifoes"}, IfExitExecute, "c*"});
+  d.Register({"ifloc=", {"ifloc=", "ifpos="}, IfLocation, "sl"});
+  d.Register({"ifloc#", {"ifloc#", "ifpos#"}, IfNotLocation, "sl"});
 }
 
 }  // namespace varneth

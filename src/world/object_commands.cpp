@@ -270,25 +270,30 @@ void RegisterObjectCommands(Dispatcher& d) {
   d.Register({"getobj=",
               {"getobj=", "getnomobj=", "getdscobj=", "getlocobj=", "getshpobj=", "gettagobj=",
                "gettag1obj=", "getta2gobj=", "gettag3obj="},
-              GetProperty});
+              GetProperty,
+              "rv",
+              {{"getobj=", "rvv"}}});
   d.Register({"setobj=",
               {"setobj=", "setnomobj=", "setdscobj=", "setlocobj=", "setshpobj=", "settagobj=",
                "settag1obj=", "settag2obj=", "settag3obj="},
-              SetProperty});
-  d.Register({"pegobj", {"pegobj", "pegobj=", "pegaobj", "pegaobj=", "getobj"}, TakeObject});
-  d.Register({"soltaobj", {"soltaobj", "soltaobj=", "dropobj"}, DropObject});
-  d.Register({"poeobj", {"poeobj", "poeobj=", "criaobj"}, PlaceObject});
-  d.Register({"tiratudo", {"tiratudo", "poetudo", "putall"}, MoveAll});
-  d.Register({"ifobj=", {"ifobj=", "ifobj#"}, IfObjectAt});
-  d.Register({"tem?", {"tem?"}, IfCarriedAny});
-  d.Register({"temos?", {"temos?", "have?"}, IfCarried});
-  d.Register({"aquitem?", {"aquitem?", "objhere?"}, IfHereAny});
-  d.Register({"conta", {"conta", "count"}, Count});
-  d.Register({"lstobj", {"lstobj", "lstobj=", "listobj", "listobj="}, ListDescriptions});
-  d.Register({"lstobjlnk", {"lstobjlnk", "lstobjlnk=", "listobjlink", "listobjlink="}, ListLinks});
-  d.Register({"objeto=", {"objeto=", "object="}, SetCurrentObject});
-  d.Register({"getultobj=", {"getultobj=", "lastobj="}, GetCurrentObject});
-  d.Register({"listaobjetos", {"listaobjetos"}, PreloadObjectPictures});
+              SetProperty,
+              "vv",
+              {{"setobj=", "vvv"}}});
+  d.Register({"pegobj", {"pegobj", "pegobj=", "pegaobj", "pegaobj=", "getobj"}, TakeObject, "v"});
+  d.Register({"soltaobj", {"soltaobj", "soltaobj=", "dropobj"}, DropObject, "v"});
+  d.Register({"poeobj", {"poeobj", "poeobj=", "criaobj"}, PlaceObject, "vv"});
+  d.Register({"tiratudo", {"tiratudo", "poetudo", "putall"}, MoveAll, "vv"});
+  d.Register({"ifobj=", {"ifobj=", "ifobj#"}, IfObjectAt, "vvl"});
+  d.Register({"tem?", {"tem?"}, IfCarriedAny, "vl"});
+  d.Register({"temos?", {"temos?", "have?"}, IfCarried, "vl"});
+  d.Register({"aquitem?", {"aquitem?", "objhere?"}, IfHereAny, "vl"});
+  d.Register({"conta", {"conta", "count"}, Count, "vr"});
+  d.Register({"lstobj", {"lstobj", "lstobj=", "listobj", "listobj="}, ListDescriptions, "rv"});
+  d.Register(
+      {"lstobjlnk", {"lstobjlnk", "lstobjlnk=", "listobjlink", "listobjlink="}, ListLinks, "rv"});
+  d.Register({"objeto=", {"objeto=", "object="}, SetCurrentObject, "v"});
+  d.Register({"getultobj=", {"getultobj=", "lastobj="}, GetCurrentObject, "n"});
+  d.Register({"listaobjetos", {"listaobjetos"}, PreloadObjectPictures, "v"});
 }
 
 }  // namespace varneth

@@ -100,10 +100,10 @@ void PanelTextColour(Interpreter& in) {
 }  // namespace
 
 void RegisterPanelCommands(Dispatcher& d) {
-  d.Register({"lnkfnc=", {"linkfunc=", "lnkfnc="}, PanelLink});
-  d.Register({"lnkpan=", {"linkpainel=", "lnkpan=", "linkpan="}, BackdropLink});
-  d.Register({"fncfnd=", {"fncfnd="}, PanelBackground});
-  d.Register({"fnctxt=", {"fnctxt="}, PanelTextColour});
+  d.Register({"lnkfnc=", {"linkfunc=", "lnkfnc="}, PanelLink, "tsvvvvvpf"});
+  d.Register({"lnkpan=", {"linkpainel=", "lnkpan=", "linkpan="}, BackdropLink, "tsvvvvvpf"});
+  d.Register({"fncfnd=", {"fncfnd="}, PanelBackground, "v"});
+  d.Register({"fnctxt=", {"fnctxt="}, PanelTextColour, "v"});
 }
 
 }  // namespace varneth

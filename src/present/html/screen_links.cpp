@@ -132,7 +132,7 @@ void ScreenLink(Interpreter& in) {
 }  // namespace
 
 void RegisterScreenLinkCommands(Dispatcher& d) {
-  d.Register({"linktel=", {"linktel=", "lnktel=", "lnkscr="}, ScreenLink});
+  d.Register({"linktel=", {"linktel=", "lnktel=", "lnkscr="}, ScreenLink, "tsvvvvvpf"});
 }
 
 }  // namespace varneth

@@ -192,14 +192,14 @@ bool RegisterFieldEnter(Interpreter& in, const std::string& fieldText, bool ctrl
 }
 
 void RegisterInputCommands(Dispatcher& d) {
-  d.Register({"inptdef=", {"inptdef="}, InputLooks});
-  d.Register({"input", {"input", "inptreg=", "input=", "inptcmd="}, OpenInputField});
-  d.Register({"defcom=", {"defcom="}, CommandDictionary});
-  d.Register({"setfoco=", {"setfoco="}, SetFocus});
-  d.Register({"inkey", {"inkey"}, KeyHeld});
-  d.Register({"getclick", {"getclick", "getclick="}, LastClick});
-  d.Register({"getmouse", {"getmouse"}, MousePosition});
-  d.Register({"getxy", {"getxy"}, ClickOffset});
+  d.Register({"inptdef=", {"inptdef="}, InputLooks, "vvvvvvvvv"});
+  d.Register({"input", {"input", "inptreg=", "input=", "inptcmd="}, OpenInputField, "rvvvvs"});
+  d.Register({"defcom=", {"defcom="}, CommandDictionary, "s"});
+  d.Register({"setfoco=", {"setfoco="}, SetFocus, "v"});
+  d.Register({"inkey", {"inkey"}, KeyHeld, "r"});
+  d.Register({"getclick", {"getclick", "getclick="}, LastClick, "rr"});
+  d.Register({"getmouse", {"getmouse"}, MousePosition, "nn"});
+  d.Register({"getxy", {"getxy"}, ClickOffset, "rr"});
 }
 
 }  // namespace varneth

@@ -212,16 +212,19 @@ void LoadToPanel(Interpreter& in, const std::string& name) {
 }
 
 void RegisterPictureCommands(Dispatcher& d) {
-  d.Register({"tela=", {"tela=", "telpos=", "telloc=", "tela", "telpos", "telloc"}, ScenePicture});
-  d.Register({"hud=", {"hud="}, Hud});
-  d.Register({"shape=", {"shape=", "shape"}, Shape});
+  d.Register(
+      {"tela=", {"tela=", "telpos=", "telloc=", "tela", "telpos", "telloc"}, ScenePicture, "ps"});
+  d.Register({"hud=", {"hud="}, Hud, "vvvvvvsv"});
+  d.Register({"shape=", {"shape=", "shape"}, Shape, "tvvvvsp"});
   d.Register({"painel",
               {"loadpainel", "loadpan", "painel=", "loadpainel=", "loadpan=", "painel"},
-              Backdrop});
-  d.Register({"borda=", {"borda=", "border="}, Border});
+              Backdrop,
+              "p"});
+  d.Register({"borda=", {"borda=", "border="}, Border, "vv"});
   d.Register({"imgfndtela=",
               {"imgfndtela=", "imgfndtela", "imgfndfunc=", "imgfndfunc"},
-              BackgroundPicture});
+              BackgroundPicture,
+              "p"});
 }
 
 }  // namespace varneth

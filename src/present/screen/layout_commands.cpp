@@ -170,15 +170,16 @@ void TopBar(Interpreter& in) {
 }  // namespace
 
 void RegisterLayoutCommands(Dispatcher& d) {
-  d.Register({"modo=", {"modo=", "mode=", "setmode=", "setmode"}, SwitchModel});
+  d.Register({"modo=", {"modo=", "mode=", "setmode=", "setmode"}, SwitchModel, "vvvv"});
   d.Register({"defmsg=",
               {"defmsg=", "defmsg", "deftel=", "deftel", "defvis=", "defvis", "defcmd=", "defcmd",
                "deffnc=", "deffnc"},
-              DefineArea});
-  d.Register({"visible", {"visible", "visible=", "areas="}, Visible});
-  d.Register({"autocls", {"autocls", "autocls="}, AutoClear});
-  d.Register({"msgbar=", {"msgbar="}, MessageScrollBars});
-  d.Register({"barratop", {"barratop"}, TopBar});
+              DefineArea,
+              "vvvvvvvvv"});
+  d.Register({"visible", {"visible", "visible=", "areas="}, Visible, "vvvv"});
+  d.Register({"autocls", {"autocls", "autocls="}, AutoClear, "v"});
+  d.Register({"msgbar=", {"msgbar="}, MessageScrollBars, "v"});
+  d.Register({"barratop", {"barratop"}, TopBar, "v"});
 }
 
 }  // namespace varneth

@@ -134,16 +134,19 @@ void ScreenFont(Interpreter& in) {
 }  // namespace
 
 void RegisterStyleCommands(Dispatcher& d) {
-  d.Register({"fonte=", {"fonte=", "font=", "fonte", "font"}, Font});
-  d.Register({"fntface=", {"fntface="}, FontFace});
-  d.Register({"fntsize=", {"fntsize="}, FontSize});
-  d.Register({"fntsty=", {"fntsty="}, FontStyle});
-  d.Register({"cortxt=", {"cortxt=", "corfnd=", "corlnk=", "corvzk="}, Colour});
+  d.Register({"fonte=", {"fonte=", "font=", "fonte", "font"}, Font, "vvvvvv"});
+  d.Register({"fntface=", {"fntface="}, FontFace, "v"});
+  d.Register({"fntsize=", {"fntsize="}, FontSize, "v"});
+  d.Register({"fntsty=", {"fntsty="}, FontStyle, "v"});
+  d.Register({"cortxt=", {"cortxt=", "corfnd=", "corlnk=", "corvzk="}, Colour, "v"});
   d.Register({"entrelinha",
               {"entrelinha", "entrelinha=", "poslink", "poslink=", "szelink", "szelink="},
-              TextSpacing});
-  d.Register(
-      {"telacorfnd=", {"telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="}, ScreenFont});
+              TextSpacing,
+              "v"});
+  d.Register({"telacorfnd=",
+              {"telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="},
+              ScreenFont,
+              "v"});
 }
 
 }  // namespace varneth

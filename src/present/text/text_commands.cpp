@@ -301,20 +301,22 @@ void ClearAll(Interpreter& in) { ClearScreen(in); }
 }  // namespace
 
 void RegisterTextCommands(Dispatcher& d) {
-  d.Register({"msg=", {"msg=", "msg+"}, Message});
-  d.Register({"clearmsg", {"clearmsg"}, ClearMessage});
-  d.Register({"linefeed", {"linefeed"}, LineFeed});
-  d.Register({"lnfeed=", {"lnfeed="}, PixelFeed});
-  d.Register({"postxt=", {"postxt=", "postxt"}, WritingPosition});
-  d.Register(
-      {"print", {"print", "print=", "printx", "btxt", "btxt=", "boxtexto", "boxtexto="}, Print});
-  d.Register({"legenda=", {"legenda=", "subtitle="}, Caption});
-  d.Register({"cleartxt", {"cleartxt", "clear$"}, ClearText});
-  d.Register({"cls", {"cls", "cleartela", "clearscreen"}, ClearPictureScreen});
-  d.Register({"clearbuf", {"clearbuf", "clearbuff"}, ClearScreenBuffer});
-  d.Register({"clearpan", {"clearpan", "clearpainel"}, ClearBackdrop});
-  d.Register({"clearfunc", {"clearfunc", "clearfnc"}, ClearPanel});
-  d.Register({"cleartotal", {"cleartotal"}, ClearAll});
+  d.Register({"msg=", {"msg=", "msg+"}, Message, "v"});
+  d.Register({"clearmsg", {"clearmsg"}, ClearMessage, ""});
+  d.Register({"linefeed", {"linefeed"}, LineFeed, ""});
+  d.Register({"lnfeed=", {"lnfeed="}, PixelFeed, "v"});
+  d.Register({"postxt=", {"postxt=", "postxt"}, WritingPosition, "vv"});
+  d.Register({"print",
+              {"print", "print=", "printx", "btxt", "btxt=", "boxtexto", "boxtexto="},
+              Print,
+              "vvvvvvvvv"});
+  d.Register({"legenda=", {"legenda=", "subtitle="}, Caption, "vvvvvvvvv"});
+  d.Register({"cleartxt", {"cleartxt", "clear$"}, ClearText, ""});
+  d.Register({"cls", {"cls", "cleartela", "clearscreen"}, ClearPictureScreen, "v"});
+  d.Register({"clearbuf", {"clearbuf", "clearbuff"}, ClearScreenBuffer, "vvvvv"});
+  d.Register({"clearpan", {"clearpan", "clearpainel"}, ClearBackdrop, "vvvvv"});
+  d.Register({"clearfunc", {"clearfunc", "clearfnc"}, ClearPanel, "v"});
+  d.Register({"cleartotal", {"cleartotal"}, ClearAll, ""});
 }
 
 }  // namespace varneth
