@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/commands.h"
-#include "engine/failure.h"
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
@@ -185,12 +184,6 @@ void IfRegister(Interpreter& in) {
   JumpIf(in, holds, label);
 }
 
-int32_t StrictInt(const std::string& text) {
-  int32_t v;
-  if (!ParseInt(text, v)) throw ScriptFailure("N\xFAmero inteiro inv\xE1lido: \"" + text + "\"");
-  return v;
-}
-
 // "if=", "if#", "if>", "if<": N, value, command, arguments
 // "if~": N, low, high, command, arguments
 void IfExecute(Interpreter& in) {
@@ -218,9 +211,11 @@ void IfExecute(Interpreter& in) {
   } else if (word == "if#") {
     holds = r != in.Args[2];
   } else if (word == "if>") {
-    holds = StrictInt(r) > StrictInt(in.Args[2]);
+    holds = StrictInt(r, NotAnInteger::kInvalidInteger) >
+            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
   } else {
-    holds = StrictInt(r) < StrictInt(in.Args[2]);
+    holds = StrictInt(r, NotAnInteger::kInvalidInteger) <
+            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
   }
   ExecuteIf(in, holds, commandSlot);
 }

@@ -12,10 +12,6 @@
 namespace varneth {
 namespace {
 
-int32_t RegisterNumber(Interpreter& in, int slot) {
-  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
-}
-
 int32_t IntValue(const std::string& text) { return IntOr(text, 0); }
 
 // Integer arithmetic wraps around as 32-bit registers do.

@@ -2,6 +2,7 @@
 // pictures; and the loading of pictures into the screen and panel buffers.
 #include <algorithm>
 
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
@@ -14,17 +15,15 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 int32_t Scaled(const Display& d, int32_t v) { return static_cast<int32_t>(v * d.monitorScale); }
 
 // "tela=", "telpos=", "telloc=" (with and without "="): picture, script.
 void ScenePicture(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string picture = Value(in, 1);
+  std::string picture = ArgValue(in, 1);
   in.Trace(picture);
   if (!PictureExists(in, picture)) return in.Trace(" <--- arquivo n\xE3o existe");
-  std::string script = in.ResolveScriptName(Value(in, 2));
+  std::string script = in.ResolveScriptName(ArgValue(in, 2));
   if (!script.empty() && !GameFileExists(in.game.GameDir + script + ".scp"))
     return in.Trace("," + script + " <--- script n\xE3o existe");
   d.screenScript = script;
@@ -66,7 +65,7 @@ void HoldInHud(Bitmap& hud, Rect rect) {
 // "hud=": "on", "off", picture [, x, y], or "fig"/"lnk", picture, x, y, w, h, script, cursor.
 void Hud(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string first = Value(in, 1);
+  std::string first = ArgValue(in, 1);
   if (first.empty()) return in.Trace(" <--- falta par\xE2metro");
   if (first == "off") {
     d.hudShown = false;
@@ -79,11 +78,11 @@ void Hud(Interpreter& in) {
     return;
   }
   if (first == "fig" || first == "lnk") {
-    std::string picture = Value(in, 2);
+    std::string picture = ArgValue(in, 2);
     if (picture.empty() || !PictureExists(in, picture)) return;
     LoadToBufShp(in, picture);
-    Rect rect{IntOr(Value(in, 3), 0), IntOr(Value(in, 4), 0), IntOr(Value(in, 5), d.bufShp.Width()),
-              IntOr(Value(in, 6), d.bufShp.Height())};
+    Rect rect{IntOr(ArgValue(in, 3), 0), IntOr(ArgValue(in, 4), 0),
+              IntOr(ArgValue(in, 5), d.bufShp.Width()), IntOr(ArgValue(in, 6), d.bufShp.Height())};
     HoldInHud(d.hud, rect);
     StretchPicture(d.bufShp, d.hud, rect, false);
     if (first == "lnk") {
@@ -95,15 +94,15 @@ void Hud(Interpreter& in) {
       area.top = rect.top;
       area.width = rect.width;
       area.height = rect.height;
-      area.target = Value(in, 7);
-      area.cursor = IntOr(Value(in, 8), 1);
+      area.target = ArgValue(in, 7);
+      area.cursor = IntOr(ArgValue(in, 8), 1);
     }
     return;
   }
   if (!PictureExists(in, first)) return;
   LoadPicture(in.game.PictureDir, first, d.hud);
   if (in.game.DisplayModel == "1") {
-    d.hudPos = {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0)};
+    d.hudPos = {IntOr(ArgValue(in, 2), 0), IntOr(ArgValue(in, 3), 0)};
     in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
   }
 }
@@ -112,18 +111,18 @@ void Hud(Interpreter& in) {
 void Shape(Interpreter& in) {
   Display& d = DisplayOf(in);
   const std::string& model = in.game.DisplayModel;
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   in.Trace(name);
   if (name.empty()) return in.Trace(" <--- informe nome do shape/texto");
-  int32_t x = Scaled(d, IntOr(Value(in, 2), 0));
-  int32_t y = Scaled(d, IntOr(Value(in, 3), 0));
+  int32_t x = Scaled(d, IntOr(ArgValue(in, 2), 0));
+  int32_t y = Scaled(d, IntOr(ArgValue(in, 3), 0));
   int32_t w = 0, h = 0;
   Bitmap* surface = model == "4" ? &d.monitorBuffer : model == "1" ? &d.screenBuffer : nullptr;
-  std::string script = Value(in, 6);
+  std::string script = ArgValue(in, 6);
   if (IsPictureName(name)) {
     if (!PictureExists(in, name)) return in.Trace(" <--- arquivo inexistente!");
     LoadToBufShp(in, name);
-    std::string ws = Value(in, 4), hs = Value(in, 5);
+    std::string ws = ArgValue(in, 4), hs = ArgValue(in, 5);
     w = Scaled(d, ws.empty() ? d.bufShp.Width() : IntOr(ws, 0));
     h = Scaled(d, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
     if (surface) StretchPicture(d.bufShp, *surface, {x, y, w, h}, true);
@@ -140,13 +139,14 @@ void Shape(Interpreter& in) {
   }
   if (script.empty()) return;
   ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
-  area = ClickArea{true, x, y, h, w, 1, "", name, in.ResolveScriptName(script), Value(in, 7), ""};
+  area =
+      ClickArea{true, x, y, h, w, 1, "", name, in.ResolveScriptName(script), ArgValue(in, 7), ""};
 }
 
 // "painel" and its five aliases: the backdrop picture; the window takes its size and outline.
 void Backdrop(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   if (name.empty()) return in.Trace(" <--- n\xE3o informou o nome do arquivo");
   in.Trace(name);
   if (!PictureExists(in, name)) return in.Trace(" <--- arquivo n\xE3o existe");
@@ -164,9 +164,9 @@ void Backdrop(Interpreter& in) {
 // "borda=", "border=": width, colour; a frame on the opening picture or on the backdrop.
 void Border(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string widthText = Value(in, 1);
+  std::string widthText = ArgValue(in, 1);
   int32_t width = IntOr(widthText, 1);
-  std::string colourText = Value(in, 2);
+  std::string colourText = ArgValue(in, 2);
   uint32_t colour = ColorFromText(colourText.empty() ? "000000" : colourText);
   Bitmap* target = d.layout.windowPage == WindowPage::kAbertura  ? &d.opening
                    : d.layout.windowPage == WindowPage::kDefault ? &d.backdrop
