@@ -18,10 +18,10 @@ using CommandHandler = void (*)(Interpreter&);
 // An argument signature: one letter for each argument slot that the command reads, in order from
 // the first argument. A slot left out on a line is empty, which every command accepts; letters
 // past the last one a line gives are not an error. The letters:
-//   r  a register number; "$" and a name give that register's number
+//   r  a register number; where the command expands names, "$" and a name give its number
 //   n  a register number given as a value: "$" and a name give that register's value
 //   v  a value: a text, a number, a colour or a word that the command knows
-//   s  a script name (or a link target: a script, or an address that the click opens)
+//   s  a script name ("gosub" also takes ":" and a label); a link's target may be an address
 //   l  a label of the running script
 //   p  a picture name
 //   t  a text that is shown, or a picture when it has a picture's extension
