@@ -44,8 +44,12 @@ constexpr char kUsage[] =
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
     "      Writes FILE.scp, the plain form of the scrambled script, beside it.\n"
-    "  varneth-tool keywords\n"
+    "  varneth-tool keywords [--signatures]\n"
     "      Lists every command keyword the player knows, one command family a line.\n"
+    "      --signatures  one keyword a line instead, a tab, and the arguments it reads: a\n"
+    "                letter a slot (r register, n register given as a value, v value,\n"
+    "                s script, l label, p picture, t text or picture, f other file,\n"
+    "                c command word, * any further arguments); nothing for none\n"
     "  varneth-tool --help\n";
 
 int Fail(const std::string& message, int status = 2) {
@@ -150,12 +154,17 @@ int Scramble(const std::string& path, bool scramble) {
   return 0;
 }
 
-int Keywords() {
+int Keywords(bool signatures) {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
   WiredGame wired({loop, shell, dialogs});
   for (const CommandFamily& family : wired.interpreter.Commands().Families()) {
+    if (signatures) {
+      for (const std::string& k : family.keywords)
+        std::printf("%s\t%s\n", k.c_str(), Dispatcher::Signature(family, k).c_str());
+      continue;
+    }
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;
     std::printf("%s\n", line.c_str());
@@ -176,7 +185,8 @@ int main(int argc, char** argv) {
   if (verb == "run") return Run(rest);
   if ((verb == "scramble" || verb == "descramble") && rest.size() == 1)
     return Scramble(rest[0], verb == "scramble");
-  if (verb == "keywords" && rest.empty()) return Keywords();
+  if (verb == "keywords" && rest.empty()) return Keywords(false);
+  if (verb == "keywords" && rest.size() == 1 && rest[0] == "--signatures") return Keywords(true);
   std::fputs(kUsage, stderr);
   return 2;
 }

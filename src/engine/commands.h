@@ -1,12 +1,32 @@
-// Steps that many commands share: register range checks, jumps and conditional execution.
+// Steps that many commands share: reading arguments, register range checks, jumps and
+// conditional execution.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/interpreter.h"
+#include "engine/text.h"
 
 namespace varneth {
+
+// Argument `slot` as a value: "$" and a name give that register's value.
+inline std::string ArgValue(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
+
+// Argument `slot` as a register number: "$" and a name give that register's number; empty or not
+// an integer is register 0.
+inline int32_t RegisterNumber(Interpreter& in, int slot) {
+  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
+}
+
+// The message with which an argument that must be an integer, and is not, ends the run.
+enum class NotAnInteger {
+  kInvalidInteger,  // "N\xFAmero inteiro inv\xE1lido: " and the text quoted: "if>", "if<"
+  kNotAValidNumber  // the text quoted, then " n\xE3o \xE9 um n\xFAmero v\xE1lido": sizes, links
+};
+// `text` as an integer; anything else ends the run with `message`.
+int32_t StrictInt(const std::string& text, NotAnInteger message);
 
 inline constexpr std::string_view kRegisterOutOfRange = " <--- registrador fora de faixa";
 

@@ -1,4 +1,7 @@
-// Argument expansions: register names, markup characters and script-name placeholders.
+// Argument expansions: register names, markup characters and script-name placeholders; and the
+// integers that commands demand.
+#include "engine/commands.h"
+#include "engine/failure.h"
 #include "engine/interpreter.h"
 #include "engine/text.h"
 
@@ -83,6 +86,14 @@ std::string Interpreter::ResolveScriptName(std::string_view name) const {
   if (name == "xvlt" || name == "@xvlt") replacement = &game.ReturnScript;
   if (!replacement || replacement->empty()) return std::string(name);
   return *replacement;
+}
+
+int32_t StrictInt(const std::string& text, NotAnInteger message) {
+  int32_t value;
+  if (ParseInt(text, value)) return value;
+  if (message == NotAnInteger::kInvalidInteger)
+    throw ScriptFailure("N\xFAmero inteiro inv\xE1lido: \"" + text + "\"");
+  throw ScriptFailure("'" + text + "' n\xE3o \xE9 um n\xFAmero v\xE1lido");
 }
 
 }  // namespace varneth

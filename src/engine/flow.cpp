@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/commands.h"
-#include "engine/failure.h"
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
@@ -185,12 +184,6 @@ void IfRegister(Interpreter& in) {
   JumpIf(in, holds, label);
 }
 
-int32_t StrictInt(const std::string& text) {
-  int32_t v;
-  if (!ParseInt(text, v)) throw ScriptFailure("N\xFAmero inteiro inv\xE1lido: \"" + text + "\"");
-  return v;
-}
-
 // "if=", "if#", "if>", "if<": N, value, command, arguments
 // "if~": N, low, high, command, arguments
 void IfExecute(Interpreter& in) {
@@ -218,9 +211,11 @@ void IfExecute(Interpreter& in) {
   } else if (word == "if#") {
     holds = r != in.Args[2];
   } else if (word == "if>") {
-    holds = StrictInt(r) > StrictInt(in.Args[2]);
+    holds = StrictInt(r, NotAnInteger::kInvalidInteger) >
+            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
   } else {
-    holds = StrictInt(r) < StrictInt(in.Args[2]);
+    holds = StrictInt(r, NotAnInteger::kInvalidInteger) <
+            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
   }
   ExecuteIf(in, holds, commandSlot);
 }
@@ -282,20 +277,20 @@ void ExecuteIf(Interpreter& in, bool condition, int commandSlot) {
 }
 
 void RegisterFlowCommands(Dispatcher& d) {
-  d.Register({"goto", {"goto"}, GoTo});
-  d.Register({"gosub", {"gosub"}, GoSub});
-  d.Register({"return", {"return", "ret"}, Return});
-  d.Register({"script", {"script"}, Script});
-  d.Register({"retscp", {"retscp", "retscp="}, ReturnScript});
-  d.Register({"recall", {"recall"}, Recall});
-  d.Register({"scriptcmd=", {"scriptcmd=", "scpcmd="}, ScriptCmd});
-  d.Register({"proc", {"proc", "proc=", "processa"}, Proc});
-  d.Register({"ifperg", {"ifperg", "ifpergunta", "ifperg?", "ifperg="}, IfQuestion});
-  d.Register({"ifmodo=", {"ifmodo=", "ifmodelo="}, IfModel});
-  d.Register({"ifreg=", {"ifreg=", "ifreg#", "ifreg>", "ifreg<"}, IfRegister});
-  d.Register({"if=", {"if=", "if#", "if>", "if<", "if~"}, IfExecute});
-  d.Register({"ifmod0", {"ifmod0", "ifmod1", "ifmod2", "ifmod3", "ifmod4"}, IfModelExecute});
-  d.Register({"ifma=", {"ifma=", "ifgen="}, IfOtherMode});
+  d.Register({"goto", {"goto"}, GoTo, "l"});
+  d.Register({"gosub", {"gosub"}, GoSub, "s"});
+  d.Register({"return", {"return", "ret"}, Return, ""});
+  d.Register({"script", {"script"}, Script, "s"});
+  d.Register({"retscp", {"retscp", "retscp="}, ReturnScript, "s"});
+  d.Register({"recall", {"recall"}, Recall, "vs"});
+  d.Register({"scriptcmd=", {"scriptcmd=", "scpcmd="}, ScriptCmd, "s"});
+  d.Register({"proc", {"proc", "proc=", "processa"}, Proc, "vvl"});
+  d.Register({"ifperg", {"ifperg", "ifpergunta", "ifperg?", "ifperg="}, IfQuestion, "l"});
+  d.Register({"ifmodo=", {"ifmodo=", "ifmodelo="}, IfModel, "vl"});
+  d.Register({"ifreg=", {"ifreg=", "ifreg#", "ifreg>", "ifreg<"}, IfRegister, "rvl"});
+  d.Register({"if=", {"if=", "if#", "if>", "if<", "if~"}, IfExecute, "rvc*", {{"if~", "rvvc*"}}});
+  d.Register({"ifmod0", {"ifmod0", "ifmod1", "ifmod2", "ifmod3", "ifmod4"}, IfModelExecute, "c*"});
+  d.Register({"ifma=", {"ifma=", "ifgen="}, IfOtherMode, "*"});
 }
 
 }  // namespace varneth

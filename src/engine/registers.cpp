@@ -12,10 +12,6 @@
 namespace varneth {
 namespace {
 
-int32_t RegisterNumber(Interpreter& in, int slot) {
-  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
-}
-
 int32_t IntValue(const std::string& text) { return IntOr(text, 0); }
 
 // Integer arithmetic wraps around as 32-bit registers do.
@@ -285,22 +281,27 @@ bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message) {
 }
 
 void RegisterRegisterCommands(Dispatcher& d) {
-  d.Register({"reg=", {"reg="}, SetRegister});
-  d.Register({"dup", {"dup", "copy", "swap", "trocar"}, CopyBlock});
-  d.Register({"reg$", {"reg$", "concat"}, Concat});
-  d.Register({"trim", {"trim"}, TrimRegister});
-  d.Register({"regtxt=", {"regtxt=", "regtxt+"}, GatherText});
-  d.Register({"reg+", {"reg+", "inc", "reg-", "dec", "reg*", "reg/"}, Arithmetic});
-  d.Register({"reg:", {"reg:"}, RealDivide});
-  d.Register({"reg?", {"reg?"}, Random});
-  d.Register({"regind=", {"regind=", "regind+"}, Indirect});
-  d.Register({"param=", {"param="}, Param});
-  d.Register({"getvar=", {"getvar=", "getvar"}, GetVar});
+  d.Register({"reg=", {"reg="}, SetRegister, "rv"});
+  d.Register({"dup", {"dup", "copy", "swap", "trocar"}, CopyBlock, "rrv"});
+  d.Register({"reg$", {"reg$", "concat"}, Concat, "rv"});
+  d.Register({"trim", {"trim"}, TrimRegister, "r"});
+  d.Register({"regtxt=", {"regtxt=", "regtxt+"}, GatherText, "rv"});
+  d.Register({"reg+",
+              {"reg+", "inc", "reg-", "dec", "reg*", "reg/"},
+              Arithmetic,
+              "rv",
+              {{"inc", "r"}, {"dec", "r"}}});
+  d.Register({"reg:", {"reg:"}, RealDivide, "rv"});
+  d.Register({"reg?", {"reg?"}, Random, "rv"});
+  d.Register({"regind=", {"regind=", "regind+"}, Indirect, "nn"});
+  d.Register({"param=", {"param="}, Param, "rv"});
+  d.Register({"getvar=", {"getvar=", "getvar"}, GetVar, "rv"});
   d.Register({"defreg",
               {"defreg", "defreg=", "regnome=", "regname=", "regnome", "regname"},
-              NameRegister});
-  d.Register({"clearnomeregs", {"clearnomeregs"}, ClearNames});
-  d.Register({"loadregs", {"loadregs"}, LoadRegs});
+              NameRegister,
+              "rv"});
+  d.Register({"clearnomeregs", {"clearnomeregs"}, ClearNames, ""});
+  d.Register({"loadregs", {"loadregs"}, LoadRegs, "fnvv"});
 }
 
 }  // namespace varneth

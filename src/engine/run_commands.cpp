@@ -123,16 +123,16 @@ void LogOff(Interpreter& in) { in.game.LogName.clear(); }
 }  // namespace
 
 void RegisterRunCommands(Dispatcher& d) {
-  d.Register({"fim", {"fim", "end"}, End});
-  d.Register({"pausa=", {"pausa=", "pause=", "pausa", "pause", "delay"}, Pause});
-  d.Register({"encerrar", {"encerrar", "terminate"}, Terminate});
-  d.Register({"stop", {"stop", "break"}, WaitForInput});
-  d.Register({"executar", {"executar", "execute"}, Execute});
-  d.Register({"executar#", {"executar#", "execute#"}, ExecuteAndWait});
-  d.Register({"setdefs", {"setdefs", "setdefs="}, SetDefs});
-  d.Register({"setmsgout", {"setmsgout", "setmsgin"}, SetMessageAnchor});
-  d.Register({"logon", {"logon"}, LogOn});
-  d.Register({"logoff", {"logoff"}, LogOff});
+  d.Register({"fim", {"fim", "end"}, End, ""});
+  d.Register({"pausa=", {"pausa=", "pause=", "pausa", "pause", "delay"}, Pause, "vv"});
+  d.Register({"encerrar", {"encerrar", "terminate"}, Terminate, "v"});
+  d.Register({"stop", {"stop", "break"}, WaitForInput, "r"});
+  d.Register({"executar", {"executar", "execute"}, Execute, "fv"});
+  d.Register({"executar#", {"executar#", "execute#"}, ExecuteAndWait, "fv"});
+  d.Register({"setdefs", {"setdefs", "setdefs="}, SetDefs, "vv"});
+  d.Register({"setmsgout", {"setmsgout", "setmsgin"}, SetMessageAnchor, ""});
+  d.Register({"logon", {"logon"}, LogOn, "v"});
+  d.Register({"logoff", {"logoff"}, LogOff, ""});
 }
 
 }  // namespace varneth

@@ -75,9 +75,9 @@ void Interpreter::RunTimerTick() {
 }
 
 void RegisterTimedCommands(Dispatcher& d) {
-  d.Register({"runtime", {"runtime", "runtime="}, Runtime});
-  d.Register({"trigger", {"trigger", "gatilho", "trigger=", "gatilho="}, Trigger});
-  d.Register({"gettrig", {"gettrig", "getrig"}, GetTrigger});
+  d.Register({"runtime", {"runtime", "runtime="}, Runtime, "vs"});
+  d.Register({"trigger", {"trigger", "gatilho", "trigger=", "gatilho="}, Trigger, "vs"});
+  d.Register({"gettrig", {"gettrig", "getrig"}, GetTrigger, "r"});
 }
 
 }  // namespace varneth

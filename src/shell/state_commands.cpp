@@ -101,10 +101,10 @@ void SetDir(Interpreter& in) {
 }  // namespace
 
 void RegisterShellCommands(Dispatcher& d) {
-  d.Register({"saveregs", {"saveregs"}, SaveRegs});
-  d.Register({"saveobjs", {"saveobjs"}, SaveObjs});
-  d.Register({"reset", {"reset"}, Reset});
-  d.Register({"setdir", {"setdir", "setdir="}, SetDir});
+  d.Register({"saveregs", {"saveregs"}, SaveRegs, "f"});
+  d.Register({"saveobjs", {"saveobjs"}, SaveObjs, ""});
+  d.Register({"reset", {"reset"}, Reset, "vv"});
+  d.Register({"setdir", {"setdir", "setdir="}, SetDir, "vv"});
 }
 
 void RegisterShellRunSteps(RunSteps& steps) {

@@ -106,10 +106,10 @@ void SonerTick(Interpreter& in) {
 }
 
 void RegisterSoundCommands(Dispatcher& d) {
-  d.Register({"playmusic", {"playmusic", "play"}, PlayMusic});
-  d.Register({"volume=", {"volume="}, Volume});
-  d.Register({"looping=", {"looping="}, Looping});
-  d.Register({"playsnd", {"playsnd", "playsound"}, PlaySound});
+  d.Register({"playmusic", {"playmusic", "play"}, PlayMusic, "f"});
+  d.Register({"volume=", {"volume="}, Volume, "v"});
+  d.Register({"looping=", {"looping="}, Looping, "v"});
+  d.Register({"playsnd", {"playsnd", "playsound"}, PlaySound, "fv"});
 }
 
 }  // namespace varneth

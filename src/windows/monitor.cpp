@@ -99,7 +99,7 @@ void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText) {
 }
 
 void RegisterMonitorCommands(Dispatcher& d) {
-  d.Register({"borda4=", {"borda4=", "border4="}, BarColour});
+  d.Register({"borda4=", {"borda4=", "border4="}, BarColour, "v"});
 }
 
 }  // namespace varneth

@@ -22,8 +22,6 @@ constexpr ExitWords kExits[kExitCount] = {
     {"subir", "subir=", "comedown="}, {"descer", "descer=", "godown="},
     {"entrar", "entrar=", "getin="},  {"sair", "sair=", "getout="}};
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 // The script of the exit that a direction word names, or null when the word names none or the
 // exit is empty.
 const std::string* ExitScript(const GameState& game, std::string_view direction) {
@@ -35,7 +33,7 @@ const std::string* ExitScript(const GameState& game, std::string_view direction)
 // "local=", "local==", "setpos=", "setloc=", "posic=", "setpos", "setloc", "posic": name. The
 // location is set even when it has no script; its script does not run.
 void SetLocation(Interpreter& in) {
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   in.Trace(name);
   if (!ScriptFileExists(in.game, name, ".scp")) in.Trace(" <- n\xE3o existe este script");
   in.game.CurrentLocation = std::move(name);
@@ -43,7 +41,7 @@ void SetLocation(Interpreter& in) {
 
 // "norte=", "north=", ... "sair=", "getout=": script; an empty one clears the exit.
 void SetExitScript(Interpreter& in) {
-  std::string script = Value(in, 1);
+  std::string script = ArgValue(in, 1);
   in.Trace(script);
   for (int i = 0; i < kExitCount; ++i) {
     if (in.CommandWord == kExits[i].setter || in.CommandWord == kExits[i].alias) {
@@ -60,10 +58,10 @@ void ClearExits(Interpreter& in) {
 
 // "getdir": register (value form), direction; the register receives the exit's script.
 void GetExit(Interpreter& in) {
-  int32_t n = IntOr(Value(in, 1), 0);
+  int32_t n = IntOr(ArgValue(in, 1), 0);
   in.Trace(IntText(n));
   if (!RegisterInRange(in, n)) return;
-  std::string direction = Value(in, 2);
+  std::string direction = ArgValue(in, 2);
   in.Trace("," + direction);
   const std::string* script = ExitScript(in.game, direction);
   if (!script) return in.Trace(" <--- dire\xE7\xE3o desconhecida");
@@ -73,7 +71,7 @@ void GetExit(Interpreter& in) {
 // "ifdir=": direction, label or picture, x, y, width, height, cursor, pressed picture, sound.
 // For a set exit the line becomes a command-panel link to the exit's script and runs as such.
 void ExitButton(Interpreter& in) {
-  const std::string* script = ExitScript(in.game, Value(in, 1));
+  const std::string* script = ExitScript(in.game, ArgValue(in, 1));
   if (!script) {
     if (in.Tracing())
       in.TraceText = in.Args[2] + " <--- n\xE3o existe movimento nesta dire\xE7\xE3o";
@@ -89,7 +87,7 @@ void ExitButton(Interpreter& in) {
 // "ifnor", "ifsul", "ifles", "ifoes": command, its arguments; runs it when the north, south,
 // east or west exit is set.
 void IfExitExecute(Interpreter& in) {
-  for (int i = 1; i <= 9; ++i) in.Args[i] = Value(in, i);
+  for (int i = 1; i <= 9; ++i) in.Args[i] = ArgValue(in, i);
   if (in.Tracing()) {
     for (int i = 1; i <= 9; ++i) {
       if (i > 1) in.TraceText += ',';
@@ -108,8 +106,8 @@ void IfExitExecute(Interpreter& in) {
 // script and the label in the running script.
 void IfLocation(Interpreter& in) {
   GameState& game = in.game;
-  std::string name = Value(in, 1);
-  std::string label = Value(in, 2);
+  std::string name = ArgValue(in, 1);
+  std::string label = ArgValue(in, 2);
   in.Trace(name);
   if (!ScriptFileExists(game, name, ".scp")) return in.Trace(" <--- script do local n\xE3o existe");
   if (game.CurrentLocation != name) return;
@@ -121,7 +119,7 @@ void IfLocation(Interpreter& in) {
 // "ifloc#", "ifpos#": location as written, label; jumps when it is not the current location.
 void IfNotLocation(Interpreter& in) {
   if (in.Args[1] == in.game.CurrentLocation) return;
-  HandToGoto(in, Value(in, 2));
+  HandToGoto(in, ArgValue(in, 2));
 }
 
 }  // namespace
@@ -141,19 +139,20 @@ void RunExit(Interpreter& in, ExitIndex exit) {
 void RegisterLocationCommands(Dispatcher& d) {
   d.Register({"local=",
               {"local=", "local==", "setpos=", "setloc=", "posic=", "setpos", "setloc", "posic"},
-              SetLocation});
-  CommandFamily setters{"norte=", {}, SetExitScript};
+              SetLocation,
+              "s"});
+  CommandFamily setters{"norte=", {}, SetExitScript, "s"};
   for (const ExitWords& e : kExits) {
     setters.keywords.emplace_back(e.setter);
     setters.keywords.emplace_back(e.alias);
   }
   d.Register(std::move(setters));
-  d.Register({"cleardir", {"cleardir"}, ClearExits});
-  d.Register({"getdir", {"getdir"}, GetExit});
-  d.Register({"ifdir=", {"ifdir="}, ExitButton});
-  d.Register({"ifnor", {"ifnor", "ifsul", "ifles", "ifoes"}, IfExitExecute});
-  d.Register({"ifloc=", {"ifloc=", "ifpos="}, IfLocation});
-  d.Register({"ifloc#", {"ifloc#", "ifpos#"}, IfNotLocation});
+  d.Register({"cleardir", {"cleardir"}, ClearExits, ""});
+  d.Register({"getdir", {"getdir"}, GetExit, "nv"});
+  d.Register({"ifdir=", {"ifdir="}, ExitButton, "vtvvvvvpf"});
+  d.Register({"ifnor", {"ifnor", "ifsul", "ifles", "ifoes"}, IfExitExecute, "c*"});
+  d.Register({"ifloc=", {"ifloc=", "ifpos="}, IfLocation, "sl"});
+  d.Register({"ifloc#", {"ifloc#", "ifpos#"}, IfNotLocation, "sl"});
 }
 
 }  // namespace varneth

@@ -16,13 +16,6 @@ namespace {
 constexpr std::string_view kNoObject = " <--- objeto n\xE3o existe";
 constexpr std::string_view kCarried = "jog";
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
-// A register argument in number form; empty or not a number means register 0.
-int32_t RegisterNumber(Interpreter& in, int slot) {
-  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
-}
-
 // The property that a keyword of the fixed-property readers and setters names.
 std::string_view FixedProperty(std::string_view keyword) {
   struct Fixed {
@@ -49,9 +42,9 @@ void GetProperty(Interpreter& in) {
   int32_t n = RegisterNumber(in, 1);
   in.Trace(IntText(n));
   if (!RegisterInRange(in, n)) return;
-  std::string id = Value(in, 2);
+  std::string id = ArgValue(in, 2);
   std::string name =
-      in.CommandWord == "getobj=" ? Value(in, 3) : std::string(FixedProperty(in.CommandWord));
+      in.CommandWord == "getobj=" ? ArgValue(in, 3) : std::string(FixedProperty(in.CommandWord));
   std::optional<size_t> index = FindObject(in.game, id);
   if (!index) {
     in.Trace(id);
@@ -67,9 +60,9 @@ void GetProperty(Interpreter& in) {
 // placeholder as the value stands for the current location, whatever the property.
 void SetProperty(Interpreter& in) {
   const bool named = in.CommandWord == "setobj=";
-  std::string id = Value(in, 1);
-  std::string name = named ? Value(in, 2) : std::string(FixedProperty(in.CommandWord));
-  std::string value = Value(in, named ? 3 : 2);
+  std::string id = ArgValue(in, 1);
+  std::string name = named ? ArgValue(in, 2) : std::string(FixedProperty(in.CommandWord));
+  std::string value = ArgValue(in, named ? 3 : 2);
   if (name.empty()) {
     in.Trace(id + " <--- n\xE3o informou a propriedade");
     return;
@@ -85,7 +78,7 @@ void SetProperty(Interpreter& in) {
 // The step that taking, dropping and placing share: the object of the first argument goes to
 // `place`. Returns false when there is no such object.
 bool PutObject(Interpreter& in, const std::string& place) {
-  std::string id = Value(in, 1);
+  std::string id = ArgValue(in, 1);
   in.Trace(id);
   std::optional<size_t> index = FindObject(in.game, id);
   if (!index) {
@@ -104,7 +97,7 @@ void DropObject(Interpreter& in) { PutObject(in, in.game.CurrentLocation); }
 
 // "poeobj", "poeobj=", "criaobj": object, place.
 void PlaceObject(Interpreter& in) {
-  std::string place = ResolvePlace(in.game, Value(in, 2));
+  std::string place = ResolvePlace(in.game, ArgValue(in, 2));
   if (PutObject(in, place)) in.Trace("," + place);
 }
 
@@ -128,8 +121,8 @@ std::string MoveAllNote(const std::string& from, const std::string& to, bool fro
 // objects moved follow on the line's own trace.
 void MoveAll(Interpreter& in) {
   GameState& game = in.game;
-  std::string from = Value(in, 1);
-  std::string to = Value(in, 2);
+  std::string from = ArgValue(in, 1);
+  std::string to = ArgValue(in, 2);
   const bool fromHere = IsLocationPlaceholder(from);
   const bool toHere = IsLocationPlaceholder(to);
   from = ResolvePlace(game, std::move(from));
@@ -151,9 +144,9 @@ void MoveAll(Interpreter& in) {
 
 // "ifobj=", "ifobj#": object, place, label; jumps when the object is (or is not) there.
 void IfObjectAt(Interpreter& in) {
-  std::string id = Value(in, 1);
-  std::string place = ResolvePlace(in.game, Value(in, 2));
-  std::string label = Value(in, 3);
+  std::string id = ArgValue(in, 1);
+  std::string place = ResolvePlace(in.game, ArgValue(in, 2));
+  std::string label = ArgValue(in, 3);
   in.Trace(id);
   std::optional<size_t> index = FindObject(in.game, id);
   if (!index) return in.Trace(kNoObject);
@@ -164,8 +157,8 @@ void IfObjectAt(Interpreter& in) {
 
 // The silent tests: a jump when any record of the id is at `place`, with no trace of their own.
 void JumpWhenAnyAt(Interpreter& in, std::string_view place) {
-  std::string id = Value(in, 1);
-  std::string label = Value(in, 2);
+  std::string id = ArgValue(in, 1);
+  std::string label = ArgValue(in, 2);
   for (size_t i : ObjectsWithId(in.game, id)) {
     if (Location(in.game, i) == place) return HandToGoto(in, label);
   }
@@ -179,9 +172,9 @@ void IfHereAny(Interpreter& in) { JumpWhenAnyAt(in, in.game.CurrentLocation); }
 
 // "temos?", "have?": object (empty: the current object), label.
 void IfCarried(Interpreter& in) {
-  std::string id = Value(in, 1);
+  std::string id = ArgValue(in, 1);
   if (id.empty()) id = in.game.CurrentObject;
-  std::string label = Value(in, 2);
+  std::string label = ArgValue(in, 2);
   in.Trace(id + ",");
   std::optional<size_t> index = FindObject(in.game, id);
   if (!index) return in.Trace(kNoObject);
@@ -191,7 +184,7 @@ void IfCarried(Interpreter& in) {
 
 // "conta", "count": place, register; the register is not checked against RegisterCount.
 void Count(Interpreter& in) {
-  std::string place = ResolvePlace(in.game, Value(in, 1));
+  std::string place = ResolvePlace(in.game, ArgValue(in, 1));
   int32_t n = RegisterNumber(in, 2);
   RegisterAt(in.game, n) = IntText(static_cast<int64_t>(ObjectsAt(in.game, place).size()));
   in.Trace(place + "," + IntText(n));
@@ -214,7 +207,7 @@ void StoreSentence(Interpreter& in, MakeItem item) {
   int32_t n = RegisterNumber(in, 1);
   in.Trace(IntText(n));
   if (!RegisterInRange(in, n)) return;
-  std::string place = ResolvePlace(in.game, Value(in, 2));
+  std::string place = ResolvePlace(in.game, ArgValue(in, 2));
   in.Trace("," + place);
   std::vector<std::string> items;
   for (size_t i : ObjectsAt(in.game, place)) {
@@ -246,7 +239,7 @@ void ListLinks(Interpreter& in) {
 
 // "objeto=", "object=": object; it becomes the current object when it exists.
 void SetCurrentObject(Interpreter& in) {
-  std::string id = Value(in, 1);
+  std::string id = ArgValue(in, 1);
   in.Trace(id);
   if (!FindObject(in.game, id)) return in.Trace(kNoObject);
   in.game.CurrentObject = std::move(id);
@@ -254,7 +247,7 @@ void SetCurrentObject(Interpreter& in) {
 
 // "getultobj=", "lastobj=": register (value form); it receives the current object.
 void GetCurrentObject(Interpreter& in) {
-  int32_t n = IntOr(Value(in, 1), 0);
+  int32_t n = IntOr(ArgValue(in, 1), 0);
   in.Trace(IntText(n));
   if (!RegisterInRange(in, n)) return;
   RegisterAt(in.game, n) = in.game.CurrentObject;
@@ -271,25 +264,30 @@ void RegisterObjectCommands(Dispatcher& d) {
   d.Register({"getobj=",
               {"getobj=", "getnomobj=", "getdscobj=", "getlocobj=", "getshpobj=", "gettagobj=",
                "gettag1obj=", "getta2gobj=", "gettag3obj="},
-              GetProperty});
+              GetProperty,
+              "rv",
+              {{"getobj=", "rvv"}}});
   d.Register({"setobj=",
               {"setobj=", "setnomobj=", "setdscobj=", "setlocobj=", "setshpobj=", "settagobj=",
                "settag1obj=", "settag2obj=", "settag3obj="},
-              SetProperty});
-  d.Register({"pegobj", {"pegobj", "pegobj=", "pegaobj", "pegaobj=", "getobj"}, TakeObject});
-  d.Register({"soltaobj", {"soltaobj", "soltaobj=", "dropobj"}, DropObject});
-  d.Register({"poeobj", {"poeobj", "poeobj=", "criaobj"}, PlaceObject});
-  d.Register({"tiratudo", {"tiratudo", "poetudo", "putall"}, MoveAll});
-  d.Register({"ifobj=", {"ifobj=", "ifobj#"}, IfObjectAt});
-  d.Register({"tem?", {"tem?"}, IfCarriedAny});
-  d.Register({"temos?", {"temos?", "have?"}, IfCarried});
-  d.Register({"aquitem?", {"aquitem?", "objhere?"}, IfHereAny});
-  d.Register({"conta", {"conta", "count"}, Count});
-  d.Register({"lstobj", {"lstobj", "lstobj=", "listobj", "listobj="}, ListDescriptions});
-  d.Register({"lstobjlnk", {"lstobjlnk", "lstobjlnk=", "listobjlink", "listobjlink="}, ListLinks});
-  d.Register({"objeto=", {"objeto=", "object="}, SetCurrentObject});
-  d.Register({"getultobj=", {"getultobj=", "lastobj="}, GetCurrentObject});
-  d.Register({"listaobjetos", {"listaobjetos"}, PreloadObjectPictures});
+              SetProperty,
+              "vv",
+              {{"setobj=", "vvv"}}});
+  d.Register({"pegobj", {"pegobj", "pegobj=", "pegaobj", "pegaobj=", "getobj"}, TakeObject, "v"});
+  d.Register({"soltaobj", {"soltaobj", "soltaobj=", "dropobj"}, DropObject, "v"});
+  d.Register({"poeobj", {"poeobj", "poeobj=", "criaobj"}, PlaceObject, "vv"});
+  d.Register({"tiratudo", {"tiratudo", "poetudo", "putall"}, MoveAll, "vv"});
+  d.Register({"ifobj=", {"ifobj=", "ifobj#"}, IfObjectAt, "vvl"});
+  d.Register({"tem?", {"tem?"}, IfCarriedAny, "vl"});
+  d.Register({"temos?", {"temos?", "have?"}, IfCarried, "vl"});
+  d.Register({"aquitem?", {"aquitem?", "objhere?"}, IfHereAny, "vl"});
+  d.Register({"conta", {"conta", "count"}, Count, "vr"});
+  d.Register({"lstobj", {"lstobj", "lstobj=", "listobj", "listobj="}, ListDescriptions, "rv"});
+  d.Register(
+      {"lstobjlnk", {"lstobjlnk", "lstobjlnk=", "listobjlink", "listobjlink="}, ListLinks, "rv"});
+  d.Register({"objeto=", {"objeto=", "object="}, SetCurrentObject, "v"});
+  d.Register({"getultobj=", {"getultobj=", "lastobj="}, GetCurrentObject, "n"});
+  d.Register({"listaobjetos", {"listaobjetos"}, PreloadObjectPictures, "v"});
 }
 
 }  // namespace varneth

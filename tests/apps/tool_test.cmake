@@ -91,6 +91,34 @@ elseif(CASE STREQUAL "scramble_roundtrip")
   run_tool(0 descramble "${WORK}/rt.scx")
   expect_same_bytes("${WORK}/rt.scp" "${WORK}/original.scp")
 
+elseif(CASE STREQUAL "keywords")
+  # "keywords" alone: one family a line, its keywords separated by blanks, engine first.
+  run_tool(0 keywords)
+  set(families "${out}")
+  if(families MATCHES "\t" OR NOT families MATCHES "^fim end\npausa= pause= pausa pause delay\n")
+    message(FATAL_ERROR "keywords is not one family a line:\n${families}")
+  endif()
+  # --signatures: one keyword a line, a tab and its argument letters.
+  run_tool(0 keywords --signatures)
+  set(signatures "${out}")
+  string(REGEX REPLACE "[^\t\n ]+\t[rnvslptfc*]*\n" "" malformed "${signatures}")
+  if(NOT malformed STREQUAL "")
+    message(FATAL_ERROR "keywords --signatures has lines that are not keyword TAB letters:\n"
+                        "${malformed}")
+  endif()
+  foreach(line "fim\t\n" "\ngoto\tl\n" "\nreg=\trv\n" "\ninc\tr\n" "\nif~\trvvc*\n"
+               "\nlnkfnc=\ttsvvvvvpf\n")
+    expect_contains("${signatures}" "${line}" "keywords --signatures")
+  endforeach()
+  # The same keywords in the same order in both listings.
+  string(REGEX REPLACE "\t[^\n]*" "" listed "${signatures}")
+  string(REPLACE "\n" " " listed "${listed}")
+  string(REPLACE "\n" " " grouped "${families}")
+  if(NOT listed STREQUAL grouped)
+    message(FATAL_ERROR "the two listings differ:\n${grouped}\n${listed}")
+  endif()
+  run_tool(2 keywords --other)
+
 elseif(CASE STREQUAL "window_click")
   # Through the player's window, offscreen: a click on the panel's east button walks to the
   # cave, and the screenshot shows it. DEMO names the demo game's folder.

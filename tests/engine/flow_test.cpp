@@ -604,6 +604,22 @@ TEST_F(FlowTest, RecallTracesNothingButItsWord) {
   EXPECT_EQ(RunText("recall 0,b\n"), Strings{"   0: recall "});
 }
 
+// What the player is told when "if>" or "if<" meets a text that is no integer, on either side.
+TEST_F(FlowTest, AComparisonOfNoIntegerNamesTheText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"if> 5,3,reg=,3,x", "Erro no script r: N\xFAmero inteiro inv\xE1lido: \"abc\""},
+      {"if< 6,3 ,reg=,3,x", "Erro no script r: N\xFAmero inteiro inv\xE1lido: \"3 \""},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    R(5) = "abc";
+    R(6) = "7";
+    dialogs.errors.clear();
+    RunText(std::string(line) + "\n");
+    EXPECT_EQ(dialogs.errors, Strings{message});
+  }
+}
+
 TEST_F(FlowTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
   const std::string lines[] = {
       "ifreg= -1,a,alvo",

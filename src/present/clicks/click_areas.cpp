@@ -112,8 +112,8 @@ void RunAreaTarget(Interpreter& in, const std::string& target) {
 }
 
 void RegisterClickAreaCommands(Dispatcher& d) {
-  d.Register({"linksoff", {"linksoff", "linkson"}, LinksOnOff});
-  d.Register({"zeralinks", {"zeralinks", "zeralinks="}, ZeroLinks});
+  d.Register({"linksoff", {"linksoff", "linkson"}, LinksOnOff, "v"});
+  d.Register({"zeralinks", {"zeralinks", "zeralinks="}, ZeroLinks, "v"});
 }
 
 }  // namespace varneth

@@ -1,6 +1,6 @@
 // Links drawn on the command panel ("lnkfnc=", which "ifdir=" writes) and on the backdrop
 // ("lnkpan="), and the panel's colours.
-#include "engine/failure.h"
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
@@ -12,31 +12,25 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 // The numbers of a panel link must be integers when given: anything else ends the run.
 int32_t LinkNumber(const std::string& text, int32_t fallback) {
-  if (text.empty()) return fallback;
-  int32_t value;
-  if (!ParseInt(text, value))
-    throw ScriptFailure("'" + text + "' n\xE3o \xE9 um n\xFAmero v\xE1lido");
-  return value;
+  return text.empty() ? fallback : StrictInt(text, NotAnInteger::kNotAValidNumber);
 }
 
 // A link drawn on `surface` with a record of `group`: label or picture, target, left, top,
 // width, height, cursor, pressed picture, sound. Every number must be an integer when given.
 void DrawnLink(Interpreter& in, Bitmap& surface, AreaGroup group, bool forceCursor) {
   Display& d = DisplayOf(in);
-  std::string label = Value(in, 1);
-  std::string target = in.ResolveScriptName(Value(in, 2));
-  int32_t left = LinkNumber(Value(in, 3), 0);
-  int32_t top = LinkNumber(Value(in, 4), 0);
-  int32_t width = LinkNumber(Value(in, 5), 0);
-  int32_t height = LinkNumber(Value(in, 6), 0);
-  int32_t cursor = LinkNumber(Value(in, 7), target.empty() ? 0 : 1);
+  std::string label = ArgValue(in, 1);
+  std::string target = in.ResolveScriptName(ArgValue(in, 2));
+  int32_t left = LinkNumber(ArgValue(in, 3), 0);
+  int32_t top = LinkNumber(ArgValue(in, 4), 0);
+  int32_t width = LinkNumber(ArgValue(in, 5), 0);
+  int32_t height = LinkNumber(ArgValue(in, 6), 0);
+  int32_t cursor = LinkNumber(ArgValue(in, 7), target.empty() ? 0 : 1);
   if (forceCursor && !target.empty()) cursor = 1;
-  std::string pressed = Value(in, 8);
-  std::string sound = Value(in, 9);
+  std::string pressed = ArgValue(in, 8);
+  std::string sound = ArgValue(in, 9);
 
   if (IsPictureName(label)) {
     if (PictureExists(in, label)) {
@@ -76,7 +70,7 @@ void BackdropLink(Interpreter& in) {
 // "fncfnd=": the command panel's background colour (empty: settings line 94).
 void PanelBackground(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   if (text.empty()) text = in.game.Setting(SettingsLine::kPanelColor);
   in.Trace(text);
   uint32_t colour = text.empty() ? d.style.backColor : ColorFromText(text);
@@ -88,7 +82,7 @@ void PanelBackground(Interpreter& in) {
 // "fnctxt=": the command panel's text colour (empty: settings line 19).
 void PanelTextColour(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   if (text.empty()) text = in.game.Setting(SettingsLine::kTextColor);
   in.Trace(text);
   uint32_t colour = text.empty() ? d.style.textColor : ColorFromText(text);
@@ -100,10 +94,10 @@ void PanelTextColour(Interpreter& in) {
 }  // namespace
 
 void RegisterPanelCommands(Dispatcher& d) {
-  d.Register({"lnkfnc=", {"linkfunc=", "lnkfnc="}, PanelLink});
-  d.Register({"lnkpan=", {"linkpainel=", "lnkpan=", "linkpan="}, BackdropLink});
-  d.Register({"fncfnd=", {"fncfnd="}, PanelBackground});
-  d.Register({"fnctxt=", {"fnctxt="}, PanelTextColour});
+  d.Register({"lnkfnc=", {"linkfunc=", "lnkfnc="}, PanelLink, "tsvvvvvpf"});
+  d.Register({"lnkpan=", {"linkpainel=", "lnkpan=", "linkpan="}, BackdropLink, "tsvvvvvpf"});
+  d.Register({"fncfnd=", {"fncfnd="}, PanelBackground, "v"});
+  d.Register({"fnctxt=", {"fnctxt="}, PanelTextColour, "v"});
 }
 
 }  // namespace varneth

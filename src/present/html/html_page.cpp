@@ -37,18 +37,6 @@ std::string LinkHtml(const GameState& game, const std::string& label, const std:
   return "<a href=Scp=" + target + ">" + label + "</a>";
 }
 
-// Takes an inline link "@" label "|" target "|" off the front of `text`, when one is there.
-bool TakeLink(std::string& text, std::string& label, std::string& target) {
-  if (text.empty() || text[0] != '@') return false;
-  size_t bar = text.find('|');
-  if (bar == std::string::npos) return false;
-  size_t end = text.find('|', bar + 1);
-  label = text.substr(1, bar - 1);
-  target = text.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1);
-  text.erase(0, end == std::string::npos ? text.size() : end + 1);
-  return true;
-}
-
 // Cuts the text before the first comma off `rest` (block directives).
 std::string CutAtComma(std::string& rest) {
   size_t comma = rest.find(',');
@@ -145,10 +133,9 @@ void AddPageLine(Interpreter& in, const std::string& line) {
 void HtmlFromText(Interpreter& in, const std::string& source) {
   std::string text(Trim(source));
   std::string line;
-  std::string label, target;
   while (Contains(text, " ")) {
-    if (TakeLink(text, label, target)) {
-      line += LinkHtml(in.game, label, target);
+    if (std::optional<InlineLink> link = TakeLink(text)) {
+      line += LinkHtml(in.game, link->label, link->target);
       continue;
     }
     while (!text.empty() && text[0] == kSection) {
@@ -166,7 +153,8 @@ void HtmlFromText(Interpreter& in, const std::string& source) {
     line += word;
   }
   // A link that ends the text is a link all the same.
-  if (TakeLink(text, label, target)) line += LinkHtml(in.game, label, target);
+  if (std::optional<InlineLink> link = TakeLink(text))
+    line += LinkHtml(in.game, link->label, link->target);
   line += text;
   AddPageLine(in, line);
 }

@@ -2,7 +2,7 @@
 // "2") and on the model-3 canvas (model "3").
 #include <algorithm>
 
-#include "engine/failure.h"
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
@@ -14,8 +14,6 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 struct LinkArgs {
   std::string label, target, left, top, width, height, cursor, pressed, sound;
 };
@@ -23,10 +21,7 @@ struct LinkArgs {
 // The link's cursor: given, or 1 with a target and 0 without. It must be an integer.
 int32_t CursorOf(const LinkArgs& a) {
   if (a.cursor.empty()) return a.target.empty() ? 0 : 1;
-  int32_t value;
-  if (!ParseInt(a.cursor, value))
-    throw ScriptFailure("'" + a.cursor + "' n\xE3o \xE9 um n\xFAmero v\xE1lido");
-  return value;
+  return StrictInt(a.cursor, NotAnInteger::kNotAValidNumber);
 }
 
 // Model "2": one page line with the picture or the text, inside an anchor when there is a target.
@@ -115,8 +110,8 @@ void ScreenLink(Interpreter& in) {
   DisplayModel model = in.game.Model();
   if (model == DisplayModel::kTypedText) return in.Trace(" <--- n\xE3o funciona no modelo \"0\"");
   if (model == DisplayModel::kMonitor) return;
-  LinkArgs a{Value(in, 1), Value(in, 2), Value(in, 3), Value(in, 4), Value(in, 5),
-             Value(in, 6), Value(in, 7), Value(in, 8), Value(in, 9)};
+  LinkArgs a{ArgValue(in, 1), ArgValue(in, 2), ArgValue(in, 3), ArgValue(in, 4), ArgValue(in, 5),
+             ArgValue(in, 6), ArgValue(in, 7), ArgValue(in, 8), ArgValue(in, 9)};
   a.target = in.ResolveScriptName(a.target);
   if (IsPictureName(a.label)) {
     in.Trace(a.label);
@@ -133,7 +128,7 @@ void ScreenLink(Interpreter& in) {
 }  // namespace
 
 void RegisterScreenLinkCommands(Dispatcher& d) {
-  d.Register({"linktel=", {"linktel=", "lnktel=", "lnkscr="}, ScreenLink});
+  d.Register({"linktel=", {"linktel=", "lnktel=", "lnkscr="}, ScreenLink, "tsvvvvvpf"});
 }
 
 }  // namespace varneth

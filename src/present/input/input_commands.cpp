@@ -15,32 +15,25 @@ namespace {
 
 constexpr char kSection = '\xA7';
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-// A register argument: "$" and a name give the register's number; anything else not an integer
-// is register 0.
-int32_t RegisterArg(Interpreter& in, int slot) {
-  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
-}
-
 // "inptdef=": font, background, text colour, size, border, style, upper, lines, end mode.
 void InputLooks(Interpreter& in) {
   Display& d = DisplayOf(in);
   InputState& input = InputOf(in);
   Area& field = d.layout.inputReg.area;
-  std::string font = Value(in, 1), back = Value(in, 2), colour = Value(in, 3);
+  std::string font = ArgValue(in, 1), back = ArgValue(in, 2), colour = ArgValue(in, 3);
   field.font.name = font.empty() ? d.style.fontName : font;
   field.color = back.empty() ? d.style.backColor : ColorFromText(back);
   field.font.color = colour.empty() ? d.style.textColor : ColorFromText(colour);
-  field.font.size = IntOr(Value(in, 4), d.style.fontSize);
-  d.layout.inputReg.border = Value(in, 5) == "1";
-  std::string letters = Value(in, 6);
+  field.font.size = IntOr(ArgValue(in, 4), d.style.fontSize);
+  d.layout.inputReg.border = ArgValue(in, 5) == "1";
+  std::string letters = ArgValue(in, 6);
   field.font.bold = field.font.italic = field.font.underline = false;
   ApplyStyleLetters(letters.empty() ? "biu" : letters, field.font);
-  std::string upper = Value(in, 7);
+  std::string upper = ArgValue(in, 7);
   input.UpperCaseInput = upper == "up" || upper == "on" || upper == "UP";
-  input.InputLines = IntOr(Value(in, 8), 0);
+  input.InputLines = IntOr(ArgValue(in, 8), 0);
   d.layout.inputReg.wrap = input.InputLines != 0;
-  input.InputEndMode = Value(in, 9);
+  input.InputEndMode = ArgValue(in, 9);
   if (in.game.Model() == DisplayModel::kMonitor) {
     MonitorState& monitor = MonitorOf(in);
     monitor.input.area.color = field.color;
@@ -87,11 +80,11 @@ void OpenInputField(Interpreter& in) {
   ++d.layout.inputReg.textGeneration;
   monitor.input.text = d.layout.inputReg.text;
   ++monitor.input.textGeneration;
-  field.left = IntOr(Value(in, 2), 0);
-  field.top = IntOr(Value(in, 3), 0);
-  field.width = IntOr(Value(in, 4), 100);
-  field.height = IntOr(Value(in, 5), 30);
-  input.InputScript = in.ResolveScriptName(Value(in, 6));
+  field.left = IntOr(ArgValue(in, 2), 0);
+  field.top = IntOr(ArgValue(in, 3), 0);
+  field.width = IntOr(ArgValue(in, 4), 100);
+  field.height = IntOr(ArgValue(in, 5), 30);
+  input.InputScript = in.ResolveScriptName(ArgValue(in, 6));
   if (in.game.Model() == DisplayModel::kMonitor) {
     auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * monitor.scale); };
     monitorField.left = scaled(field.left);
@@ -111,7 +104,7 @@ void OpenInputField(Interpreter& in) {
 
 // "defcom=": the command dictionary, even when its file is missing.
 void CommandDictionary(Interpreter& in) {
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   in.Trace(name);
   if (!ScriptFileExists(in.game, name, ".scp")) in.Trace(" <- script n\xE3o existe");
   in.game.CommandDictionary = name;
@@ -119,7 +112,7 @@ void CommandDictionary(Interpreter& in) {
 
 // "setfoco=": the main window to the front, and the focus to one of its parts.
 void SetFocus(Interpreter& in) {
-  std::string target = Value(in, 1);
+  std::string target = ArgValue(in, 1);
   in.Trace(target);
   Display& d = DisplayOf(in);
   if (d.view) d.view->RaiseMainWindow();
@@ -129,7 +122,7 @@ void SetFocus(Interpreter& in) {
 
 // "inkey": the name of the key held down.
 void KeyHeld(Interpreter& in) {
-  int32_t reg = RegisterArg(in, 1);
+  int32_t reg = RegisterNumber(in, 1);
   in.Trace(IntText(reg));
   if (reg < 0 || reg > in.game.RegisterCount) return in.Trace(kRegisterOutOfRange);
   RegisterAt(in.game, reg) = KeyName(in.game.LastKeyDown);
@@ -137,7 +130,7 @@ void KeyHeld(Interpreter& in) {
 }
 
 void StorePoint(Interpreter& in, ClickPoint point) {
-  int32_t rx = RegisterArg(in, 1), ry = RegisterArg(in, 2);
+  int32_t rx = RegisterNumber(in, 1), ry = RegisterNumber(in, 2);
   RegisterAt(in.game, rx) = IntText(point.x);
   RegisterAt(in.game, ry) = IntText(point.y);
 }
@@ -150,7 +143,7 @@ void ClickOffset(Interpreter& in) { StorePoint(in, DisplayOf(in).clickOffset); }
 // "getmouse": the pointer over the picture screen, or -1 and -1.
 void MousePosition(Interpreter& in) {
   Display& d = DisplayOf(in);
-  int32_t rx = IntOr(Value(in, 1), 0), ry = IntOr(Value(in, 2), 0);
+  int32_t rx = IntOr(ArgValue(in, 1), 0), ry = IntOr(ArgValue(in, 2), 0);
   RegisterAt(in.game, rx) = "-1";
   RegisterAt(in.game, ry) = "-1";
   int32_t x = 0, y = 0;
@@ -194,14 +187,14 @@ bool RegisterFieldEnter(Interpreter& in, const std::string& fieldText, bool ctrl
 }
 
 void RegisterInputCommands(Dispatcher& d) {
-  d.Register({"inptdef=", {"inptdef="}, InputLooks});
-  d.Register({"input", {"input", "inptreg=", "input=", "inptcmd="}, OpenInputField});
-  d.Register({"defcom=", {"defcom="}, CommandDictionary});
-  d.Register({"setfoco=", {"setfoco="}, SetFocus});
-  d.Register({"inkey", {"inkey"}, KeyHeld});
-  d.Register({"getclick", {"getclick", "getclick="}, LastClick});
-  d.Register({"getmouse", {"getmouse"}, MousePosition});
-  d.Register({"getxy", {"getxy"}, ClickOffset});
+  d.Register({"inptdef=", {"inptdef="}, InputLooks, "vvvvvvvvv"});
+  d.Register({"input", {"input", "inptreg=", "input=", "inptcmd="}, OpenInputField, "rvvvvs"});
+  d.Register({"defcom=", {"defcom="}, CommandDictionary, "s"});
+  d.Register({"setfoco=", {"setfoco="}, SetFocus, "v"});
+  d.Register({"inkey", {"inkey"}, KeyHeld, "r"});
+  d.Register({"getclick", {"getclick", "getclick="}, LastClick, "rr"});
+  d.Register({"getmouse", {"getmouse"}, MousePosition, "nn"});
+  d.Register({"getxy", {"getxy"}, ClickOffset, "rr"});
 }
 
 }  // namespace varneth

@@ -2,6 +2,7 @@
 // pictures; and the loading of pictures into the screen and panel buffers.
 #include <algorithm>
 
+#include "engine/commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
@@ -17,17 +18,15 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 int32_t Scaled(Interpreter& in, int32_t v) { return static_cast<int32_t>(v * MonitorOf(in).scale); }
 
 // "tela=", "telpos=", "telloc=" (with and without "="): picture, script.
 void ScenePicture(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string picture = Value(in, 1);
+  std::string picture = ArgValue(in, 1);
   in.Trace(picture);
   if (!PictureExists(in, picture)) return in.Trace(" <--- arquivo n\xE3o existe");
-  std::string script = in.ResolveScriptName(Value(in, 2));
+  std::string script = in.ResolveScriptName(ArgValue(in, 2));
   if (!script.empty() && !GameFileExists(in.game.GameDir + script + ".scp"))
     return in.Trace("," + script + " <--- script n\xE3o existe");
   d.screenScript = script;
@@ -70,7 +69,7 @@ void HoldInHud(Bitmap& hud, Rect rect) {
 // "hud=": "on", "off", picture [, x, y], or "fig"/"lnk", picture, x, y, w, h, script, cursor.
 void Hud(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string first = Value(in, 1);
+  std::string first = ArgValue(in, 1);
   if (first.empty()) return in.Trace(" <--- falta par\xE2metro");
   if (first == "off") {
     d.hudShown = false;
@@ -83,11 +82,11 @@ void Hud(Interpreter& in) {
     return;
   }
   if (first == "fig" || first == "lnk") {
-    std::string picture = Value(in, 2);
+    std::string picture = ArgValue(in, 2);
     if (picture.empty() || !PictureExists(in, picture)) return;
     LoadToBufShp(in, picture);
-    Rect rect{IntOr(Value(in, 3), 0), IntOr(Value(in, 4), 0), IntOr(Value(in, 5), d.bufShp.Width()),
-              IntOr(Value(in, 6), d.bufShp.Height())};
+    Rect rect{IntOr(ArgValue(in, 3), 0), IntOr(ArgValue(in, 4), 0),
+              IntOr(ArgValue(in, 5), d.bufShp.Width()), IntOr(ArgValue(in, 6), d.bufShp.Height())};
     HoldInHud(d.hud, rect);
     StretchPicture(d.bufShp, d.hud, rect, false);
     if (first == "lnk") {
@@ -99,15 +98,15 @@ void Hud(Interpreter& in) {
       area.top = rect.top;
       area.width = rect.width;
       area.height = rect.height;
-      area.target = Value(in, 7);
-      area.cursor = IntOr(Value(in, 8), 1);
+      area.target = ArgValue(in, 7);
+      area.cursor = IntOr(ArgValue(in, 8), 1);
     }
     return;
   }
   if (!PictureExists(in, first)) return;
   LoadPictureOrFail(in.game.PictureDir, first, d.hud);
   if (in.game.Model() == DisplayModel::kPictureScreen) {
-    d.hudPos = {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0)};
+    d.hudPos = {IntOr(ArgValue(in, 2), 0), IntOr(ArgValue(in, 3), 0)};
     in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
   }
 }
@@ -116,20 +115,20 @@ void Hud(Interpreter& in) {
 void Shape(Interpreter& in) {
   Display& d = DisplayOf(in);
   DisplayModel model = in.game.Model();
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   in.Trace(name);
   if (name.empty()) return in.Trace(" <--- informe nome do shape/texto");
-  int32_t x = Scaled(in, IntOr(Value(in, 2), 0));
-  int32_t y = Scaled(in, IntOr(Value(in, 3), 0));
+  int32_t x = Scaled(in, IntOr(ArgValue(in, 2), 0));
+  int32_t y = Scaled(in, IntOr(ArgValue(in, 3), 0));
   int32_t w = 0, h = 0;
   Bitmap* surface = model == DisplayModel::kMonitor         ? &MonitorOf(in).buffer
                     : model == DisplayModel::kPictureScreen ? &d.screenBuffer
                                                             : nullptr;
-  std::string script = Value(in, 6);
+  std::string script = ArgValue(in, 6);
   if (IsPictureName(name)) {
     if (!PictureExists(in, name)) return in.Trace(" <--- arquivo inexistente!");
     LoadToBufShp(in, name);
-    std::string ws = Value(in, 4), hs = Value(in, 5);
+    std::string ws = ArgValue(in, 4), hs = ArgValue(in, 5);
     w = Scaled(in, ws.empty() ? d.bufShp.Width() : IntOr(ws, 0));
     h = Scaled(in, hs.empty() ? d.bufShp.Height() : IntOr(hs, 0));
     if (surface) StretchPicture(d.bufShp, *surface, {x, y, w, h}, true);
@@ -146,13 +145,14 @@ void Shape(Interpreter& in) {
   }
   if (script.empty()) return;
   ClickArea& area = d.areas[d.areas.NewArea(AreaGroup::kTel)];
-  area = ClickArea{true, x, y, h, w, 1, "", name, in.ResolveScriptName(script), Value(in, 7), ""};
+  area =
+      ClickArea{true, x, y, h, w, 1, "", name, in.ResolveScriptName(script), ArgValue(in, 7), ""};
 }
 
 // "painel" and its five aliases: the backdrop picture; the window takes its size and outline.
 void Backdrop(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   if (name.empty()) return in.Trace(" <--- n\xE3o informou o nome do arquivo");
   in.Trace(name);
   if (!PictureExists(in, name)) return in.Trace(" <--- arquivo n\xE3o existe");
@@ -170,9 +170,9 @@ void Backdrop(Interpreter& in) {
 // "borda=", "border=": width, colour; a frame on the opening picture or on the backdrop.
 void Border(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string widthText = Value(in, 1);
+  std::string widthText = ArgValue(in, 1);
   int32_t width = IntOr(widthText, 1);
-  std::string colourText = Value(in, 2);
+  std::string colourText = ArgValue(in, 2);
   uint32_t colour = ColorFromText(colourText.empty() ? "000000" : colourText);
   Bitmap* target = d.layout.windowPage == WindowPage::kAbertura  ? &d.opening
                    : d.layout.windowPage == WindowPage::kDefault ? &d.backdrop
@@ -224,16 +224,19 @@ void LoadToPanel(Interpreter& in, const std::string& name) {
 }
 
 void RegisterPictureCommands(Dispatcher& d) {
-  d.Register({"tela=", {"tela=", "telpos=", "telloc=", "tela", "telpos", "telloc"}, ScenePicture});
-  d.Register({"hud=", {"hud="}, Hud});
-  d.Register({"shape=", {"shape=", "shape"}, Shape});
+  d.Register(
+      {"tela=", {"tela=", "telpos=", "telloc=", "tela", "telpos", "telloc"}, ScenePicture, "ps"});
+  d.Register({"hud=", {"hud="}, Hud, "vvvvvvsv"});
+  d.Register({"shape=", {"shape=", "shape"}, Shape, "tvvvvsp"});
   d.Register({"painel",
               {"loadpainel", "loadpan", "painel=", "loadpainel=", "loadpan=", "painel"},
-              Backdrop});
-  d.Register({"borda=", {"borda=", "border="}, Border});
+              Backdrop,
+              "p"});
+  d.Register({"borda=", {"borda=", "border="}, Border, "vv"});
   d.Register({"imgfndtela=",
               {"imgfndtela=", "imgfndtela", "imgfndfunc=", "imgfndfunc"},
-              BackgroundPicture});
+              BackgroundPicture,
+              "p"});
 }
 
 }  // namespace varneth

@@ -1,5 +1,6 @@
 // Layout commands: the display model switch, the five "def...=" commands, "visible", "autocls",
 // "msgbar=" and "barratop".
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "present/present_commands.h"
@@ -10,12 +11,10 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
 // "modo=", "mode=", "setmode=", "setmode": model [, design width, design height, bar colour].
 void SwitchModel(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string model = Value(in, 1);
+  std::string model = ArgValue(in, 1);
   d.layout.inputText.clear();
   d.areas.ClearForReset();
   if (in.CommandWord == "modo=" && model == in.game.DisplayModelText()) {
@@ -25,7 +24,7 @@ void SwitchModel(Interpreter& in) {
     return d.LayoutChanged();
   }
   MonitorOf(in).scale = 1.0;
-  SetDisplayModel(in, model, Value(in, 2), Value(in, 3), Value(in, 4));
+  SetDisplayModel(in, model, ArgValue(in, 2), ArgValue(in, 3), ArgValue(in, 4));
 }
 
 // The nine arguments of the layout family, expanded.
@@ -63,8 +62,8 @@ void DefineArea(Interpreter& in) {
                : word == "defvis" ? l.abok1
                : word == "defcmd" ? l.input
                                   : l.abok2;
-  LayoutArgs a{Value(in, 1), Value(in, 2), Value(in, 3), Value(in, 4), Value(in, 5),
-               Value(in, 6), Value(in, 7), Value(in, 8), Value(in, 9)};
+  LayoutArgs a{ArgValue(in, 1), ArgValue(in, 2), ArgValue(in, 3), ArgValue(in, 4), ArgValue(in, 5),
+               ArgValue(in, 6), ArgValue(in, 7), ArgValue(in, 8), ArgValue(in, 9)};
   if (a.left == "off" || a.left == "on") {
     area.visible = a.left == "on";
     return d.LayoutChanged();
@@ -109,7 +108,7 @@ void DefineArea(Interpreter& in) {
 void Visible(Interpreter& in) {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
-  std::string first = Value(in, 1);
+  std::string first = ArgValue(in, 1);
   if (first == "false" || first == "true") {
     l.mainVisible = first == "true";
   } else if (first == "stop" || first == "cont") {
@@ -120,16 +119,16 @@ void Visible(Interpreter& in) {
       for (Area* area : areas) area->visible = word == "on";
     };
     apply(first, {&l.abok1});
-    apply(Value(in, 2), {&l.abok2});
-    apply(Value(in, 3), {&l.input});
-    apply(Value(in, 4), {&l.btFim, &l.lbFim});
+    apply(ArgValue(in, 2), {&l.abok2});
+    apply(ArgValue(in, 3), {&l.input});
+    apply(ArgValue(in, 4), {&l.btFim, &l.lbFim});
   }
   d.LayoutChanged();
 }
 
 // "autocls", "autocls=": "on" or "off".
 void AutoClear(Interpreter& in) {
-  std::string word = Value(in, 1);
+  std::string word = ArgValue(in, 1);
   in.Trace(word);
   if (word == "on" || word == "off") DisplayOf(in).autoClear = word == "on";
 }
@@ -137,7 +136,7 @@ void AutoClear(Interpreter& in) {
 // "msgbar=": "no" (also empty), "hrz", "vrt", "both".
 void MessageScrollBars(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string word = Value(in, 1);
+  std::string word = ArgValue(in, 1);
   in.Trace(word);
   d.layout.msgScrollBars = word == "hrz"    ? ScrollBars::kHorizontal
                            : word == "vrt"  ? ScrollBars::kVertical
@@ -151,7 +150,7 @@ void MessageScrollBars(Interpreter& in) {
 void TopBar(Interpreter& in) {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
-  std::string word = Value(in, 1);
+  std::string word = ArgValue(in, 1);
   if (word.empty()) word = "on";
   in.Trace(word);
   if (word == "on") {
@@ -171,15 +170,16 @@ void TopBar(Interpreter& in) {
 }  // namespace
 
 void RegisterLayoutCommands(Dispatcher& d) {
-  d.Register({"modo=", {"modo=", "mode=", "setmode=", "setmode"}, SwitchModel});
+  d.Register({"modo=", {"modo=", "mode=", "setmode=", "setmode"}, SwitchModel, "vvvv"});
   d.Register({"defmsg=",
               {"defmsg=", "defmsg", "deftel=", "deftel", "defvis=", "defvis", "defcmd=", "defcmd",
                "deffnc=", "deffnc"},
-              DefineArea});
-  d.Register({"visible", {"visible", "visible=", "areas="}, Visible});
-  d.Register({"autocls", {"autocls", "autocls="}, AutoClear});
-  d.Register({"msgbar=", {"msgbar="}, MessageScrollBars});
-  d.Register({"barratop", {"barratop"}, TopBar});
+              DefineArea,
+              "vvvvvvvvv"});
+  d.Register({"visible", {"visible", "visible=", "areas="}, Visible, "vvvv"});
+  d.Register({"autocls", {"autocls", "autocls="}, AutoClear, "v"});
+  d.Register({"msgbar=", {"msgbar="}, MessageScrollBars, "v"});
+  d.Register({"barratop", {"barratop"}, TopBar, "v"});
 }
 
 }  // namespace varneth

@@ -21,19 +21,6 @@ struct Token {
   std::string target;  // a link's script
 };
 
-// The inline link at the front of `text` ("@" label "|" target "|"), taken off it. The label may
-// hold blanks, as the object lists' links do.
-std::optional<Token> TakeLink(std::string& text) {
-  if (text.empty() || text[0] != '@') return std::nullopt;
-  size_t bar = text.find('|');
-  if (bar == std::string::npos) return std::nullopt;
-  size_t end = text.find('|', bar + 1);
-  Token link{Token::kLink, text.substr(1, bar - 1),
-             text.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1)};
-  text.erase(0, end == std::string::npos ? text.size() : end + 1);
-  return link;
-}
-
 // Cuts the text into words (each with its blank), line breaks and links. A line break written as
 // CR LF (what the section sign becomes in models "0" and "1") counts as a section sign.
 std::vector<Token> CutTokens(std::string text) {
@@ -49,8 +36,8 @@ std::vector<Token> CutTokens(std::string text) {
       text.erase(0, 2);
       continue;
     }
-    if (std::optional<Token> link = TakeLink(text)) {
-      tokens.push_back(std::move(*link));
+    if (std::optional<InlineLink> link = TakeLink(text)) {
+      tokens.push_back({Token::kLink, std::move(link->label), std::move(link->target)});
       continue;
     }
     size_t end = text.find_first_of(" \r\n");
@@ -108,6 +95,18 @@ std::string LinkTarget(Interpreter& in, const std::string& target) {
 }
 
 }  // namespace
+
+std::optional<InlineLink> TakeLink(std::string& text) {
+  if (text.empty() || text[0] != '@') return std::nullopt;
+  size_t bar = text.find('|');
+  if (bar == std::string::npos) return std::nullopt;
+  size_t end = text.find('|', bar + 1);
+  InlineLink link{
+      text.substr(1, bar - 1),
+      text.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1)};
+  text.erase(0, end == std::string::npos ? text.size() : end + 1);
+  return link;
+}
 
 std::string ColorText(uint32_t argb) {
   char text[8];

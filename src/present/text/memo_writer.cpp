@@ -134,8 +134,8 @@ void WriteToMemo0(Interpreter& in, const std::string& text) {
 }
 
 void RegisterTextEffectCommands(Dispatcher& d) {
-  d.Register({"efeito=", {"efeito=", "effect="}, TextEffectCommand});
-  d.Register({"veltec=", {"veltec="}, TypeDelayCommand});
+  d.Register({"efeito=", {"efeito=", "effect="}, TextEffectCommand, "v"});
+  d.Register({"veltec=", {"veltec="}, TypeDelayCommand, "v"});
 }
 
 }  // namespace varneth

@@ -1,6 +1,6 @@
 // The text style commands: font, size, style letters, colours, line spacing and the link
 // underline, and the picture screen's colours and font for the next link texts.
-#include "engine/failure.h"
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
@@ -9,26 +9,16 @@
 namespace varneth {
 namespace {
 
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
-
-// Arguments that must be integers when given end the run otherwise.
-int32_t StrictInt(const std::string& text) {
-  int32_t value;
-  if (!ParseInt(text, value))
-    throw ScriptFailure("'" + text + "' n\xE3o \xE9 um n\xFAmero v\xE1lido");
-  return value;
-}
-
 // "fonte=", "font=", "fonte", "font": name, size, colour, bold, italic, underline.
 void Font(Interpreter& in) {
   TextStyle& s = DisplayOf(in).style;
-  std::string name = Value(in, 1), size = Value(in, 2), colour = Value(in, 3);
+  std::string name = ArgValue(in, 1), size = ArgValue(in, 2), colour = ArgValue(in, 3);
   if (!name.empty()) s.fontName = name;
-  if (!size.empty()) s.fontSize = StrictInt(size);
+  if (!size.empty()) s.fontSize = StrictInt(size, NotAnInteger::kNotAValidNumber);
   if (!colour.empty()) s.textColor = ColorFromText(colour);
-  s.bold = !Value(in, 4).empty();
-  s.italic = !Value(in, 5).empty();
-  s.underline = !Value(in, 6).empty();
+  s.bold = !ArgValue(in, 4).empty();
+  s.italic = !ArgValue(in, 5).empty();
+  s.underline = !ArgValue(in, 6).empty();
   in.Trace(name + "," + size + "," + colour + "," + (s.bold ? "bold," : "normal,") +
            (s.italic ? "italic," : "normal,") + (s.underline ? "undelined," : "normal"));
 }
@@ -36,7 +26,7 @@ void Font(Interpreter& in) {
 // "fntface=": font name (empty: settings line 15) of the text style and the message areas.
 void FontFace(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string name = Value(in, 1);
+  std::string name = ArgValue(in, 1);
   if (name.empty()) name = in.game.Setting(SettingsLine::kTextFontName);
   in.Trace(name);
   d.style.fontName = name;
@@ -48,7 +38,7 @@ void FontFace(Interpreter& in) {
 // "fntsize=": size (empty or not a number: settings line 16).
 void FontSize(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   int32_t size = IntOr(text, SettingInt(in.game, SettingsLine::kTextFontSize, d.style.fontSize));
   in.Trace(IntText(size));
   d.style.fontSize = size;
@@ -60,7 +50,7 @@ void FontSize(Interpreter& in) {
 // "fntsty=": style letters (empty: "biu") for the message areas and the picture screen.
 void FontStyle(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string letters = Value(in, 1);
+  std::string letters = ArgValue(in, 1);
   if (letters.empty()) letters = "biu";
   in.Trace(letters);
   FontSpec flags;
@@ -81,7 +71,7 @@ void Colour(Interpreter& in) {
                 : word == "corfnd=" ? SettingsLine::kBackColor
                 : word == "corlnk=" ? SettingsLine::kLinkColor
                                     : SettingsLine::kVisitedLinkColor;
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   if (text.empty()) text = in.game.Setting(line);
   in.Trace(text);
   if (text.empty()) return;
@@ -108,7 +98,7 @@ void Colour(Interpreter& in) {
 void TextSpacing(Interpreter& in) {
   Display& d = DisplayOf(in);
   const std::string& word = in.CommandWord;
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   in.Trace(text);
   if (StartsWith(word, "entrelinha"))
     d.lineSpacing = IntOr(text, 0);
@@ -123,7 +113,7 @@ void TextSpacing(Interpreter& in) {
 void ScreenFont(Interpreter& in) {
   Display& d = DisplayOf(in);
   const std::string& word = in.CommandWord;
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   in.Trace(text);
   if (word == "telacorfnd=")
     d.screenBrush = ColorFromText(text);
@@ -132,22 +122,25 @@ void ScreenFont(Interpreter& in) {
   else if (word == "telafntnome=")
     d.screenFont.name = text;
   else
-    d.screenFont.size = StrictInt(text);
+    d.screenFont.size = StrictInt(text, NotAnInteger::kNotAValidNumber);
 }
 
 }  // namespace
 
 void RegisterStyleCommands(Dispatcher& d) {
-  d.Register({"fonte=", {"fonte=", "font=", "fonte", "font"}, Font});
-  d.Register({"fntface=", {"fntface="}, FontFace});
-  d.Register({"fntsize=", {"fntsize="}, FontSize});
-  d.Register({"fntsty=", {"fntsty="}, FontStyle});
-  d.Register({"cortxt=", {"cortxt=", "corfnd=", "corlnk=", "corvzk="}, Colour});
+  d.Register({"fonte=", {"fonte=", "font=", "fonte", "font"}, Font, "vvvvvv"});
+  d.Register({"fntface=", {"fntface="}, FontFace, "v"});
+  d.Register({"fntsize=", {"fntsize="}, FontSize, "v"});
+  d.Register({"fntsty=", {"fntsty="}, FontStyle, "v"});
+  d.Register({"cortxt=", {"cortxt=", "corfnd=", "corlnk=", "corvzk="}, Colour, "v"});
   d.Register({"entrelinha",
               {"entrelinha", "entrelinha=", "poslink", "poslink=", "szelink", "szelink="},
-              TextSpacing});
-  d.Register(
-      {"telacorfnd=", {"telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="}, ScreenFont});
+              TextSpacing,
+              "v"});
+  d.Register({"telacorfnd=",
+              {"telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="},
+              ScreenFont,
+              "v"});
 }
 
 }  // namespace varneth

@@ -1,6 +1,7 @@
 // The message commands, "print" and its relatives, the captions and the clear commands.
 #include <algorithm>
 
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
@@ -10,8 +11,6 @@
 
 namespace varneth {
 namespace {
-
-std::string Value(Interpreter& in, int slot) { return in.ExpandRegValue(in.Args[slot]); }
 
 void SetModel3Font(Display& d) { d.telMod3Font = d.style.Font(); }
 
@@ -81,7 +80,7 @@ void LineFeed(Interpreter& in) {
 void PixelFeed(Interpreter& in) {
   Display& d = DisplayOf(in);
   if (in.game.Model() != DisplayModel::kCanvas) return;
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   d.pictureStackY += IntOr(text.empty() ? "10" : text, 0);
   if (d.pictureStackY > d.telMod3.Height())
     Resize(d.telMod3, d.telMod3.Width(), d.pictureStackY, d.style.backColor);
@@ -91,7 +90,7 @@ void PixelFeed(Interpreter& in) {
 void WritingPosition(Interpreter& in) {
   Display& d = DisplayOf(in);
   if (in.game.Model() != DisplayModel::kCanvas) return in.Trace(" <--- n\xE3o est\xE1 no modo 3");
-  std::string x = Value(in, 1), y = Value(in, 2);
+  std::string x = ArgValue(in, 1), y = ArgValue(in, 2);
   if (!x.empty() && x != "$") d.pictureStackX = IntOr(x, 0);
   if (!y.empty() && y != "$") d.pictureStackY = IntOr(y, 0);
   in.Trace(IntText(d.pictureStackX) + "," + IntText(d.pictureStackY));
@@ -112,11 +111,11 @@ std::string LettersOf(const FontSpec& font) {
 void Print(Interpreter& in) {
   Display& d = DisplayOf(in);
   DisplayModel model = in.game.Model();
-  std::string text = in.Args[1] == "$" ? "$" : Value(in, 1);
+  std::string text = in.Args[1] == "$" ? "$" : ArgValue(in, 1);
   if (text != "$") text = in.ExpandAllMarkup(text);
   in.Trace(text.substr(0, 5));
 
-  std::string leftText = Value(in, 2), topText = Value(in, 3);
+  std::string leftText = ArgValue(in, 2), topText = ArgValue(in, 3);
   if (model == DisplayModel::kPictureScreen) {
     if (leftText.empty()) leftText = "0";
     if (topText.empty()) topText = "0";
@@ -124,7 +123,7 @@ void Print(Interpreter& in) {
   int32_t left = leftText.empty() || leftText == "$" ? d.pictureStackX : IntOr(leftText, 0);
   int32_t top = topText.empty() || topText == "$" ? d.pictureStackY : IntOr(topText, 0);
 
-  std::string widthText = Value(in, 4), heightText = Value(in, 5);
+  std::string widthText = ArgValue(in, 4), heightText = ArgValue(in, 5);
   int32_t width = 0, height = 0;
   if (model == DisplayModel::kMonitor) {
     const MonitorState& m = MonitorOf(in);
@@ -144,21 +143,21 @@ void Print(Interpreter& in) {
     width = IntOr(widthText, d.layout.panTel.width - left);
     height = IntOr(heightText, d.layout.panTel.height - top);
   }
-  std::string sizeText = Value(in, 9);
+  std::string sizeText = ArgValue(in, 9);
   int32_t size = IntOr(sizeText, d.style.fontSize);
   d.printFontSize = size;
   in.Trace("," + IntText(left) + "," + IntText(top) + "," + IntText(width) + "," + IntText(height));
 
-  std::string colour = Value(in, 6);
+  std::string colour = ArgValue(in, 6);
   if (colour.empty()) colour = ColorText(d.style.textColor);
-  std::string letters = Value(in, 7);
+  std::string letters = ArgValue(in, 7);
   if (letters.empty()) {
     const FontSpec& font = model == DisplayModel::kCanvas    ? d.telMod3Font
                            : model == DisplayModel::kMonitor ? MonitorOf(in).font
                                                              : d.screenFont;
     letters = LettersOf(font);
   }
-  std::string background = Value(in, 8);
+  std::string background = ArgValue(in, 8);
   if (background.empty()) background = ColorText(d.style.backColor);
   in.Trace("," + colour + "," + letters + "," + background + "," + IntText(size));
 
@@ -184,12 +183,12 @@ void Print(Interpreter& in) {
 void Caption(Interpreter& in) {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   if (text.empty()) text = "Sem texto.";
   text = in.ExpandAllMarkup(text);
   if (text == "$") text = d.memo3;
   int32_t n[4];
-  for (int i = 0; i < 4; ++i) n[i] = IntOr(Value(in, 2 + i), 0);
+  for (int i = 0; i < 4; ++i) n[i] = IntOr(ArgValue(in, 2 + i), 0);
   in.Trace(text + "," + IntText(n[0]) + "," + IntText(n[1]) + "," + IntText(n[2]) + "," +
            IntText(n[3]));
   DisplayModel model = in.game.Model();
@@ -198,18 +197,18 @@ void Caption(Interpreter& in) {
   MonitorState& m = MonitorOf(in);
   Area& legda = monitor ? m.legda : l.legda;
   Area& sombra = monitor ? m.sombra : l.sombra;
-  int32_t size = IntOr(Value(in, 7), 1);
+  int32_t size = IntOr(ArgValue(in, 7), 1);
   if (monitor) {
     for (int32_t& v : n) v = static_cast<int32_t>(v * m.scale);
     size = static_cast<int32_t>(size * m.scale);
   }
-  std::string colour = Value(in, 8), shadow = Value(in, 9);
+  std::string colour = ArgValue(in, 8), shadow = ArgValue(in, 9);
   legda.left = n[0];
   legda.top = n[1];
   legda.width = n[2];
   legda.height = n[3];
   legda.visible = true;
-  legda.font.name = Value(in, 6);
+  legda.font.name = ArgValue(in, 6);
   legda.font.size = size;
   if (!colour.empty()) legda.font.color = ColorFromText(colour);
   if (!shadow.empty()) sombra.font.color = ColorFromText(shadow);
@@ -246,7 +245,7 @@ uint32_t ColourOr(const std::string& text, uint32_t fallback) {
 // "cls", "cleartela", "clearscreen": colour (empty: BackColor).
 void ClearPictureScreen(Interpreter& in) {
   Display& d = DisplayOf(in);
-  uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
+  uint32_t colour = ColourOr(ArgValue(in, 1), d.style.backColor);
   if (in.game.Model() == DisplayModel::kMonitor) {
     MonitorState& m = MonitorOf(in);
     m.font = d.style.Font();
@@ -267,14 +266,14 @@ void ClearPictureScreen(Interpreter& in) {
 
 // The rectangle of arguments 2 to 5; empty or broken values cover `whole` from its corner.
 Rect RectOf(Interpreter& in, int32_t width, int32_t height) {
-  return {IntOr(Value(in, 2), 0), IntOr(Value(in, 3), 0), IntOr(Value(in, 4), width),
-          IntOr(Value(in, 5), height)};
+  return {IntOr(ArgValue(in, 2), 0), IntOr(ArgValue(in, 3), 0), IntOr(ArgValue(in, 4), width),
+          IntOr(ArgValue(in, 5), height)};
 }
 
 // "clearbuf", "clearbuff": colour, left, top, width, height of ScreenBuffer.
 void ClearScreenBuffer(Interpreter& in) {
   Display& d = DisplayOf(in);
-  uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
+  uint32_t colour = ColourOr(ArgValue(in, 1), d.style.backColor);
   if (in.game.Model() == DisplayModel::kMonitor) return MonitorOf(in).buffer.Fill(colour);
   FillRect(d.screenBuffer, RectOf(in, d.layout.panTel.width, d.layout.panTel.height), colour);
 }
@@ -282,7 +281,7 @@ void ClearScreenBuffer(Interpreter& in) {
 // "clearpan", "clearpainel": colour, left, top, width, height of the backdrop.
 void ClearBackdrop(Interpreter& in) {
   Display& d = DisplayOf(in);
-  uint32_t colour = ColourOr(Value(in, 1), d.style.backColor);
+  uint32_t colour = ColourOr(ArgValue(in, 1), d.style.backColor);
   FillRect(d.backdrop, RectOf(in, d.backdrop.Width(), d.backdrop.Height()), colour);
   d.PicturesChanged();
 }
@@ -290,7 +289,7 @@ void ClearBackdrop(Interpreter& in) {
 // "clearfunc", "clearfnc": colour (empty: settings line 94) or "now".
 void ClearPanel(Interpreter& in) {
   Display& d = DisplayOf(in);
-  std::string text = Value(in, 1);
+  std::string text = ArgValue(in, 1);
   uint32_t panelColour = ColourOr(in.game.Setting(SettingsLine::kPanelColor), d.style.backColor);
   if (text == "now") {
     d.panelBuffer.Fill(panelColour);
@@ -306,20 +305,22 @@ void ClearAll(Interpreter& in) { ClearScreen(in); }
 }  // namespace
 
 void RegisterTextCommands(Dispatcher& d) {
-  d.Register({"msg=", {"msg=", "msg+"}, Message});
-  d.Register({"clearmsg", {"clearmsg"}, ClearMessage});
-  d.Register({"linefeed", {"linefeed"}, LineFeed});
-  d.Register({"lnfeed=", {"lnfeed="}, PixelFeed});
-  d.Register({"postxt=", {"postxt=", "postxt"}, WritingPosition});
-  d.Register(
-      {"print", {"print", "print=", "printx", "btxt", "btxt=", "boxtexto", "boxtexto="}, Print});
-  d.Register({"legenda=", {"legenda=", "subtitle="}, Caption});
-  d.Register({"cleartxt", {"cleartxt", "clear$"}, ClearText});
-  d.Register({"cls", {"cls", "cleartela", "clearscreen"}, ClearPictureScreen});
-  d.Register({"clearbuf", {"clearbuf", "clearbuff"}, ClearScreenBuffer});
-  d.Register({"clearpan", {"clearpan", "clearpainel"}, ClearBackdrop});
-  d.Register({"clearfunc", {"clearfunc", "clearfnc"}, ClearPanel});
-  d.Register({"cleartotal", {"cleartotal"}, ClearAll});
+  d.Register({"msg=", {"msg=", "msg+"}, Message, "v"});
+  d.Register({"clearmsg", {"clearmsg"}, ClearMessage, ""});
+  d.Register({"linefeed", {"linefeed"}, LineFeed, ""});
+  d.Register({"lnfeed=", {"lnfeed="}, PixelFeed, "v"});
+  d.Register({"postxt=", {"postxt=", "postxt"}, WritingPosition, "vv"});
+  d.Register({"print",
+              {"print", "print=", "printx", "btxt", "btxt=", "boxtexto", "boxtexto="},
+              Print,
+              "vvvvvvvvv"});
+  d.Register({"legenda=", {"legenda=", "subtitle="}, Caption, "vvvvvvvvv"});
+  d.Register({"cleartxt", {"cleartxt", "clear$"}, ClearText, ""});
+  d.Register({"cls", {"cls", "cleartela", "clearscreen"}, ClearPictureScreen, "v"});
+  d.Register({"clearbuf", {"clearbuf", "clearbuff"}, ClearScreenBuffer, "vvvvv"});
+  d.Register({"clearpan", {"clearpan", "clearpainel"}, ClearBackdrop, "vvvvv"});
+  d.Register({"clearfunc", {"clearfunc", "clearfnc"}, ClearPanel, "v"});
+  d.Register({"cleartotal", {"cleartotal"}, ClearAll, ""});
 }
 
 }  // namespace varneth

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ struct WrappedText {
   std::string background = "0";  // RRGGBB; "0": BackColor, which leaves the surface as it is
   std::string style;             // style letters; empty: "biu"
 };
+
+// An inline link of a text, written "@" label "|" target "|", as the object lists write them.
+struct InlineLink {
+  std::string label, target;
+};
+// Takes the inline link at the front of `text` off it, when one is there. The label may hold
+// blanks; a link without its closing bar takes the rest of the text as its target.
+std::optional<InlineLink> TakeLink(std::string& text);
 
 // The word-wrapping writer: words wrap at the width, a section sign (or a line break) starts a
 // new line, and "@label|target|" words become links with a click area of the target's group.

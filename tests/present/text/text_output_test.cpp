@@ -78,6 +78,24 @@ TEST_F(TextOutputTest, StyleCommandsTraceAndSetTheStyle) {
   EXPECT_EQ(D().layout.msgText, "");
 }
 
+// Sizes and link numbers that must be integers end the run, and the player is told the text.
+TEST_F(TextOutputTest, ABrokenNumberEndsTheRunNamingTheText) {
+  LoadLayout();
+  const std::pair<const char*, const char*> cases[] = {
+      {"fonte= ,grande", "'grande'"},
+      {"telafntalt= 12px", "'12px'"},
+      {"lnkpan= Sair,sala,1,2,3,4,m\xE3o", "'m\xE3o'"},
+      {"linktel= Sair,sala,1,2,3,4,m\xE3o", "'m\xE3o'"},
+  };
+  for (const auto& [line, text] : cases) {
+    SCOPED_TRACE(line);
+    dialogs.errors.clear();
+    Lines(line);
+    EXPECT_EQ(dialogs.errors, Strings{"Erro no script t: " + std::string(text) +
+                                      " n\xE3o \xE9 um n\xFAmero v\xE1lido"});
+  }
+}
+
 // The estimating painter: 6 pixels a character plus 1, lines of 15 pixels at size 10.
 TEST_F(TextOutputTest, TheCanvasWriterWrapsWordsAndNeverSplitsThem) {
   LoadLayout();
