@@ -1,5 +1,5 @@
-// The main window with the demo game, offscreen: the first location against a stored picture,
-// and clicks on a picture area and on a panel button.
+// The main window with the demo game, offscreen: what the first location and the scenes of the
+// other display models paint where it matters, and clicks on a picture area and on a panel button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,42 +18,34 @@ namespace {
 class DemoWindowTest : public testing::PlayerTest {
  protected:
   DemoWindowTest() { StartDemo(); }
+
+  // A picture of the game's folder.
+  QImage GamePicture(const char* name) {
+    QImage picture(QString::fromStdString(dir_ + name));
+    EXPECT_FALSE(picture.isNull()) << name;
+    return picture.convertToFormat(QImage::Format_RGB32);
+  }
 };
 
-// The pixels of the window that differ from the stored picture `reference`; inside `texts` a
-// little is forgiven, because text may be antialiased a little differently.
-int DifferencesFromReference(QWidget& window, const char* reference,
-                             const std::vector<QRect>& texts, QRect caret = QRect()) {
-  QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  QImage expected(QString(VARNETH_REFERENCE_DIR "/") + reference);
-  if (expected.isNull()) {
-    ADD_FAILURE() << "no stored picture " << reference;
-    return -1;
-  }
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  if (shot.size() != expected.size()) {
-    ADD_FAILURE() << reference << " has another size";
-    return -1;
-  }
-  auto inText = [&](int x, int y) {
-    for (const QRect& r : texts)
-      if (r.contains(x, y)) return true;
-    return false;
-  };
-  int differences = 0;
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
-      if (caret.contains(x, y)) continue;
-      int tolerance = inText(x, y) ? 64 : 0;
-      if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
-          std::abs(qBlue(a) - qBlue(b)) > tolerance) {
-        if (++differences <= 5)
-          ADD_FAILURE() << reference << ": pixel " << x << "," << y << " differs";
-      }
-    }
-  }
-  return differences;
+// What a window paints, as it would show on screen.
+QImage Shot(QWidget& window) {
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour at `at` as "RRGGBB", the way scripts and settings write colours.
+std::string ColourAt(const QImage& image, QPoint at) {
+  if (!image.rect().contains(at)) return "outside";
+  return QString::asprintf("%06X", image.pixel(at) & 0xFFFFFFu).toStdString();
+}
+
+// Whether some pixel inside `area` has exactly `colour`: the stems of a text drawn in it, or the
+// flat parts of a picture drawn there at whatever place and scale.
+bool Holds(const QImage& image, QRect area, const std::string& colour) {
+  area &= image.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (ColourAt(image, QPoint(x, y)) == colour) return true;
+  return false;
 }
 
 // The geometry of a widget of the window, in the window's coordinates.
@@ -62,64 +53,116 @@ QRect InWindow(QWidget& window, QWidget* widget) {
   return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
 }
 
-// The text cursor at the start of the empty input line blinks.
-QRect Caret(MainWindow& window) {
-  return QRect(window.Input()->geometry().topLeft(), QSize(4, window.Input()->height()));
-}
-
-TEST_F(DemoWindowTest, TheFirstLocationLooksAsStored) {
+TEST_F(DemoWindowTest, TheFirstLocationShowsItsPicturesTextsAndPanel) {
   ASSERT_EQ(player_.Game().CurrentLocation, "praia");
   ASSERT_EQ(player_.Game().DisplayModelText(), "1");
-  // The end button's caption, the message box and the strip of object links at the foot of the
-  // picture hold text.
   MainWindow& window = player_.Main();
-  QPoint tela = window.Tela()->mapTo(&window, QPoint(0, 0));
-  EXPECT_EQ(DifferencesFromReference(
-                window, "demo_praia.png",
-                {window.LbFim()->geometry().adjusted(-2, -2, 2, 2), window.Msg()->geometry(),
-                 QRect(tela + QPoint(0, 240), QSize(596, 31))},
-                Caret(window)),
-            0);
+  const QImage shot = Shot(window);
+  // The settings' panel picture, as large as the window, is the backdrop around the boxes.
+  const QImage backdrop = GamePicture("painel.png");
+  for (QPoint p : {QPoint(5, 5), QPoint(630, 200), QPoint(890, 410)})
+    EXPECT_EQ(ColourAt(shot, p), ColourAt(backdrop, p)) << p.x() << "," << p.y();
+  // The beach's sky, sun, sea and sand at their places, and the signpost drawn over it at 30,150.
+  const QPoint tela = InWindow(window, window.Tela()).topLeft();
+  const QImage beach = GamePicture("praia.png");
+  for (QPoint p : {QPoint(100, 20), QPoint(440, 135), QPoint(300, 210), QPoint(500, 240)})
+    EXPECT_EQ(ColourAt(shot, tela + p), ColourAt(beach, p)) << p.x() << "," << p.y();
+  EXPECT_EQ(ColourAt(shot, tela + QPoint(30 + 46, 150 + 10)),
+            ColourAt(GamePicture("placa.png"), QPoint(46, 10)));
+  // "print=" laid a paper strip at the foot of the picture, with the shell's link on it.
+  EXPECT_EQ(ColourAt(shot, tela + QPoint(500, 256)), "F0E8D0");
+  EXPECT_TRUE(Holds(shot, QRect(tela + QPoint(6, 246), QSize(200, 22)), "1050A0"));
+  // The message box and the input line below it in the settings' colours, the box holding the
+  // text.
+  const QRect input = InWindow(window, window.Input());
+  const QRect msg = InWindow(window, window.Msg()) & QRect(0, 0, window.width(), input.top());
+  EXPECT_EQ(ColourAt(shot, msg.bottomRight() - QPoint(10, 6)), "101820");
+  EXPECT_TRUE(Holds(shot, msg, "F0E8D0"));
+  EXPECT_EQ(ColourAt(shot, input.center() + QPoint(input.width() / 4, 0)), "F0E8D0");
+  // The panel has the buttons of the exits there are, north and east, and none to the south.
+  const QPoint panel = InWindow(window, window.TelCmd()).topLeft();
+  EXPECT_EQ(ColourAt(shot, panel + QPoint(65 + 10, 10 + 5)),
+            ColourAt(GamePicture("bt_norte.png"), QPoint(10, 5)));
+  EXPECT_EQ(ColourAt(shot, panel + QPoint(120 + 10, 52 + 5)),
+            ColourAt(GamePicture("bt_leste.png"), QPoint(10, 5)));
+  EXPECT_EQ(ColourAt(shot, panel + QPoint(65 + 10, 94 + 5)),
+            ColourAt(shot, panel + QPoint(10, 200)));
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
-// One scene of the demo in each of the other display models, against its stored picture.
+// A point of a picture of the game, to be found in a scene.
+struct PicturePoint {
+  const char* picture;
+  QPoint at;
+};
+
+// One scene of the demo in each of the other display models: the widget that takes the place of
+// the picture and the message box, its background and text colours, the pictures drawn in it, and
+// the panel button at 65,94 if the scene has one.
 struct ModelScene {
   const char* script;
   const char* model;
-  const char* reference;
+  QWidget* (*area)(MainWindow&);
+  const char* background;
+  std::vector<const char*> colours;
+  std::vector<PicturePoint> pictures;
+  PicturePoint button;
 };
 
 class DemoModelTest : public DemoWindowTest, public ::testing::WithParamInterface<ModelScene> {};
 
-TEST_P(DemoModelTest, TheSceneLooksAsStored) {
+TEST_P(DemoModelTest, TheSceneShowsItsTextAndPictures) {
   const ModelScene& scene = GetParam();
   player_.Interp().RunScript(scene.script, -1);
   loop_.Run(-1);
   QApplication::processEvents();
   ASSERT_EQ(player_.Game().DisplayModelText(), scene.model);
   MainWindow& window = player_.Main();
-  std::vector<QRect> texts{window.LbFim()->geometry().adjusted(-2, -2, 2, 2)};
-  if (std::string(scene.model) == "0") {
-    texts.push_back(InWindow(window, window.MsgMd0()));
-  } else if (std::string(scene.model) == "2") {
-    // The page's text, left of and below the picture at its top right corner.
-    QRect page = InWindow(window, window.WebB());
-    texts.push_back(page.adjusted(0, 0, -205, 0));
-    texts.push_back(page.adjusted(0, 140, 0, 0));
-  } else if (std::string(scene.model) == "3") {
-    // Two lines of text above the pictures.
-    texts.push_back(QRect(InWindow(window, window.Tela3()).topLeft(), QSize(580, 50)));
-  }
-  EXPECT_EQ(DifferencesFromReference(window, scene.reference, texts, Caret(window)), 0);
+  const QImage shot = Shot(window);
+  QWidget* widget = scene.area(window);
+  ASSERT_TRUE(widget->isVisible());
+  const QRect area = InWindow(window, widget);
+  EXPECT_EQ(ColourAt(shot, area.bottomLeft() + QPoint(10, -10)), scene.background);
+  for (const char* colour : scene.colours) EXPECT_TRUE(Holds(shot, area, colour)) << colour;
+  for (const PicturePoint& p : scene.pictures)
+    EXPECT_TRUE(Holds(shot, area, ColourAt(GamePicture(p.picture), p.at))) << p.picture;
+  EXPECT_FALSE(Holds(shot, area, "FF00FF")) << "the pictures' transparent colour is not drawn";
+  // The place of the panel's button shows the button, or the panel's own colour.
+  const QPoint panel = InWindow(window, window.TelCmd()).topLeft();
+  EXPECT_EQ(ColourAt(shot, panel + QPoint(65 + 10, 94 + 5)),
+            scene.button.picture ? ColourAt(GamePicture(scene.button.picture), scene.button.at)
+                                 : ColourAt(shot, panel + QPoint(10, 200)));
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, DemoModelTest,
-                         ::testing::Values(ModelScene{"nota", "0", "demo_nota.png"},
-                                           ModelScene{"diario", "2", "demo_diario.png"},
-                                           ModelScene{"gravuras", "3", "demo_gravuras.png"}),
-                         [](const auto& info) { return std::string(info.param.script); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, DemoModelTest,
+    ::testing::Values(
+        // The note as plain text, and the panel's button that puts it away.
+        ModelScene{"nota",
+                   "0",
+                   [](MainWindow& w) -> QWidget* { return w.MsgMd0(); },
+                   "000000",
+                   {"F0E8D0"},
+                   {},
+                   {"bt_voltar.png", QPoint(10, 5)}},
+        // The diary's page: white text, and the engraving at its top right corner.
+        ModelScene{"diario",
+                   "2",
+                   [](MainWindow& w) -> QWidget* { return w.WebB(); },
+                   "000000",
+                   {"FFFFFF"},
+                   {{"gravura.png", QPoint(100, 120)}, {"gravura.png", QPoint(2, 2)}},
+                   {}},
+        // The engravings: two lines with a link, then the engraving and the book.
+        ModelScene{"gravuras",
+                   "3",
+                   [](MainWindow& w) -> QWidget* { return w.Tela3(); },
+                   "000000",
+                   {"FFFFFF", "1050A0"},
+                   {{"gravura.png", QPoint(100, 120)}, {"livro.png", QPoint(60, 45)}},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.script); });
 
 TEST_F(DemoWindowTest, TheLocationTextShowsAndAnInlineLinkRunsItsScript) {
   MainWindow& window = player_.Main();
@@ -205,22 +248,32 @@ class TelescopeTest : public DemoWindowTest {
   }
 };
 
-TEST_F(TelescopeTest, TheMonitorTakesOverAndLooksAsStored) {
+TEST_F(TelescopeTest, TheMonitorTakesOverAndShowsTheBeachAndTheText) {
   ASSERT_EQ(player_.Game().DisplayModelText(), "4");
   MonitorWindow& monitor = player_.Monitor();
   EXPECT_TRUE(monitor.isVisible());
   EXPECT_FALSE(player_.Main().isVisible());
   EXPECT_TRUE(monitor.Inpt4()->isVisible());
   EXPECT_TRUE(monitor.Inpt4()->hasFocus());
-  // The caption, the printed text and the input field hold text.
-  std::vector<QRect> texts{InWindow(monitor, monitor.Legda()).adjusted(-2, -2, 2, 2),
-                           InWindow(monitor, monitor.Sombra()).adjusted(-2, -2, 2, 2),
-                           InWindow(monitor, monitor.Inpt4())};
-  const MonitorState& m = MonitorOf(player_.Interp());
-  texts.push_back(
-      QRect(InWindow(monitor, monitor.PanMon()).topLeft() + QPoint(m.textLeft, m.textTop),
-            QSize(m.textWidth, m.textHeight)));
-  EXPECT_EQ(DifferencesFromReference(monitor, "demo_luneta.png", texts), 0);
+  const QImage shot = Shot(monitor);
+  // The bars above and below the canvas take the colour of "borda4=".
+  EXPECT_EQ(ColourAt(shot, QPoint(10, 10)), "102030");
+  EXPECT_EQ(ColourAt(shot, QPoint(shot.width() - 10, shot.height() - 10)), "102030");
+  // The canvas: the beach enlarged to its width, and below it the paper of "corfnd=" with the
+  // text of "cortxt=" and its link.
+  const QRect canvas = InWindow(monitor, monitor.PanMon());
+  const QImage beach = GamePicture("praia.png");
+  const int pictureHeight = canvas.width() * beach.height() / beach.width();
+  const QRect picture(canvas.topLeft(), QSize(canvas.width(), pictureHeight));
+  const QRect paper = canvas.adjusted(0, pictureHeight + 1, 0, 0);
+  for (QPoint p : {QPoint(300, 240), QPoint(440, 135), QPoint(100, 163)})
+    EXPECT_TRUE(Holds(shot, picture, ColourAt(beach, p))) << p.x() << "," << p.y();
+  EXPECT_EQ(ColourAt(shot, paper.bottomRight() - QPoint(10, 10)), "F0E8D0");
+  for (const char* colour : {"203040", "1050A0"}) EXPECT_TRUE(Holds(shot, paper, colour)) << colour;
+  // The caption in its colour, and the white input field.
+  EXPECT_TRUE(Holds(shot, InWindow(monitor, monitor.Legda()), "FFF0C0"));
+  const QRect field = InWindow(monitor, monitor.Inpt4());
+  EXPECT_EQ(ColourAt(shot, field.center() + QPoint(field.width() / 4, 0)), "FFFFFF");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

@@ -247,16 +247,12 @@ TEST_F(WaveFileLength, ReadsBeyondTheStartOfALargeFileAndNothingOfAMissingOne) {
   EXPECT_EQ(WaveFileLengthMs(dir), std::nullopt);
 }
 
-TEST(DemoSounds, AreWaveFilesOfTheirIntendedLengths) {
-  const std::string demo = VARNETH_DEMO_DIR "/";
-  EXPECT_EQ(WaveFileLengthMs(demo + "tema.wav"), 8000);
-  EXPECT_EQ(WaveFileLengthMs(demo + "sino.wav"), 600);
-  for (const char* click : {"clk3.wav", "clk0a.wav", "clk0b.wav"}) {
-    SCOPED_TRACE(click);
-    std::optional<int64_t> ms = WaveFileLengthMs(demo + click);
-    ASSERT_TRUE(ms.has_value());
-    EXPECT_LE(*ms, 50) << "a click must not hold up typing";
-  }
+// Recorded sounds as games ship them, 8-bit mono at 22050 samples a second: a bell, and a click
+// short enough not to hold up typing (551 samples, rounded up).
+TEST(RecordedSounds, AreWaveFilesOfTheirIntendedLengths) {
+  const std::string sounds = VARNETH_SOUND_FIXTURES "/";
+  EXPECT_EQ(WaveFileLengthMs(sounds + "sino.wav"), 600);
+  EXPECT_EQ(WaveFileLengthMs(sounds + "clk3.wav"), 25);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The demo game walked through: its locations, exits and objects, from a copy of its folder.
+// A small game walked through: its locations, exits and objects, from a copy of its folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +11,17 @@
 namespace varneth::testing {
 namespace {
 
-class DemoWalkTest : public WorldFixture {
+// The game in fixtures/walk: a beach, a lighthouse with its tower, and a cave with a locked chest,
+// with five objects to carry about. Its scripts use only the world's and the engine's commands, and
+// its settings hold only the lines that loading a game needs.
+class WalkTest : public WorldFixture {
  protected:
-  DemoWalkTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
-      std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
-    StartProgram(game, dir, "demo");
-    LoadGame(player, "demo");
+  WalkTest() {
+    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_WALK_DIR))
+      if (entry.path().filename() != ".gitattributes")
+        std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+    StartProgram(game, dir, "passeio");
+    LoadGame(player, "passeio");
   }
 
   std::string PlaceOf(const std::string& id) {
@@ -26,7 +30,7 @@ class DemoWalkTest : public WorldFixture {
   }
 };
 
-TEST_F(DemoWalkTest, WalkTakeOpenAndDrop) {
+TEST_F(WalkTest, WalkTakeOpenAndDrop) {
   Play("start");
   EXPECT_EQ(game.CurrentLocation, "praia");
   EXPECT_EQ(game.Exits[kNorte], "farol");
@@ -51,7 +55,7 @@ TEST_F(DemoWalkTest, WalkTakeOpenAndDrop) {
   for (const char* id : {"chave", "concha", "lanterna", "moeda"}) EXPECT_EQ(PlaceOf(id), "gruta");
   // The state files hold the walk; "recomecar" puts everything back from the ".obj" files.
   EXPECT_NE(
-      ReadFile("demo.obx").find("lanterna\r\nlanterna\r\numa lanterna a \xF3leo\r\ngruta\r\n"),
+      ReadFile("passeio.obx").find("lanterna\r\nlanterna\r\numa lanterna a \xF3leo\r\ngruta\r\n"),
       std::string::npos);
   Play("recomecar");
   EXPECT_EQ(PlaceOf("lanterna"), "farol");
@@ -60,7 +64,7 @@ TEST_F(DemoWalkTest, WalkTakeOpenAndDrop) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(DemoWalkTest, TheCaveIsDarkWithoutTheLantern) {
+TEST_F(WalkTest, TheCaveIsDarkWithoutTheLantern) {
   Play("gruta");
   EXPECT_EQ(game.CurrentLocation, "gruta");
   Play("bau");
