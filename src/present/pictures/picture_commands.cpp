@@ -8,6 +8,7 @@
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
 #include "platform/files.h"
+#include "present/html/html_page.h"
 #include "present/pictures/picture_targets.h"
 #include "present/present_commands.h"
 #include "present/screen/display.h"
@@ -38,6 +39,11 @@ void ScenePicture(Interpreter& in) {
                    false);
     d.tela = d.screenBuffer;
     d.PicturesChanged();
+  } else if (model == DisplayModel::kHtmlPage) {
+    // The page is as wide as the display notebook; a screen script makes the picture its link.
+    std::string img = "<img src=" + in.game.GameFolderUrl + picture +
+                      " width=" + in.game.Setting(SettingsLine::kDisplayWidth) + "px border=0>";
+    AddPageLine(in, script.empty() ? img : "<a href=Scp=" + script + ">" + img + "</a>");
   } else if (model == DisplayModel::kCanvas) {
     LoadToBufShp(in, picture);
     DrawPicture(d.bufShp, d.telMod3, 0, d.pictureStackY, true);
@@ -56,7 +62,6 @@ void ScenePicture(Interpreter& in) {
     m.textWidth = w - Scaled(in, 8);
     m.textHeight = m.buffer.Height() - m.textTop - Scaled(in, 5);
   }
-  // Model "2" adds the picture to the generated page, which the page composer owns.
 }
 
 // Grows the hud picture so that `rect` lies inside it; new pixels are transparent.

@@ -95,6 +95,24 @@ TEST_F(HtmlPageTest, LinkCommandsWritePageLines) {
                      "<img src=file:///jogo/largo.bmp width=596 border=0 >"}));
 }
 
+TEST_F(HtmlPageTest, ScenePicturesGoOntoThePageAsWideAsTheDisplay) {
+  WritePicture("cena.bmp", 40, 30, Rgb(1, 2, 3));
+  WriteScript("alvo", "");
+  WriteScript("cena", "tela= cena.bmp,alvo\r\ntela= cena.bmp\r\ntela= falta.bmp,alvo");
+  game.Settings[SettingsLine::kDisplayWidth] = "580";
+  game.GameFolderUrl = "file:///jogo/";
+  LoadLayout();
+  Run("cena");
+  Strings lines;
+  ASSERT_TRUE(ReadGameLines(dir + "tmp.htm", lines));
+  // The header, the two pictures (the missing one adds nothing), and the closing lines.
+  EXPECT_EQ(Strings(lines.end() - 5, lines.end()),
+            (Strings{"<a href=Scp=alvo><img src=file:///jogo/cena.bmp width=580px border=0></a>",
+                     "<img src=file:///jogo/cena.bmp width=580px border=0>", "</font></div>",
+                     "</html>", "</body>"}));
+  EXPECT_EQ(D().screenScript, "");
+}
+
 TEST_F(HtmlPageTest, ThePageFileGoesElsewhereWhenTheProgramFolderTakesNoFile) {
   LoadLayout();
   game.ProgramDir = dir + "sem-pasta/";
