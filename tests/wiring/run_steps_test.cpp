@@ -23,6 +23,7 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), Strings{"update after run"});
   EXPECT_EQ(steps.Names(RunPoint::kClosing), Strings{"closing screen"});
+  EXPECT_EQ(steps.Names(RunPoint::kMessageAnchor), Strings{"place message area"});
   EXPECT_TRUE(wired.interpreter.textBlocks.piece && wired.interpreter.textBlocks.show);
 }
 

@@ -76,6 +76,13 @@ void ShowClosingScreen(Interpreter& in) {
   d.PicturesChanged();
 }
 
+// "setmsgout"/"setmsgin" take effect at once, not only at the next fresh run: with AutoClear
+// off there may never be one.
+void PlaceMessageArea(Interpreter& in) {
+  PlaceMessageBox(in);
+  DisplayOf(in).LayoutChanged();
+}
+
 }  // namespace
 
 void RegisterPresentRunSteps(Interpreter& in) {
@@ -90,6 +97,7 @@ void RegisterPresentRunSteps(Interpreter& in) {
   s.Add(RunPoint::kEndOfRun, "refresh screens", RefreshScreens);
   s.Add(RunPoint::kAfterEndOfRun, "update after run", UpdateAfterRun);
   s.Add(RunPoint::kClosing, "closing screen", ShowClosingScreen);
+  s.Add(RunPoint::kMessageAnchor, "place message area", PlaceMessageArea);
   in.textBlocks.piece = TextBlockPiece;
   in.textBlocks.show = [](Interpreter& in, const std::string& text) { ShowBlockText(in, text); };
 }

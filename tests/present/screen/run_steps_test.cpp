@@ -13,7 +13,8 @@ namespace {
 // Counts what the steps ask of the widgets.
 class CountingView : public DisplayView {
  public:
-  int raised = 0, focused = 0;
+  int raised = 0, focused = 0, laidOut = 0;
+  void LayoutChanged() override { ++laidOut; }
   void RaiseMainWindow() override { ++raised; }
   void FocusInput() override { ++focused; }
 };
@@ -71,6 +72,30 @@ TEST_F(RunStepsTest, TheEndOfARunCopiesTheModelsBufferToItsPicture) {
   MonitorOf(in).buffer = Bitmap(4, 4, Rgb(40, 50, 60));
   Run("nada");
   EXPECT_EQ(MonitorOf(in).picture.Pixel(1, 1), Rgb(40, 50, 60));
+}
+
+TEST_F(RunStepsTest, TheMessageAnchorMovesTheMessageBoxAtOnce) {
+  game.Settings[SettingsLine::kDisplayLeft] = "39";
+  game.Settings[SettingsLine::kDisplayTop] = "36";
+  game.Settings[SettingsLine::kMessageLeft] = "6";
+  game.Settings[SettingsLine::kMessageTop] = "275";
+  game.Settings[SettingsLine::kMessageVisible] = "*";
+  game.Settings[SettingsLine::kInitialDisplayModel] = "1";
+  LoadLayout();
+  const Area& msg = D().layout.msg;
+  ASSERT_EQ(msg.left, 45);
+  ASSERT_EQ(msg.top, 311);
+  // With AutoClear off no fresh run lays the box out again: the commands themselves move it.
+  Execute("autocls off");
+  view.laidOut = 0;
+  Execute("setmsgout");
+  EXPECT_EQ(game.Setting(SettingsLine::kMessageInWindow), "*");
+  EXPECT_EQ(msg.left, 6);
+  EXPECT_EQ(msg.top, 275);
+  EXPECT_GT(view.laidOut, 0) << "the window hears of the move";
+  Execute("setmsgin");
+  EXPECT_EQ(msg.left, 45);
+  EXPECT_EQ(msg.top, 311);
 }
 
 }  // namespace
