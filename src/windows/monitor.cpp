@@ -38,6 +38,14 @@ void BarColour(Interpreter& in) {
 
 }  // namespace
 
+std::array<Rect, 2> MonitorBars(const MonitorState& m) {
+  if (m.top < 1)
+    return {Rect{0, 0, m.left, m.windowHeight},
+            Rect{m.left + m.width, 0, m.windowWidth - m.left - m.width, m.windowHeight}};
+  return {Rect{0, 0, m.windowWidth, m.top},
+          Rect{0, m.top + m.height, m.windowWidth, m.windowHeight - m.top - m.height}};
+}
+
 int32_t MonitorPointerMoved(Interpreter& in, int32_t x, int32_t y) {
   return PointerMoved(in, kMonitorCanvas, x, y);
 }

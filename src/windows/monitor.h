@@ -2,13 +2,22 @@
 // its keys and its input field Inpt4, and the bar colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/dispatcher.h"
 #include "engine/interpreter.h"
+#include "graphics/drawing.h"
 
 namespace varneth {
+
+struct MonitorState;
+
+// The bars ShpTop and ShpBot in window pixels: left and right of the canvas when it touches the
+// top, above and below it otherwise. The second bar reaches the window's far edge, so that the
+// pixel left over when the free space is odd is covered as well.
+std::array<Rect, 2> MonitorBars(const MonitorState& monitor);
 
 // The pointer over the canvas (canvas pixels): HoveredArea is found again among the records of
 // "tel"; returns the cursor number to show (0 over no area).

@@ -16,6 +16,8 @@ struct MonitorState {
   double scale = 1.0;
   int32_t designWidth = 640, designHeight = 420;
   uint32_t barColor = kOpaqueBlack;
+  // The maximized window that the canvas and its bars fill.
+  int32_t windowWidth = 0, windowHeight = 0;
   // MonitorCanvas: where the canvas panel PanMon stands in the window.
   int32_t left = 0, top = 0, width = 0, height = 0;
   // MonitorTextRect: where "print" writes, in canvas pixels.

@@ -259,6 +259,9 @@ TEST_F(TelescopeTest, TheMonitorTakesOverAndShowsTheBeachAndTheText) {
   // The bars above and below the canvas take the colour of "borda4=".
   EXPECT_EQ(ColourAt(shot, QPoint(10, 10)), "102030");
   EXPECT_EQ(ColourAt(shot, QPoint(shot.width() - 10, shot.height() - 10)), "102030");
+  // The lower bar reaches the last row, also when the rows left free are odd in number.
+  for (QPoint p : {QPoint(0, shot.height() - 1), QPoint(shot.width() - 1, shot.height() - 1)})
+    EXPECT_EQ(ColourAt(shot, p), "102030") << p.x() << "," << p.y();
   // The canvas: the beach enlarged to its width, and below it the paper of "corfnd=" with the
   // text of "cortxt=" and its link.
   const QRect canvas = InWindow(monitor, monitor.PanMon());

@@ -297,5 +297,42 @@ TEST_F(MonitorTest, AFreshRunHidesTheFieldAndCopiesTheBuffer) {
   EXPECT_EQ(M().picture.Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
 }
 
+// A screen of a given size for the model switch.
+class SizedScreen : public DisplayView {
+ public:
+  int32_t width = 0, height = 0;
+  void ScreenSize(int32_t& w, int32_t& h) override {
+    w = width;
+    h = height;
+  }
+};
+
+TEST_F(MonitorTest, TheCanvasAndItsBarsCoverTheWholeWindow) {
+  SizedScreen screen;
+  D().view = &screen;
+  struct Case {
+    int32_t width, height;
+    Rect canvas, first, second;
+  } cases[] = {
+      // The canvas touches the top: bars left and right; 275 free columns leave 137 and 138.
+      {1920, 1080, {137, 0, 1645, 1080}, {0, 0, 137, 1080}, {1782, 0, 138, 1080}},
+      {1920, 1050, {160, 0, 1600, 1050}, {0, 0, 160, 1050}, {1760, 0, 160, 1050}},
+      // Bars above and below; 185 free rows leave 92 above and 93 below.
+      {1280, 1025, {0, 92, 1280, 840}, {0, 0, 1280, 92}, {0, 932, 1280, 93}},
+      {1024, 768, {0, 48, 1024, 672}, {0, 0, 1024, 48}, {0, 720, 1024, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    screen.width = c.width;
+    screen.height = c.height;
+    Execute("mode= 4");
+    EXPECT_EQ((Rect{M().left, M().top, M().width, M().height}), c.canvas);
+    std::array<Rect, 2> bars = MonitorBars(M());
+    EXPECT_EQ(bars[0], c.first);
+    EXPECT_EQ(bars[1], c.second);
+  }
+  D().view = nullptr;
+}
+
 }  // namespace
 }  // namespace varneth::testing

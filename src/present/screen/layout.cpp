@@ -375,6 +375,8 @@ void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::s
         std::min(static_cast<double>(w) / m.designWidth, static_cast<double>(h) / m.designHeight);
     m.width = static_cast<int32_t>(m.designWidth * m.scale);
     m.height = static_cast<int32_t>(m.designHeight * m.scale);
+    m.windowWidth = w;
+    m.windowHeight = h;
     m.left = (w - m.width) / 2;
     m.top = (h - m.height) / 2;
     m.buffer = Bitmap(m.width, m.height, d.style.backColor);

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
+#include <array>
 
 #include "platform/qt/text_codec.h"
 #include "present/clicks/surface_clicks.h"
@@ -93,17 +95,13 @@ void MonitorWindow::LayoutChanged() {
 
 void MonitorWindow::PlaceBars() {
   const MonitorState& m = monitorState_;
-  int32_t w = m.left * 2 + m.width, h = m.top * 2 + m.height;
-  if (m.top < 1) {
-    // The canvas touches the top: the bars stand left and right of it.
-    shpTop_->setGeometry(0, 0, m.left, h);
-    shpBot_->setGeometry(m.left + m.width, 0, w - m.left - m.width, h);
-  } else {
-    shpTop_->setGeometry(0, 0, w, m.top);
-    shpBot_->setGeometry(0, m.top + m.height, w, h - m.top - m.height);
+  std::array<Rect, 2> bars = MonitorBars(m);
+  QWidget* widgets[] = {shpTop_, shpBot_};
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const Rect& r = bars[i];
+    widgets[i]->setGeometry(r.left, r.top, std::max(r.width, 0), std::max(r.height, 0));
+    SetBackground(widgets[i], m.barColor);
   }
-  SetBackground(shpTop_, m.barColor);
-  SetBackground(shpBot_, m.barColor);
 }
 
 void MonitorWindow::PicturesChanged() { monitor_->update(); }
