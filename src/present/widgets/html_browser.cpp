@@ -20,6 +20,21 @@ QString QuoteBareAddresses(const QString& html) {
   return quoted.replace(bare, QStringLiteral("\\1=\"\\2\""));
 }
 
+// The page's link colour: the "link=" attribute of its body tag, as "#RRGGBB"; empty when the page
+// gives none.
+QString LinkColourOf(const QString& html) {
+  static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  // "vlink=" and "alink=" end in "link=" too: the attribute must start after a blank or a quote.
+  static const QRegularExpression link(
+      QStringLiteral("[\\s\"']link\\s*=\\s*[\"']?#?([0-9A-Fa-f]{6})\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  QRegularExpressionMatch tag = body.match(html);
+  if (!tag.hasMatch()) return QString();
+  QRegularExpressionMatch colour = link.match(tag.captured(0));
+  return colour.hasMatch() ? "#" + colour.captured(1) : QString();
+}
+
 }  // namespace
 
 HtmlBrowser::HtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -42,11 +57,19 @@ void HtmlBrowser::Navigate(const std::string& address) {
   document()->setBaseUrl(QUrl::fromLocalFile(folder_));
   setSearchPaths({folder_});
   // The pages are Windows-1252 text, as every game file.
-  setHtml(QuoteBareAddresses(FromCp1252(bytes)));
+  ShowHtml(FromCp1252(bytes));
 }
 
-void HtmlBrowser::LoadText(const std::string& html) {
-  setHtml(QuoteBareAddresses(FromCp1252(html)));
+void HtmlBrowser::LoadText(const std::string& html) { ShowHtml(FromCp1252(html)); }
+
+void HtmlBrowser::ShowHtml(const QString& html) {
+  // The rich-text view ignores the body's link colours and draws links in the palette's blue,
+  // which does not show on the dark pages games like; a style sheet set before the page is parsed
+  // gives its anchors the page's colour.
+  QString colour = LinkColourOf(html);
+  document()->setDefaultStyleSheet(
+      colour.isEmpty() ? QString() : QStringLiteral("a { color: %1; }").arg(colour));
+  setHtml(QuoteBareAddresses(html));
 }
 
 void HtmlBrowser::Follow(const QUrl& url) {

@@ -23,6 +23,8 @@ class HtmlBrowser : public QTextBrowser, public HtmlView {
 
  private:
   void Follow(const QUrl& url);
+  // Shows a page in its own link colour.
+  void ShowHtml(const QString& html);
 
   QString folder_;
 };
