@@ -6,6 +6,7 @@
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
 #include "platform/files.h"
+#include "platform/qt/text_codec.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "shell/game_loader.h"
@@ -38,6 +39,7 @@ Player::Player(Platform platform) : wired_(platform) {
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
+  monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
 }
 
 Player::~Player() {
@@ -48,8 +50,16 @@ Player::~Player() {
   view_.reset();
 }
 
+void Player::ShowGameNameAsTitle() {
+  // What the task bar and the window switcher show, for whichever of the two windows is up.
+  QString title = FromCp1252(game_.GameName);
+  main_->setWindowTitle(title);
+  monitor_->setWindowTitle(title);
+}
+
 void Player::Start(const std::string& programDir, const std::string& exeBaseName) {
   StartProgram(game_, programDir, exeBaseName);
+  ShowGameNameAsTitle();
   Layout& layout = Screen().layout;
   layout.windowPage = WindowPage::kDefault;
   layout.windowWidth = IntOr(game_.Setting(SettingsLine::kWindowWidth), 900);
@@ -89,6 +99,7 @@ bool Player::LoadGameAndRun(const std::string& script) {
   loop.ProcessEvents();
   try {
     LoadGame(interpreter_, game_.GameName);
+    ShowGameNameAsTitle();
     Screen().layout.windowPage = WindowPage::kDefault;
     ApplyLayout(interpreter_);
   } catch (const LoadError& e) {

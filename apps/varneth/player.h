@@ -44,6 +44,9 @@ class Player {
   bool LoadFailed() const { return loadFailed_; }
 
  private:
+  // The windows' titles: the game's name.
+  void ShowGameNameAsTitle();
+
   WiredGame wired_;
   Platform& platform_ = wired_.platform;
   GameState& game_ = wired_.state;

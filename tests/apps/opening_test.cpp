@@ -65,6 +65,47 @@ TEST_F(OpeningTest, ClickLoadsTheGameAndRunsStart) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+TEST_F(OpeningTest, DraggingTheOpeningPictureMovesTheWindowAndStartsNothing) {
+  Player player(Platform{loop_, shell_, dialogs_});
+  player.Start(dir_, "jogo");
+  MainWindow& window = player.Main();
+  EXPECT_EQ(window.windowTitle(), "jogo") << "the title is the game's name";
+  QPoint start = window.pos();
+  QTest::mousePress(window.TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseMove(window.TelAber(), QPoint(45, 35));
+  QTest::mouseRelease(window.TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 35));
+  EXPECT_EQ(window.pos() - start, QPoint(40, 30));
+  EXPECT_FALSE(player.Game().GameLoaded);
+  // A pointer that trembles less than the drag distance still clicks.
+  QTest::mousePress(window.TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseMove(window.TelAber(), QPoint(6, 6));
+  QTest::mouseRelease(window.TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+  EXPECT_TRUE(player.Game().GameLoaded);
+  EXPECT_EQ(window.windowTitle(), "jogo");
+}
+
+TEST_F(OpeningTest, ClosingTheMonitorEndsTheProgramAndEscapeClosesNothing) {
+  Write("start.scp", "modo= 4\r\n");
+  Player player(Platform{loop_, shell_, dialogs_});
+  player.Start(dir_, "jogo");
+  QTest::mouseClick(player.Main().TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  MonitorWindow& monitor = player.Monitor();
+  ASSERT_TRUE(monitor.isVisible());
+  EXPECT_FALSE(player.Main().isVisible());
+  EXPECT_EQ(monitor.windowTitle(), "jogo");
+  // Escape is the game's key, as in the main window.
+  QTest::keyPress(&monitor, Qt::Key_Escape);
+  EXPECT_EQ(player.Game().LastKeyDown, 27);
+  QTest::keyRelease(&monitor, Qt::Key_Escape);
+  EXPECT_TRUE(monitor.isVisible());
+  EXPECT_FALSE(loop_.QuitRequested());
+  // The window manager's close (Alt+F4) ends the event loop; the shutdown then writes the game.
+  EXPECT_FALSE(monitor.close());
+  EXPECT_TRUE(loop_.QuitRequested());
+  EXPECT_TRUE(player.Shutdown().empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "jogo.nrg"));
+}
+
 TEST_F(OpeningTest, ALoadFailureIsReportedAndNothingIsWritten) {
   std::filesystem::remove(dir_ + "jogo.obx");
   Player player(Platform{loop_, shell_, dialogs_});

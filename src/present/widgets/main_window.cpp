@@ -2,6 +2,7 @@
 // the game page's areas.
 #include "present/widgets/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -147,7 +148,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       dragging_ = true;
+      dragged_ = false;
       dragStart_ = mouse->globalPosition().toPoint();
+      pressedAt_ = dragStart_;
       return true;
     }
     case QEvent::MouseMove: {
@@ -155,11 +158,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
       move(pos() + (now - dragStart_));
       dragStart_ = now;
+      // A hand that trembles still clicks; farther than the desktop's drag distance, the press
+      // was to move the window.
+      if ((now - pressedAt_).manhattanLength() >= QApplication::startDragDistance())
+        dragged_ = true;
       return true;
     }
     case QEvent::MouseButtonRelease: {
       if (!dragging_) return false;
       dragging_ = false;
+      if (dragged_) return true;  // a drag is not a click: the game does not start
       bool ctrl = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
       if (onOpeningReleased) onOpeningReleased(ctrl);
       return true;

@@ -52,7 +52,8 @@ class MainWindow : public QWidget {
   void SetClientSize(int width, int height);
   void CentreOnScreen();
 
-  // A release on the opening picture, with whether Ctrl was held; dragging moved the window.
+  // A click on the opening picture, with whether Ctrl was held. Dragging the picture moves the
+  // window and, released, is no click.
   std::function<void(bool ctrlHeld)> onOpeningReleased;
   // The window manager (or anything else) asked the window to close.
   std::function<void()> onCloseRequested;
@@ -87,7 +88,9 @@ class MainWindow : public QWidget {
   PictureView* btFim_;
   QLabel* lbFim_;
   bool dragging_ = false;
+  bool dragged_ = false;  // the pointer went farther than a click allows since the press
   QPoint dragStart_;
+  QPoint pressedAt_;
 };
 
 }  // namespace varneth

@@ -3,6 +3,7 @@
 #include "windows/widgets/monitor_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,6 +103,13 @@ void MonitorWindow::PlaceBars() {
     widgets[i]->setGeometry(r.left, r.top, std::max(r.width, 0), std::max(r.height, 0));
     SetBackground(widgets[i], m.barColor);
   }
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event) {
+  // Hidden, the Monitor would leave a program with no window: the shutdown runs from the event
+  // loop's end instead, and the model switch alone hides the window.
+  event->ignore();
+  if (onCloseRequested) onCloseRequested();
 }
 
 void MonitorWindow::PicturesChanged() { monitor_->update(); }

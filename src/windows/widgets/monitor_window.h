@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "engine/interpreter.h"
 #include "present/screen/display.h"
@@ -33,8 +34,13 @@ class MonitorWindow : public QWidget, public DisplayView {
   void PicturesChanged() override;
   void FocusMonitorInput() override;
 
+  // The window manager (Alt+F4, its close button) asked the window to close: the program ends as
+  // when the main window closes, since in model "4" the Monitor is the only window shown.
+  std::function<void()> onCloseRequested;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   bool Mouse(QObject* watched, QEvent* event);
