@@ -84,8 +84,11 @@ TEST_F(DemoKeysTest, TypedCommandsAndArrowKeysWalkThroughTheDemo) {
   loop_.Run(-1);
   EXPECT_EQ(player_.Game().CurrentLocation, "praia");
   // A phrase with an accented letter finds the dictionary's capital.
+  // The inventory's message comes above the place, which is drawn again.
+  const QString nothing = QString::fromUtf8("Voc\u00ea n\u00e3o carrega nada.");
   Type("invent\xC3\xA1rio");
-  EXPECT_EQ(player_.Game().CurrentScript, "inventario");
+  EXPECT_TRUE(window.Msg()->toPlainText().startsWith(nothing));
+  EXPECT_EQ(player_.Game().CurrentScript, "praia");
   // A phrase the dictionary does not know: the message of line 73, and nobody moves.
   Type("voar");
   EXPECT_TRUE(window.Msg()->toPlainText().startsWith(QString::fromUtf8("N\u00e3o entendi")));
@@ -93,7 +96,7 @@ TEST_F(DemoKeysTest, TypedCommandsAndArrowKeysWalkThroughTheDemo) {
   // F1 types line 76 and runs it.
   QTest::keyClick(window.Input(), Qt::Key_F1);
   loop_.Run(-1);
-  EXPECT_EQ(player_.Game().CurrentScript, "inventario");
+  EXPECT_TRUE(window.Msg()->toPlainText().startsWith(nothing));
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

@@ -154,12 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"FFFFFF"},
                    {{"gravura.png", QPoint(100, 120)}, {"gravura.png", QPoint(2, 2)}},
                    {}},
-        // The engravings: two lines with a link, then the engraving and the book.
+        // The engravings: two lines with a link in the book's light blue, then the engraving and
+        // the book.
         ModelScene{"gravuras",
                    "3",
                    [](MainWindow& w) -> QWidget* { return w.Tela3(); },
                    "000000",
-                   {"FFFFFF", "1050A0"},
+                   {"FFFFFF", "8CC8FF"},
                    {{"gravura.png", QPoint(100, 120)}, {"livro.png", QPoint(60, 45)}},
                    {}}),
     [](const auto& info) { return std::string(info.param.script); });
@@ -171,7 +172,18 @@ TEST_F(DemoWindowTest, TheLocationTextShowsAndAnInlineLinkRunsItsScript) {
   // "print=" wrote the shell on the beach as a link at the foot of the picture.
   QTest::mouseClick(window.Tela(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 252));
   loop_.Run(-1);
-  EXPECT_EQ(player_.Game().CurrentScript, "concha");
+  // The shell's script took it and drew the beach again: the message above the place's text,
+  // the exit buttons back on the panel, and no shell left in the list at the foot.
+  EXPECT_EQ(player_.Game().CurrentScript, "praia");
+  EXPECT_TRUE(window.Msg()->toPlainText().startsWith(
+      QString::fromUtf8("Pegou.\nVoc\u00ea est\u00e1 numa praia")));
+  QApplication::processEvents();
+  const QImage shot = Shot(window);
+  const QPoint panel = InWindow(window, window.TelCmd()).topLeft();
+  EXPECT_EQ(ColourAt(shot, panel + QPoint(65 + 10, 10 + 5)),
+            ColourAt(GamePicture("bt_norte.png"), QPoint(10, 5)));
+  const QPoint tela = InWindow(window, window.Tela()).topLeft();
+  EXPECT_FALSE(Holds(shot, QRect(tela + QPoint(6, 246), QSize(200, 22)), "1050A0"));
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
