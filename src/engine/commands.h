@@ -28,6 +28,9 @@ enum class NotAnInteger {
 // `text` as an integer; anything else ends the run with `message`.
 int32_t StrictInt(const std::string& text, NotAnInteger message);
 
+// A file name that leads out of the game's folder: the command refuses it with this message.
+inline constexpr std::string_view kOutsideGameFolder = " <--- nome fora da pasta do jogo";
+
 inline constexpr std::string_view kRegisterOutOfRange = " <--- registrador fora de faixa";
 
 // True when register `n` passes the range test (not above RegisterCount); otherwise the message

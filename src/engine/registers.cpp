@@ -249,6 +249,9 @@ void LoadRegs(Interpreter& in) {
     return;
   }
   if (!Contains(file, ".rgs")) file += ".rgs";
+  // Only register files of the game itself: a name leading out of its folder, or cut short by a
+  // NUL, would copy any file into the registers and from there into the saved state.
+  if (!GameFileIn(game.GameDir, file)) return in.Trace(kOutsideGameFolder);
   std::vector<std::string> lines;
   if (!ReadGameLines(game.GameDir + file, lines)) {
     in.Trace(" <--- arquivo n\xE3o existe");

@@ -1,4 +1,5 @@
 // Commands of the executor and of the execution log: ending, waiting, closing, programs, settings.
+#include "engine/commands.h"
 #include "engine/failure.h"
 #include "engine/interpreter.h"
 #include "engine/key_names.h"
@@ -110,7 +111,7 @@ void LogOn(Interpreter& in) {
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name != "clear") {
     // The log is written beside the game; a name leading out of its folder is refused.
-    if (!StaysInsideFolder(name)) return in.Trace(" <--- nome fora da pasta do jogo");
+    if (!GameFileIn(game.GameDir, name + ".txt")) return in.Trace(kOutsideGameFolder);
     game.LogName = name;
   } else if (!game.LogName.empty()) {
     std::string path = game.GameDir + game.LogName + ".txt";

@@ -1,13 +1,17 @@
-// Game files on disk: case-forgiving lookup, line-list reading and safe writing.
+// Game files on disk: case-forgiving lookup, the game folder they must stay in, line-list reading
+// and safe writing.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/text_case.h"
 
@@ -32,6 +36,80 @@ std::string FindFolded(const std::string& dir, std::string_view name) {
   }
   ::closedir(d);
   return found;
+}
+
+// The real folders files may be read and written in; `game` empty sets no bound. Set once per
+// game load, from one thread.
+struct AllowedFolders {
+  std::string game;
+  std::vector<std::string> player;
+};
+
+AllowedFolders& Allowed() {
+  static AllowedFolders folders;
+  return folders;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path.empty() ? "." : path;
+}
+
+// The real path of `path`; a path that does not exist yet gets the real path of its folder and
+// its own last name. Nothing for a dangling or looping link, or a folder that cannot be read.
+std::optional<std::string> RealPath(const std::string& given) {
+  std::string path = WithoutTrailingSlashes(given);
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return std::string(buffer);
+  struct stat st;
+  if (errno != ENOENT || ::lstat(path.c_str(), &st) == 0) return std::nullopt;
+  size_t slash = path.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last == "." || last == "..") return std::nullopt;
+  std::optional<std::string> folder = RealPath(parent);
+  if (!folder) return std::nullopt;
+  return (*folder == "/" ? std::string() : *folder) + "/" + last;
+}
+
+// The real path of a folder that may not exist yet, for comparisons.
+std::string RealFolder(const std::string& folder) {
+  return RealPath(folder).value_or(WithoutTrailingSlashes(folder));
+}
+
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The player's own folders: where the page file goes when the game's folder takes no file.
+std::vector<std::string> PlayerFolders() {
+  std::vector<std::string> folders;
+  auto add = [&](const char* variable, const char* homeDefault) {
+    const char* value = std::getenv(variable);
+    std::string base;
+    if (value && value[0] == '/') {
+      base = value;
+    } else if (homeDefault) {
+      const char* home = std::getenv("HOME");
+      if (!home || home[0] != '/') return;
+      base = std::string(home) + homeDefault;
+    } else {
+      return;
+    }
+    folders.push_back(RealFolder(base) + "/varneth");
+  };
+  add("XDG_RUNTIME_DIR", nullptr);
+  add("XDG_CACHE_HOME", "/.cache");
+  add("XDG_CONFIG_HOME", "/.config");
+  add("XDG_DATA_HOME", "/.local/share");
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (!ec)
+    folders.push_back(RealFolder(temp.string()) + "/varneth-" +
+                      std::to_string(static_cast<long>(::getuid())));
+  return folders;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -100,9 +178,38 @@ bool StaysInsideFolder(std::string_view name) {
   return true;
 }
 
+void SetGameFolder(std::string_view folder) {
+  AllowedFolders& allowed = Allowed();
+  if (folder.empty() || folder.find('\0') != std::string_view::npos) {
+    allowed = AllowedFolders{};
+    return;
+  }
+  allowed.game = RealFolder(std::string(folder));
+  allowed.player = PlayerFolders();
+}
+
+std::optional<std::string> InsideGameFolder(std::string_view path) {
+  // A NUL would cut the name where the system reads it, naming some other file.
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  const AllowedFolders& allowed = Allowed();
+  if (allowed.game.empty()) return ResolveGameFile(path);
+  std::optional<std::string> real = RealPath(ResolveGameFile(path));
+  if (!real) return std::nullopt;
+  if (Within(*real, allowed.game)) return real;
+  for (const std::string& folder : allowed.player)
+    if (Within(*real, folder)) return real;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameFileIn(std::string_view folder, std::string_view name) {
+  if (!StaysInsideFolder(name)) return std::nullopt;
+  return InsideGameFolder(std::string(folder) + std::string(name));
+}
+
 bool GameFileExists(std::string_view path) {
+  std::optional<std::string> real = InsideGameFolder(path);
   struct stat st;
-  return ::stat(ResolveGameFile(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return real && ::stat(real->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
@@ -121,8 +228,9 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 bool ReadGameFile(std::string_view path, std::string& bytes) {
   bytes.clear();
-  std::string resolved = ResolveGameFile(path);
-  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  std::optional<std::string> resolved = InsideGameFolder(path);
+  if (!resolved) return false;
+  int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -157,14 +265,15 @@ bool ReadGameLines(std::string_view path, std::vector<std::string>& lines) {
 
 bool WriteGameFile(std::string_view path, std::string_view bytes) {
   // An existing file keeps its spelling, so a save never leaves two files that differ in case.
-  std::string target = ResolveGameFile(path);
-  std::string temp = target + ".tmp-XXXXXX";
+  std::optional<std::string> target = InsideGameFolder(path);
+  if (!target) return false;
+  std::string temp = *target + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   ok = (::close(fd) == 0) && ok;
   if (ok) ::fchmodat(AT_FDCWD, temp.c_str(), 0644, 0);
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (!ok || ::rename(temp.c_str(), target->c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -176,8 +285,9 @@ bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines
 }
 
 bool AppendGameLine(std::string_view path, std::string_view line) {
-  std::string target = ResolveGameFile(path);
-  int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  std::optional<std::string> target = InsideGameFolder(path);
+  if (!target) return false;
+  int fd = ::open(target->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   std::string out(line);
   out += "\r\n";

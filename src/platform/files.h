@@ -1,6 +1,8 @@
-// Game files on disk: case-forgiving lookup, line-list reading and safe writing.
+// Game files on disk: case-forgiving lookup, the game folder they must stay in, line-list reading
+// and safe writing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,23 @@ namespace varneth {
 // nothing matches.
 std::string ResolveGameFile(std::string_view path);
 
-// True when ResolveGameFile finds a regular file.
+// The folder the game was loaded from. Games come from strangers: every game file read or written
+// must lie in it or below it once symbolic links are followed, or in one of the player's own
+// folders (the "varneth" folders of the XDG runtime, cache, config and data homes, and the
+// temporary page folder). An empty folder sets no bound, for tools that work on loose files.
+void SetGameFolder(std::string_view folder);
+
+// The real path of a game file (found as ResolveGameFile does, then with every symbolic link
+// resolved) when it lies inside the folders above; nothing when it leads elsewhere, passes
+// through a dangling link, or holds a NUL byte. A file that does not exist yet is placed in the
+// real path of its folder. Every read and write below goes through this.
+std::optional<std::string> InsideGameFolder(std::string_view path);
+
+// The real path of `name` taken relative to `folder`, for the commands that name a file to write
+// or delete: the name must also stay below `folder` as written (StaysInsideFolder).
+std::optional<std::string> GameFileIn(std::string_view folder, std::string_view name);
+
+// True when ResolveGameFile finds a regular file inside the game folder.
 bool GameFileExists(std::string_view path);
 
 // Splits file contents into lines at CR LF, LF or CR. A last line without a line end still

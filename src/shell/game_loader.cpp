@@ -101,6 +101,7 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
   game.ProgramDir = programDir;
   if (!game.ProgramDir.empty() && game.ProgramDir.back() != '/') game.ProgramDir += '/';
   game.ExeBaseName = exeBaseName;
+  SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
   game.MachineCode = MachineCodeFor(game.ProgramDir);
   std::string path = game.ProgramDir + exeBaseName + ".ini";
   game.Settings = LoadSettings(path);
@@ -118,6 +119,8 @@ void LoadGame(GameState& game, const std::string& name) {
   game.RuntimeScript.clear();
   game.GameDir = game.ProgramDir;
   game.PictureDir = game.GameDir;
+  // Every file of the game is read and written inside the folder it was loaded from.
+  SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
 
   std::string path = game.GameDir + name + ".ini";

@@ -11,9 +11,6 @@
 namespace varneth {
 namespace {
 
-// Names that would reach outside the game's folder are refused with this message.
-constexpr char kOutsideGameFolder[] = " <--- nome fora da pasta do jogo";
-
 void WriteOrFail(const std::string& path, const std::vector<std::string>& lines) {
   if (!WriteGameLines(path, lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
 }
@@ -24,7 +21,7 @@ void SaveRegs(Interpreter& in) {
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name.empty()) name = game.GameName;
   if (!Contains(name, ".rgs")) name += ".rgs";
-  if (!StaysInsideFolder(name)) return in.Trace(kOutsideGameFolder);
+  if (!GameFileIn(game.GameDir, name)) return in.Trace(kOutsideGameFolder);
   WriteOrFail(game.GameDir + name, game.Registers);
 }
 
@@ -80,19 +77,21 @@ void Reset(Interpreter& in) {
   }
   if (what == "mapa") {
     std::string name = in.ExpandRegValue(in.Args[2]);
-    if (!StaysInsideFolder(name)) return in.Trace(kOutsideGameFolder);
-    std::string path = ResolveGameFile(game.GameDir + name);
-    if (GameFileExists(path)) ::remove(path.c_str());
+    std::optional<std::string> path = GameFileIn(game.GameDir, name);
+    if (!path) return in.Trace(kOutsideGameFolder);
+    if (GameFileExists(*path)) ::remove(path->c_str());
   }
   if (what == "prms" || what == "param") game.Params = ScriptParams{};
 }
 
-// "setdir", "setdir=": "patgrf" moves the picture folder, "patadv" the game folder.
+// "setdir", "setdir=": "patgrf" moves the picture folder, "patadv" the game folder, each only to
+// a folder inside the game's own (links followed); any other is ignored, as the command has no
+// message.
 void SetDir(Interpreter& in) {
   GameState& game = in.game;
   std::string what = in.ExpandRegNumber(in.Args[1]);
   std::string sub = in.ExpandRegNumber(in.Args[2]);
-  if (!StaysInsideFolder(sub)) return;
+  if (!GameFileIn(game.ProgramDir, sub)) return;
   std::string folder = game.ProgramDir + (sub.empty() ? "" : sub + "/");
   if (what == "patgrf") game.PictureDir = folder;
   if (what == "patadv") game.GameDir = folder;

@@ -1,6 +1,7 @@
 // Music and sound effects: the sound commands, and the effects the rest of the player asks for.
 #include "sound/sound.h"
 
+#include "engine/commands.h"
 #include "engine/text.h"
 #include "platform/files.h"
 
@@ -18,12 +19,14 @@ SoundState& StateOf(Interpreter& in) {
   return state;
 }
 
-// Effects are named as the script wrote them. A relative name that exists in the game folder is
-// played from there; any other is handed to the device unchanged.
-std::string EffectPath(const GameState& game, const std::string& name) {
-  if (name.empty() || name[0] == '/') return name;
-  std::string inGame = game.GameDir + name;
-  return GameFileExists(inGame) ? ResolveGameFile(inGame) : name;
+// Effects are named as the script wrote them. A name that exists in the game folder is played
+// from there; a name missing from it is handed to the device unchanged, for its own default
+// sound. Nothing, for a name that leads out of the folder (as written or through a link).
+std::optional<std::string> EffectPath(const GameState& game, const std::string& name) {
+  if (name.empty()) return name;
+  std::optional<std::string> inGame = GameFileIn(game.GameDir, name);
+  if (!inGame) return std::nullopt;
+  return GameFileExists(*inGame) ? *inGame : name;
 }
 
 // "playmusic", "play": name or "off"
@@ -37,12 +40,13 @@ void PlayMusic(Interpreter& in) {
     state.Soner->Stop();
     return;
   }
-  std::string path = in.game.GameDir + name;
-  if (!GameFileExists(path)) {
+  std::optional<std::string> path = GameFileIn(in.game.GameDir, name);
+  if (!path) return in.Trace(kOutsideGameFolder);
+  if (!GameFileExists(*path)) {
     in.Trace(" <--- arquivo n\xE3o existe");
     return;
   }
-  state.MusicFile = ResolveGameFile(path);
+  state.MusicFile = *path;
   if (device) {
     device->OpenMusic(state.MusicFile);
     device->PlayMusic();
@@ -76,10 +80,12 @@ void PlaySound(Interpreter& in) {
   if (name == "off") {
     in.Trace("," + mode);
     if (device) device->StopEffect();
+  } else if (!EffectPath(in.game, name)) {
+    in.Trace(kOutsideGameFolder);
   } else if (mode.empty()) {
-    if (device) device->PlayEffect(EffectPath(in.game, name));
+    if (device) device->PlayEffect(*EffectPath(in.game, name));
   } else if (mode == "on") {
-    if (device) device->PlayEffectAndWait(EffectPath(in.game, name));
+    if (device) device->PlayEffectAndWait(*EffectPath(in.game, name));
     in.Trace("," + mode);
     in.platform.loop.ProcessEvents();
   }
@@ -90,11 +96,12 @@ void PlaySound(Interpreter& in) {
 void PlayWave(Interpreter& in, std::string_view fileName, bool wait) {
   SoundDevice* device = in.platform.sound;
   if (!device || fileName.empty()) return;
-  std::string path = EffectPath(in.game, std::string(fileName));
+  std::optional<std::string> path = EffectPath(in.game, std::string(fileName));
+  if (!path) return;
   if (wait)
-    device->PlayEffectAndWait(path);
+    device->PlayEffectAndWait(*path);
   else
-    device->PlayEffect(path);
+    device->PlayEffect(*path);
 }
 
 void SonerTick(Interpreter& in) {

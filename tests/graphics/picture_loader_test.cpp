@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "picture_fixtures.h"
+#include "platform/files.h"
 
 namespace varneth {
 namespace {
@@ -179,6 +180,34 @@ TEST_F(LoadPictureTest, TheSharedCacheOverloadLoadsToo) {
   Put("shared.bmp", Bmp(kGreen));
   EXPECT_FALSE(LoadPicture(dir_, "shared.bmp", target_));
   EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kGreen)));
+}
+
+// Pictures come only from inside the game's folder: a picture beside it, behind a link or named
+// with a NUL is a PNG that cannot be read, and any other format is passed over.
+TEST_F(LoadPictureTest, PicturesOutsideTheGameFolderAreNotRead) {
+  std::filesystem::create_directory(dir_ + "jogo");
+  std::filesystem::create_directory(dir_ + "fora");
+  Put("fora/f.png", testing::WritePng(Bitmap(1, 1, kRed)));
+  Put("fora/f.bmp", Bmp(kRed));
+  Put("jogo/d.bmp", Bmp(kGreen));
+  std::filesystem::create_directory_symlink(dir_ + "fora", dir_ + "jogo/link");
+  std::filesystem::create_symlink(dir_ + "fora/f.bmp", dir_ + "jogo/f.bmp");
+  const std::string game = dir_ + "jogo/";
+  SetGameFolder(game);
+  for (const std::string& name :
+       {std::string("../fora/f.png"), std::string("link/f.png"), std::string("d.bmp\0.png", 10)}) {
+    SCOPED_TRACE(name);
+    std::optional<PictureError> error = LoadPicture(game, name, target_, cache_);
+    EXPECT_EQ(error.value_or(PictureError{}).message,
+              "N\xE3o consegui carregar a imagem " + game + name + ": cannot read the file");
+  }
+  for (const char* name : {"../fora/f.bmp", "link/f.bmp", "f.bmp"}) {
+    EXPECT_FALSE(LoadPicture(game, name, target_, cache_)) << name;
+    EXPECT_TRUE(TargetUntouched()) << name;
+  }
+  EXPECT_FALSE(LoadPicture(game, "d.bmp", target_, cache_));
+  EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kGreen)));
+  SetGameFolder("");
 }
 
 // --- the cache ---

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/failure.h"
 #include "platform/files.h"
@@ -252,6 +254,67 @@ TEST_F(StateTest, NamesLeadingOutOfTheGameFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/x.rgs"));
   EXPECT_TRUE(StaysInsideFolder("a/b..c/d.bmp"));
   EXPECT_FALSE(StaysInsideFolder("a/../../b"));
+}
+
+// A folder elsewhere for the links of a game to point at, removed afterwards.
+struct FolderElsewhere {
+  FolderElsewhere() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varneth-fora-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    dir += "/";
+  }
+  ~FolderElsewhere() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dir;
+};
+
+// Links in the game folder lead writes nowhere else: "setdir" keeps its folders, the commands
+// that write refuse the name, and the saves at the end of a run and at shutdown fail, reported.
+TEST_F(StateTest, WritesNeverFollowALinkOutOfTheGameFolder) {
+  FolderElsewhere elsewhere;
+  std::ofstream(elsewhere.dir + "alvo.rgs") << "intacto";
+  std::ofstream(elsewhere.dir + "m.bmp") << "x";
+  WriteGame();
+  Load();
+  std::filesystem::create_directory_symlink(elsewhere.dir, dir + "fora");
+  std::filesystem::create_symlink(elsewhere.dir + "alvo.rgs", dir + "copia.rgs");
+  std::filesystem::create_directory(dir + "sub");
+  std::filesystem::create_directory_symlink(dir + "sub", dir + "atalho");
+  WriteScript("start",
+              "setdir patadv,fora\nsetdir patgrf,fora\nsaveregs copia\nsaveregs fora/x\n"
+              "logon fora/log\nreset mapa,fora/m.bmp\n");
+  std::vector<std::string> trace = Run("start");
+  const std::string outside = " <--- nome fora da pasta do jogo";
+  EXPECT_EQ(std::vector<std::string>(trace.begin() + 4, trace.begin() + 10),
+            (std::vector<std::string>{"   0: setdir ", "   1: setdir ", "   2: saveregs " + outside,
+                                      "   3: saveregs " + outside, "   4: logon " + outside,
+                                      "   5: reset " + outside}));
+  EXPECT_EQ(game.GameDir, dir);
+  EXPECT_EQ(game.PictureDir, dir);
+  EXPECT_EQ(elsewhere.Names(), (std::vector<std::string>{"alvo.rgs", "m.bmp"}));
+  EXPECT_EQ(ReadFile("copia.rgs"), "intacto");
+
+  // A link to a folder of the game itself is a folder of the game.
+  WriteScript("start", "setdir patadv,atalho\nsaveregs dentro\n");
+  Run("start");
+  EXPECT_EQ(game.GameDir, dir + "atalho/");
+  EXPECT_EQ(ReadFile("sub/dentro.rgs"), Lines({"a", "b", "", "d", "e"}));
+
+  // Were the game folder to lead out anyway, nothing is written there.
+  game.GameDir = dir + "fora/";
+  EXPECT_THROW(SaveGameState(game), ScriptFailure);
+  std::vector<std::string> failed = ShutdownGame(game, GeometryFromSettings(game));
+  EXPECT_EQ(failed.size(), 5u) << "the game's settings and its four state files";
+  EXPECT_EQ(elsewhere.Names(), (std::vector<std::string>{"alvo.rgs", "m.bmp"}));
 }
 
 }  // namespace

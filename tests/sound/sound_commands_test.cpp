@@ -14,6 +14,7 @@ using Strings = std::vector<std::string>;
 
 constexpr char kNoFile[] = " <--- arquivo n\xE3o existe";
 constexpr char kNoName[] = " <--- n\xE3o definiu nome de arquivo .wav";
+constexpr char kOutside[] = " <--- nome fora da pasta do jogo";
 
 Strings* gNotes = nullptr;
 
@@ -87,7 +88,10 @@ TEST_F(SoundCommandsTest, EachCommandTracesAndAsksTheDevice) {
       // waiting for a sound of unknown length does not wait.
       {"playsnd falta.wav", "playsnd falta.wav", {"effect falta.wav"}, 0},
       {"playsnd falta.wav,on", "playsnd falta.wav,on", {"effect wait falta.wav"}, 0},
-      {"playsnd /longe/sino.wav", "playsnd /longe/sino.wav", {"effect /longe/sino.wav"}, 0},
+      // A name leading out of the game folder is not played.
+      {"playsnd /longe/sino.wav", std::string("playsnd /longe/sino.wav") + kOutside, {}, 0},
+      {"playsnd ../sino.wav,on", std::string("playsnd ../sino.wav") + kOutside, {}, 0},
+      {"playmusic ../musica.wav", std::string("playmusic ../musica.wav") + kOutside, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -7,15 +7,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
+
 namespace varneth::testing {
 
 TempGameFolder::TempGameFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "varneth-test-XXXXXX").string();
   dir = ::mkdtemp(pattern.data());
   dir += "/";
+  // The game files of the test stay inside its folder, as the player's stay inside the game's.
+  SetGameFolder(dir);
 }
 
 TempGameFolder::~TempGameFolder() {
+  SetGameFolder("");
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -1,4 +1,5 @@
-// A game folder of its own for one test, made empty and removed afterwards.
+// A game folder of its own for one test, made empty and removed afterwards; while it lives, game
+// files are read and written only inside it.
 #pragma once
 
 #include <cstdint>
