@@ -25,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/failure.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
 #include "engine/settings_lines.h"
