@@ -1,14 +1,12 @@
 // libFuzzer target: arbitrary bytes run as the script "start" of a game on the headless platform,
 // with every command family of the player (the widgets aside).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/interpreter.h"
+#include "fuzz_game.h"
 #include "graphics/picture_codecs.h"
 #include "platform/headless_event_loop.h"
 #include "wiring/wiring.h"
@@ -17,30 +15,15 @@ namespace {
 
 using namespace varneth;
 
-// Programs are never started: a fuzzed script could name any of them.
-class NoShell : public Shell {
- public:
-  void Open(const std::string&, const std::string&) override {}
-  bool RunAndWait(const std::string&, const std::string&, const std::function<void()>&) override {
-    return false;
-  }
-};
-
-class SilentDialogs : public Dialogs {
- public:
-  void ShowError(std::string_view) override {}
-};
-
 const std::string& GameFolder() {
   static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varneth-fuzz-XXXXXX").string();
-    std::string dir = ::mkdtemp(pattern.data());
+    std::string dir = MakeFuzzFolder("varneth-fuzz");
     // A second script and a register file give jumps between scripts something to find.
-    std::ofstream(dir + "/outro.scp", std::ios::binary) << ":a\r\nreg= 1,x\r\nreturn\r\n";
-    std::ofstream(dir + "/dados.rgs", std::ios::binary) << "1\r\n2\r\n3\r\n";
+    std::ofstream(dir + "outro.scp", std::ios::binary) << ":a\r\nreg= 1,x\r\nreturn\r\n";
+    std::ofstream(dir + "dados.rgs", std::ios::binary) << "1\r\n2\r\n3\r\n";
     // A small picture for the picture commands to draw.
-    std::ofstream(dir + "/p.bmp", std::ios::binary) << WriteBmp(Bitmap(4, 3, 0xFFFF00FF));
-    return dir + "/";
+    std::ofstream(dir + "p.bmp", std::ios::binary) << WriteBmp(Bitmap(4, 3, 0xFFFF00FF));
+    return dir;
   }();
   return folder;
 }
