@@ -81,7 +81,8 @@ void PixelFeed(Interpreter& in) {
   Display& d = DisplayOf(in);
   if (in.game.Model() != DisplayModel::kCanvas) return;
   std::string text = ArgValue(in, 1);
-  d.pictureStackY += IntOr(text.empty() ? "10" : text, 0);
+  d.pictureStackY =
+      ClampCoordinate(int64_t{d.pictureStackY} + IntOr(text.empty() ? "10" : text, 0));
   if (d.pictureStackY > d.telMod3.Height())
     Resize(d.telMod3, d.telMod3.Width(), d.pictureStackY, d.style.backColor);
 }
