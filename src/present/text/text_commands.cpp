@@ -130,7 +130,10 @@ void Print(Interpreter& in) {
     const MonitorState& m = MonitorOf(in);
     width = IntOr(widthText, m.designWidth);
     height = IntOr(heightText, m.designHeight);
-    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * m.scale); };
+    auto scaled = [&](int32_t v) {
+      return static_cast<int32_t>(
+          std::clamp(v * m.scale, double{-kMaxCoordinate}, double{kMaxCoordinate}));
+    };
     left = scaled(left);
     top = scaled(top);
     width = scaled(width);
@@ -141,8 +144,8 @@ void Print(Interpreter& in) {
     height = heightText.empty() ? d.telMod3.Height() - d.pictureStackY
                                 : IntOr(heightText, d.telMod3.Height());
   } else {
-    width = IntOr(widthText, d.layout.panTel.width - left);
-    height = IntOr(heightText, d.layout.panTel.height - top);
+    width = IntOr(widthText, ClampCoordinate(int64_t{d.layout.panTel.width} - left));
+    height = IntOr(heightText, ClampCoordinate(int64_t{d.layout.panTel.height} - top));
   }
   std::string sizeText = ArgValue(in, 9);
   int32_t size = IntOr(sizeText, d.style.fontSize);

@@ -127,7 +127,8 @@ TEST_F(PictureCommandsTest, ScriptNumbersAtTheEndsOfTheIntRangeStayWithinThePict
        {"hud= fig,p.bmp,0,0,30000,30000", "hud= fig,p.bmp,2147483647,2147483647,10,10",
         "hud= lnk,p.bmp,-2147483648,-2147483648,2147483647,2147483647,alvo",
         "shape= Porta,2147483647,2147483647,0,0,alvo", "shape= p.bmp,2147483647,-2147483648,,,alvo",
-        "shape= p.bmp,0,0,2147483647,2147483647"}) {
+        "shape= p.bmp,0,0,2147483647,2147483647",
+        "print Porta,-2147483648,-2147483648,,,,,,2147483647"}) {
     SCOPED_TRACE(line);
     Execute(line);
     EXPECT_LE(d.hud.Width(), kMaxGameSide);
@@ -140,8 +141,10 @@ TEST_F(PictureCommandsTest, ScriptNumbersAtTheEndsOfTheIntRangeStayWithinThePict
   // The model-3 canvas grows downwards as far as its pixel limit.
   game.Settings[SettingsLine::kCanvasWidth] = "400";
   Execute("modo= 3");
-  for (const char* line : {"lnfeed= 2147483647", "lnfeed= 2147483647", "tela= p.bmp",
-                           "linktel= Porta,alvo,0,2147483647,0,2147483647"}) {
+  for (const char* line :
+       {"lnfeed= 2147483647", "lnfeed= 2147483647", "tela= p.bmp",
+        "linktel= Porta,alvo,0,2147483647,0,2147483647",
+        "print Porta,-2147483648,2147483647,2147483647,2147483647,,,,2147483647"}) {
     SCOPED_TRACE(line);
     Execute(line);
     EXPECT_LE(int64_t{d.telMod3.Width()} * d.telMod3.Height(), kMaxPicturePixels);
