@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace varneth {
@@ -17,6 +19,32 @@ constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
 }
 inline constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
+// No picture holds more than kMaxPicturePixels pixels (256 MB of ARGB): the decoders refuse
+// larger files and sizes from a game are cut down to it, since a game's numbers are data from
+// strangers and an allocation past this would exhaust the machine rather than fail.
+inline constexpr int64_t kMaxPicturePixels = int64_t{64} << 20;
+// The longest side of an area or picture whose size a game sets (window, panel, screen, canvas).
+inline constexpr int32_t kMaxGameSide = 16384;
+// Coordinates from a game are kept within +-kMaxCoordinate, so that a sum of a few of them (a
+// position plus a size plus a margin) still fits an int32_t; anything that far out is off every
+// picture anyway.
+inline constexpr int32_t kMaxCoordinate = 1 << 28;
+
+struct PictureSize {
+  int32_t width = 0, height = 0;
+};
+// A width x height from a game, made safe to allocate: each side from 1 to `maxSide`, then the
+// height cut down so that the picture holds at most kMaxPicturePixels pixels.
+PictureSize ClampPictureSize(int64_t width, int64_t height, int64_t maxSide = kMaxGameSide);
+// A coordinate from a game's numbers (or a sum of them), saturated to +-kMaxCoordinate.
+int32_t ClampCoordinate(int64_t value);
+
+// Thrown when a picture is asked for beyond kMaxPicturePixels, or when its memory is not there.
+class PictureSizeError : public std::runtime_error {
+ public:
+  explicit PictureSizeError(const std::string& what) : std::runtime_error(what) {}
+};
+
 // A picture of Width() x Height() pixels. Each pixel is one uint32_t holding 0xAARRGGBB in the
 // machine's byte order (alpha 255 is opaque, 0 fully transparent; colours are not premultiplied).
 // Rows follow each other top to bottom with no padding, so the stride is Width() pixels, or
@@ -26,7 +54,9 @@ inline constexpr uint32_t kOpaqueBlack = 0xFF000000;
 class Bitmap {
  public:
   Bitmap() = default;
-  // A picture filled with `fill`. A negative or zero side gives an empty picture.
+  // A picture filled with `fill`. A negative or zero side gives an empty picture. More than
+  // kMaxPicturePixels pixels, or memory that cannot be had, throws PictureSizeError: the caller
+  // reports it instead of the process aborting or being killed for its memory.
   Bitmap(int32_t width, int32_t height, uint32_t fill = kOpaqueBlack);
 
   int32_t Width() const { return width_; }

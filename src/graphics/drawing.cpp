@@ -20,6 +20,14 @@ Clip ClipTo(const Bitmap& target, int64_t left, int64_t top, int64_t width, int6
           clamp(left + width, target.Width()), clamp(top + height, target.Height())};
 }
 
+void FillArea(Bitmap& target, int64_t left, int64_t top, int64_t width, int64_t height,
+              uint32_t colour) {
+  Clip c = ClipTo(target, left, top, width, height);
+  if (c.Empty()) return;
+  for (int32_t y = c.y0; y < c.y1; ++y)
+    std::fill(target.Row(y) + c.x0, target.Row(y) + c.x1, colour);
+}
+
 }  // namespace
 
 void DrawPicture(const Bitmap& source, Bitmap& target, int32_t x, int32_t y, bool transparent) {
@@ -48,9 +56,9 @@ void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transp
   std::vector<int32_t> columns(static_cast<size_t>(c.x1 - c.x0));
   for (int32_t tx = c.x0; tx < c.x1; ++tx)
     columns[static_cast<size_t>(tx - c.x0)] =
-        static_cast<int32_t>(int64_t{tx - rect.left} * source.Width() / rect.width);
+        static_cast<int32_t>((int64_t{tx} - rect.left) * source.Width() / rect.width);
   for (int32_t ty = c.y0; ty < c.y1; ++ty) {
-    int32_t sy = static_cast<int32_t>(int64_t{ty - rect.top} * source.Height() / rect.height);
+    int32_t sy = static_cast<int32_t>((int64_t{ty} - rect.top) * source.Height() / rect.height);
     const uint32_t* src = source.Row(sy);
     uint32_t* dst = target.Row(ty) + c.x0;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -65,28 +73,34 @@ void PlaceInRect(const Bitmap& source, Bitmap& target, Rect rect, bool transpare
 }
 
 void FillRect(Bitmap& target, Rect rect, uint32_t colour) {
-  Clip c = ClipTo(target, rect.left, rect.top, rect.width, rect.height);
-  if (c.Empty()) return;
-  for (int32_t y = c.y0; y < c.y1; ++y)
-    std::fill(target.Row(y) + c.x0, target.Row(y) + c.x1, colour);
+  FillArea(target, rect.left, rect.top, rect.width, rect.height, colour);
 }
 
 void FrameRect(Bitmap& target, Rect rect, int32_t penWidth, uint32_t colour) {
-  if (penWidth < 1) penWidth = 1;
-  int32_t w = std::min(penWidth, rect.width), h = std::min(penWidth, rect.height);
-  FillRect(target, {rect.left, rect.top, rect.width, h}, colour);
-  FillRect(target, {rect.left, rect.top + rect.height - h, rect.width, h}, colour);
-  FillRect(target, {rect.left, rect.top, w, rect.height}, colour);
-  FillRect(target, {rect.left + rect.width - w, rect.top, w, rect.height}, colour);
+  // In 64 bits: a game may place the rectangle anywhere, and its far edges must not wrap.
+  const int64_t left = rect.left, top = rect.top, width = rect.width, height = rect.height;
+  const int64_t pen = std::max(penWidth, 1);
+  const int64_t w = std::min(pen, width), h = std::min(pen, height);
+  FillArea(target, left, top, width, h, colour);
+  FillArea(target, left, top + height - h, width, h, colour);
+  FillArea(target, left, top, w, height, colour);
+  FillArea(target, left + width - w, top, w, height, colour);
 }
 
 void HorizontalLine(Bitmap& target, int32_t x0, int32_t x1, int32_t y, int32_t penWidth,
                     uint32_t colour) {
   if (x1 < x0) std::swap(x0, x1);
-  FillRect(target, {x0, y, x1 - x0 + 1, std::max(penWidth, 1)}, colour);
+  FillArea(target, x0, y, int64_t{x1} - x0 + 1, std::max(penWidth, 1), colour);
 }
 
 void Resize(Bitmap& target, int32_t width, int32_t height, uint32_t fill) {
+  // A picture grown from a game's numbers stays within the pixel limit; only its area is
+  // bounded, so that a tall canvas can still grow downwards.
+  if (width > 0 && height > 0) {
+    PictureSize size = ClampPictureSize(width, height, kMaxPicturePixels);
+    width = size.width;
+    height = size.height;
+  }
   if (target.Width() == width && target.Height() == height) return;
   Bitmap resized(width, height, fill);
   DrawPicture(target, resized, 0, 0, false);

@@ -29,7 +29,8 @@ void FrameRect(Bitmap& target, Rect rect, int32_t penWidth, uint32_t colour);
 // A horizontal line from x0 to x1 (both included) at y, `penWidth` pixels thick downwards.
 void HorizontalLine(Bitmap& target, int32_t x0, int32_t x1, int32_t y, int32_t penWidth,
                     uint32_t colour);
-// Gives `target` the new size, keeping the pixels that still fit and filling the rest.
+// Gives `target` the new size, keeping the pixels that still fit and filling the rest. The size
+// is first cut down to kMaxPicturePixels pixels.
 void Resize(Bitmap& target, int32_t width, int32_t height, uint32_t fill);
 
 // The window outline of a backdrop: for every row, the runs of pixels that are not magenta, as

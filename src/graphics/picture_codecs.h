@@ -10,10 +10,9 @@
 namespace varneth {
 
 // The largest picture any decoder accepts: each side at most kMaxPictureSide pixels and at most
-// kMaxPicturePixels pixels in all (256 MB of ARGB). Sizes are checked before anything is
-// allocated, so a file that merely declares a huge picture costs nothing.
+// kMaxPicturePixels pixels in all (the limit of every Bitmap). Sizes are checked before anything
+// is allocated, so a file that merely declares a huge picture costs nothing.
 inline constexpr int64_t kMaxPictureSide = 32768;
-inline constexpr int64_t kMaxPicturePixels = int64_t{64} << 20;
 
 // True when a width x height picture may be decoded; otherwise false with the reason in `error`.
 bool CheckPictureSize(int64_t width, int64_t height, std::string& error);

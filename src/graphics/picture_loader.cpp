@@ -30,32 +30,51 @@ void CopyOpaque(const Bitmap& picture, Bitmap& target) {
   for (size_t i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
 }
 
-}  // namespace
-
-std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
-                                        Bitmap& target, PictureCache& cache) {
+// LoadPicture; with `strict`, a picture that no format mark names or that no decoder takes is an
+// error too.
+std::optional<PictureError> Load(const std::string& pictureDir, const std::string& name,
+                                 Bitmap& target, PictureCache& cache, bool strict) {
   if (name.empty()) {
     target.Clear();
     return std::nullopt;
   }
   const std::string path = pictureDir + name;
   std::string resolved;
+  std::string failure = "not a picture name";
+  bool loaded = false;
   for (const FormatMark& mark : kFormatMarks) {
     if (path.find(mark.substring) == std::string::npos) continue;
     if (resolved.empty()) resolved = ResolveGameFile(path);
     PictureResult result = cache.Load(resolved, mark.format);
     if (result.picture) {
       CopyOpaque(*result.picture, target);
+      loaded = true;
     } else if (mark.format == PictureFormat::kPng) {
       return PictureError{"N\xE3o consegui carregar a imagem " + path + ": " + result.error};
+    } else {
+      failure = result.error;
     }
   }
+  if (strict && !loaded)
+    return PictureError{"N\xE3o consegui carregar a imagem " + path + ": " + failure};
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
+                                        Bitmap& target, PictureCache& cache) {
+  return Load(pictureDir, name, target, cache, false);
 }
 
 std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
                                         Bitmap& target) {
   return LoadPicture(pictureDir, name, target, SharedPictureCache());
+}
+
+std::optional<PictureError> LoadPictureStrictly(const std::string& pictureDir,
+                                                const std::string& name, Bitmap& target) {
+  return Load(pictureDir, name, target, SharedPictureCache(), true);
 }
 
 }  // namespace varneth

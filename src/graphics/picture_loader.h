@@ -34,5 +34,11 @@ struct PictureError {
 // The same with SharedPictureCache().
 [[nodiscard]] std::optional<PictureError> LoadPicture(const std::string& pictureDir,
                                                       const std::string& name, Bitmap& target);
+// The same, except that a picture no decoder takes is an error whatever its format, and so is a
+// name without any of the four marks: for the pictures a player must hear about, such as those
+// the settings name. On an error the target is as it was.
+[[nodiscard]] std::optional<PictureError> LoadPictureStrictly(const std::string& pictureDir,
+                                                              const std::string& name,
+                                                              Bitmap& target);
 
 }  // namespace varneth

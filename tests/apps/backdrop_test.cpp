@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include "graphics/picture_codecs.h"
 #include "player.h"
 #include "player_fixture.h"
+#include "present/widgets/game_view.h"
 #include "support/game_fixture.h"
 
 namespace varneth {
@@ -91,6 +93,49 @@ TEST_F(BackdropTest, ALinkOnTheBackdropShowsItsPressedPictureAndRunsItsScript) {
   EXPECT_EQ(d.backdrop.Pixel(660, 340), Rgb(0, 90, 0));
   EXPECT_EQ(window.pos(), start);
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// A game whose settings name a panel picture that does not exist and a window far larger than
+// any screen: the player reports the picture, clamps the window and runs the game.
+class HostileSettingsTest : public testing::PlayerTest {
+ protected:
+  HostileSettingsTest() {
+    Write("jogo.ini", testing::SettingsFile({{5, "3"},
+                                             {11, "60000"},
+                                             {12, "300"},
+                                             {27, "2147483647"},
+                                             {22, "2147483647"},
+                                             {109, "nada.png"}}));
+    Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
+    Write("jogo.obz", "");
+    Write("jogo.obx", "");
+    Write("quebrada.bmp", "BM");
+    Write("start.scp", "reg= 1,comecou\r\npainel= quebrada.bmp\r\n");
+    StartGame("jogo");
+  }
+};
+
+TEST_F(HostileSettingsTest, TheGameStartsWithTheProblemsReportedAndTheWindowBounded) {
+  EXPECT_EQ(player_.Game().Registers[1], "comecou");
+  ASSERT_EQ(dialogs_.errors.size(), 2u);
+  EXPECT_NE(dialogs_.errors[0].find(dir_ + "nada.png"), std::string::npos) << dialogs_.errors[0];
+  // "painel" with a picture that does not decode keeps the window as it was.
+  EXPECT_NE(dialogs_.errors[1].find(dir_ + "quebrada.bmp"), std::string::npos);
+  EXPECT_EQ(player_.Main().Abok0()->width(), kMaxGameSide);
+  EXPECT_EQ(player_.Main().Abok0()->height(), 300);
+}
+
+TEST(WidgetFontTest, AFontSizeAtTheEndsOfTheIntRangeGivesABoundedPixelSize) {
+  for (int32_t size : {INT32_MAX, INT32_MIN, 0, -5}) {
+    FontSpec font;
+    font.size = size;
+    int pixels = WidgetFont(font).pixelSize();
+    EXPECT_GE(pixels, 1) << size;
+    EXPECT_LE(pixels, kMaxGameSide) << size;
+  }
+  FontSpec twelve;
+  twelve.size = 12;
+  EXPECT_EQ(WidgetFont(twelve).pixelSize(), 16);
 }
 
 }  // namespace

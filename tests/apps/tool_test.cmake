@@ -11,7 +11,8 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(COPY "${FIXTURES}/tool_game" "${FIXTURES}/tool_bad_ini" DESTINATION "${WORK}")
+file(COPY "${FIXTURES}/tool_game" "${FIXTURES}/tool_bad_ini" "${FIXTURES}/tool_hostile_layout"
+     DESTINATION "${WORK}")
 set(game "${WORK}/tool_game")
 
 # Runs the tool with the arguments after `expectedStatus`; fails unless it exits with that status.
@@ -58,6 +59,15 @@ elseif(CASE STREQUAL "missing_ini")
   if(NOT out STREQUAL "")
     message(FATAL_ERROR "a game that did not load produced a trace:\n${out}")
   endif()
+
+elseif(CASE STREQUAL "hostile_layout")
+  # The settings ask for pictures of 2000000000 and 60000 pixels a side, negative sizes, a font
+  # and positions at the end of the int range, and a panel picture that does not exist. The
+  # sizes are clamped, the picture is reported on standard error, and the game runs with the
+  # trace it always had.
+  run_tool(0 run --trace "${WORK}/tool_hostile_layout/jogo.ini")
+  expect_same_bytes("${WORK}/stdout.txt" "${FIXTURES}/tool_start.trace")
+  expect_contains("${err}" "nada.png" "standard error")
 
 elseif(CASE STREQUAL "bad_ini")
   # Line 5, the register count, is not an integer.

@@ -123,6 +123,44 @@ TEST(Bitmap, FillAndDropAlpha) {
   EXPECT_EQ(picture.Pixel(1, 0), Rgb(1, 2, 3));
 }
 
+TEST(PictureSize, SizesFromAGameAreClampedToWhatMayBeAllocated) {
+  struct Case {
+    int64_t width, height, maxSide;
+    PictureSize expected;
+  };
+  const int64_t kAreaOnly = kMaxPicturePixels;
+  const Case cases[] = {
+      {596, 271, kMaxGameSide, {596, 271}},
+      {0, 0, kMaxGameSide, {1, 1}},
+      {-2147483648LL, INT64_MIN, kMaxGameSide, {1, 1}},
+      {2000000000, 1, kMaxGameSide, {16384, 1}},
+      {60000, 60000, kMaxGameSide, {16384, 4096}},  // each side, then 64 megapixels
+      {16384, 16384, kMaxGameSide, {16384, 4096}},
+      {INT64_MAX, INT64_MAX, kMaxGameSide, {16384, 4096}},
+      {580, 2147483647, kAreaOnly, {580, static_cast<int32_t>(kMaxPicturePixels / 580)}},
+      {INT64_MAX, 3, kAreaOnly, {static_cast<int32_t>(kMaxPicturePixels), 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    PictureSize size = ClampPictureSize(c.width, c.height, c.maxSide);
+    EXPECT_EQ(size.width, c.expected.width);
+    EXPECT_EQ(size.height, c.expected.height);
+    EXPECT_LE(int64_t{size.width} * size.height, kMaxPicturePixels);
+  }
+  EXPECT_EQ(ClampCoordinate(INT64_MIN), -kMaxCoordinate);
+  EXPECT_EQ(ClampCoordinate(int64_t{INT32_MAX} + 5), kMaxCoordinate);
+  EXPECT_EQ(ClampCoordinate(-17), -17);
+}
+
+TEST(Bitmap, AHugeSizeIsRefusedBeforeAnythingIsAllocated) {
+  AllocationProbe probe;
+  for (auto [width, height] : {std::pair{65536, 65536}, std::pair{INT32_MAX, INT32_MAX},
+                               std::pair{1, static_cast<int32_t>(kMaxPicturePixels) + 1}}) {
+    EXPECT_THROW((void)Bitmap(width, height), PictureSizeError) << width << " x " << height;
+  }
+  EXPECT_LT(probe.LargestBytes(), size_t{1} << 20);
+}
+
 TEST(PictureSize, LimitsEachSideAndThePixelCount) {
   std::string error;
   EXPECT_TRUE(CheckPictureSize(1, 1, error));

@@ -170,6 +170,21 @@ TEST_F(LoadPictureTest, OtherFormatsThatCannotBeDecodedLeaveTheTarget) {
   }
 }
 
+TEST_F(LoadPictureTest, StrictLoadingReportsEveryPictureThatDoesNotLoad) {
+  Put("bad.bmp", "BM");
+  Put("bad.gif", "GIF89a");
+  Put("notes.txt", "text");
+  Put("good.bmp", Bmp(kRed));
+  for (const char* name : {"bad.bmp", "bad.gif", "missing.jpg", "notes.txt", "bad.png"}) {
+    std::optional<PictureError> error = LoadPictureStrictly(dir_, name, target_);
+    ASSERT_TRUE(error) << name;
+    EXPECT_NE(error->message.find(dir_ + name), std::string::npos) << error->message;
+    EXPECT_TRUE(TargetUntouched()) << name;
+  }
+  EXPECT_FALSE(LoadPictureStrictly(dir_, "good.bmp", target_));
+  EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kRed)));
+}
+
 TEST_F(LoadPictureTest, FindsAFileWhoseNameDiffersInCase) {
   Put("Sala.BMP", Bmp(kBlue));
   Load("sala.bmp");

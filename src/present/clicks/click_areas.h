@@ -22,7 +22,8 @@ struct ClickArea {
   std::string sound;           // played when the area is pressed
 
   bool Contains(int32_t x, int32_t y) const {
-    return left <= x && x <= left + width && top <= y && y <= top + height;
+    // In 64 bits: a script may place an area at the end of the int range.
+    return left <= x && x <= int64_t{left} + width && top <= y && y <= int64_t{top} + height;
   }
 };
 

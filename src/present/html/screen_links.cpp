@@ -63,9 +63,11 @@ void PageLink(Interpreter& in, const LinkArgs& a) {
 void DrawnScreenLink(Interpreter& in, const LinkArgs& a, bool model3) {
   Display& d = DisplayOf(in);
   Bitmap& surface = model3 ? d.telMod3 : d.screenBuffer;
-  int32_t left = model3 && a.left.empty() ? d.pictureStackX : IntOr(a.left, 0);
-  int32_t top = model3 && a.top.empty() ? d.pictureStackY : IntOr(a.top, 0);
-  int32_t width = IntOr(a.width, 0), height = IntOr(a.height, 0);
+  // Saturated, so that the surface's growth (top + height) cannot overflow.
+  int32_t left = ClampCoordinate(model3 && a.left.empty() ? d.pictureStackX : IntOr(a.left, 0));
+  int32_t top = ClampCoordinate(model3 && a.top.empty() ? d.pictureStackY : IntOr(a.top, 0));
+  int32_t width = ClampCoordinate(IntOr(a.width, 0));
+  int32_t height = ClampCoordinate(IntOr(a.height, 0));
   int32_t cursor = CursorOf(a);
   std::string label = a.label;
   if (IsPictureName(label)) {

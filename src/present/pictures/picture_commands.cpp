@@ -19,7 +19,12 @@
 namespace varneth {
 namespace {
 
-int32_t Scaled(Interpreter& in, int32_t v) { return static_cast<int32_t>(v * MonitorOf(in).scale); }
+// A script coordinate times MonitorScale, truncated toward zero and saturated.
+int32_t Scaled(Interpreter& in, int32_t v) {
+  double scaled =
+      std::clamp(v * MonitorOf(in).scale, double{-kMaxCoordinate}, double{kMaxCoordinate});
+  return static_cast<int32_t>(scaled);
+}
 
 // "tela=", "telpos=", "telloc=" (with and without "="): picture, script.
 void ScenePicture(Interpreter& in) {
@@ -47,7 +52,7 @@ void ScenePicture(Interpreter& in) {
   } else if (model == DisplayModel::kCanvas) {
     LoadToBufShp(in, picture);
     DrawPicture(d.bufShp, d.telMod3, 0, d.pictureStackY, true);
-    d.pictureStackY += d.bufShp.Height();
+    d.pictureStackY = ClampCoordinate(int64_t{d.pictureStackY} + d.bufShp.Height());
   } else if (model == DisplayModel::kMonitor) {
     MonitorState& m = MonitorOf(in);
     LoadToBufShp(in, picture);
@@ -64,11 +69,14 @@ void ScenePicture(Interpreter& in) {
   }
 }
 
-// Grows the hud picture so that `rect` lies inside it; new pixels are transparent.
+// Grows the hud picture so that `rect` lies inside it, as far as a picture may grow; new pixels
+// are transparent.
 void HoldInHud(Bitmap& hud, Rect rect) {
-  int32_t w = std::max(hud.Width(), rect.left + rect.width);
-  int32_t h = std::max(hud.Height(), rect.top + rect.height);
-  Resize(hud, w, h, Rgb(255, 0, 255));
+  int64_t w = std::max<int64_t>(hud.Width(), int64_t{rect.left} + rect.width);
+  int64_t h = std::max<int64_t>(hud.Height(), int64_t{rect.top} + rect.height);
+  if (w <= 0 || h <= 0) return;
+  PictureSize size = ClampPictureSize(w, h);
+  Resize(hud, size.width, size.height, Rgb(255, 0, 255));
 }
 
 // "hud=": "on", "off", picture [, x, y], or "fig"/"lnk", picture, x, y, w, h, script, cursor.
@@ -90,8 +98,10 @@ void Hud(Interpreter& in) {
     std::string picture = ArgValue(in, 2);
     if (picture.empty() || !PictureExists(in, picture)) return;
     LoadToBufShp(in, picture);
-    Rect rect{IntOr(ArgValue(in, 3), 0), IntOr(ArgValue(in, 4), 0),
-              IntOr(ArgValue(in, 5), d.bufShp.Width()), IntOr(ArgValue(in, 6), d.bufShp.Height())};
+    Rect rect{ClampCoordinate(IntOr(ArgValue(in, 3), 0)),
+              ClampCoordinate(IntOr(ArgValue(in, 4), 0)),
+              ClampCoordinate(IntOr(ArgValue(in, 5), d.bufShp.Width())),
+              ClampCoordinate(IntOr(ArgValue(in, 6), d.bufShp.Height()))};
     HoldInHud(d.hud, rect);
     StretchPicture(d.bufShp, d.hud, rect, false);
     if (first == "lnk") {
@@ -145,7 +155,8 @@ void Shape(Interpreter& in) {
     if (surface) {
       d.Text().Draw(*surface, x, y, font, name);
       if (!script.empty())
-        HorizontalLine(*surface, x, x + w, y + h - 6, std::max(Scaled(in, 1), 1), font.color);
+        HorizontalLine(*surface, x, ClampCoordinate(int64_t{x} + w),
+                       ClampCoordinate(int64_t{y} + h - 6), std::max(Scaled(in, 1), 1), font.color);
     }
   }
   if (script.empty()) return;
@@ -161,11 +172,19 @@ void Backdrop(Interpreter& in) {
   if (name.empty()) return in.Trace(" <--- n\xE3o informou o nome do arquivo");
   in.Trace(name);
   if (!PictureExists(in, name)) return in.Trace(" <--- arquivo n\xE3o existe");
-  LoadToBufShp(in, name);
-  d.layout.windowWidth = d.bufShp.Width();
-  d.layout.windowHeight = d.bufShp.Height();
-  d.backdrop.Clear();
-  LoadPictureOrFail(in.game.PictureDir, name, d.backdrop);
+  Bitmap picture;
+  if (std::optional<PictureError> error = LoadPictureStrictly(in.game.PictureDir, name, picture)) {
+    // A PNG that fails ends the run, as it does everywhere. Any other picture that does not
+    // decode is reported and the window keeps its size: taking the size of no picture would
+    // shrink it to nothing.
+    if (Contains(in.game.PictureDir + name, ".png")) throw ScriptFailure(error->message);
+    return in.platform.dialogs.ShowError(error->message);
+  }
+  d.bufShp = picture;
+  PictureSize window = ClampPictureSize(picture.Width(), picture.Height());
+  d.layout.windowWidth = window.width;
+  d.layout.windowHeight = window.height;
+  d.backdrop = std::move(picture);
   ++d.backdropGeneration;
   d.layout.rectangular = in.game.Setting(SettingsLine::kRectangularWindow) == "*";
   d.LayoutChanged();
@@ -216,16 +235,29 @@ void LoadToBufShp(Interpreter& in, const std::string& name) {
   LoadPictureOrFail(in.game.PictureDir, name, DisplayOf(in).bufShp);
 }
 
-void LoadToScreen(Interpreter& in, const std::string& name) {
-  Display& d = DisplayOf(in);
-  LoadToBufShp(in, name);
-  DrawPicture(d.bufShp, d.screenBuffer, 0, 0, true);
+bool LoadSettingsPicture(Interpreter& in, const std::string& name, Bitmap& target) {
+  std::optional<PictureError> error;
+  if (!PictureExists(in, name))
+    error = PictureError{"N\xE3o encontrei a imagem " + in.game.PictureDir + name};
+  else
+    error = LoadPictureStrictly(in.game.PictureDir, name, target);
+  if (!error) return true;
+  std::vector<std::string>& reported = DisplayOf(in).reportedPictures;
+  if (std::find(reported.begin(), reported.end(), error->message) == reported.end()) {
+    reported.push_back(error->message);
+    in.platform.dialogs.ShowError(error->message);
+  }
+  return false;
 }
 
-void LoadToPanel(Interpreter& in, const std::string& name) {
+void LoadSettingsPictureToScreen(Interpreter& in, const std::string& name) {
   Display& d = DisplayOf(in);
-  LoadToBufShp(in, name);
-  DrawPicture(d.bufShp, d.panelBuffer, 0, 0, true);
+  if (LoadSettingsPicture(in, name, d.bufShp)) DrawPicture(d.bufShp, d.screenBuffer, 0, 0, true);
+}
+
+void LoadSettingsPictureToPanel(Interpreter& in, const std::string& name) {
+  Display& d = DisplayOf(in);
+  if (LoadSettingsPicture(in, name, d.bufShp)) DrawPicture(d.bufShp, d.panelBuffer, 0, 0, true);
 }
 
 void RegisterPictureCommands(Dispatcher& d) {

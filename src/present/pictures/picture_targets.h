@@ -18,12 +18,20 @@ bool PictureExists(Interpreter& in, const std::string& name);
 // message.
 void LoadPictureOrFail(const std::string& pictureDir, const std::string& name, Bitmap& target);
 
+// Loads a picture that a settings line names into `target`, as the layout does. A picture that
+// is missing or does not decode is reported to the player, once for each message, and leaves
+// the target as it was: a game whose settings name a broken picture still starts. Returns
+// whether the picture loaded.
+bool LoadSettingsPicture(Interpreter& in, const std::string& name, Bitmap& target);
+
 // LoadPicture into BufShp, the loading buffer: an empty name clears it, a name that no decoder
 // takes leaves it as it was.
 void LoadToBufShp(Interpreter& in, const std::string& name);
-// LoadPicture with Tela or TelCmd as the target: the picture lands at (0, 0) of ScreenBuffer or
-// PanelBuffer, magenta left out. The visible picture does not change.
-void LoadToScreen(Interpreter& in, const std::string& name);
-void LoadToPanel(Interpreter& in, const std::string& name);
+// LoadPicture with Tela or TelCmd as the target, for the pictures that settings lines 89 and 109
+// name: the picture lands at (0, 0) of ScreenBuffer or PanelBuffer, magenta left out, and the
+// visible picture does not change. One that cannot be loaded is reported as LoadSettingsPicture
+// does, and the buffer keeps its colour.
+void LoadSettingsPictureToScreen(Interpreter& in, const std::string& name);
+void LoadSettingsPictureToPanel(Interpreter& in, const std::string& name);
 
 }  // namespace varneth

@@ -182,6 +182,9 @@ struct Display {
   HtmlView* html = nullptr;
 
   uint64_t backdropGeneration = 0;  // changes with every new backdrop picture
+  // The settings pictures already reported as broken: a panel picture that does not load would
+  // otherwise be reported again at every script run.
+  std::vector<std::string> reportedPictures;
 
   ClickAreas areas;
   ClickPoint clickOffset;

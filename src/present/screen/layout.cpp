@@ -96,11 +96,11 @@ void ResetInput(Interpreter& in) {
 }
 
 // The model-3 canvas: TelMod3 at (5, 5) of the scroll box, filled with the background.
-void ResetModel3Canvas(Interpreter& in, int32_t width, int32_t height) {
+void ResetModel3Canvas(Interpreter& in, int64_t width, int64_t height) {
   Display& d = DisplayOf(in);
   d.telMod3Left = 5;
   d.telMod3Top = 5;
-  d.telMod3 = Bitmap(width, height, d.style.backColor);
+  d.telMod3 = GameBitmap(width, height, d.style.backColor);
   d.telMod3Font = d.style.Font();
   d.pictureStackX = 0;
   d.pictureStackY = 0;
@@ -110,13 +110,12 @@ void ResetModel3Canvas(Interpreter& in, int32_t width, int32_t height) {
 void LoadOpeningAndBackdrop(Interpreter& in) {
   Display& d = DisplayOf(in);
   const GameState& game = in.game;
-  d.backdrop = Bitmap(d.layout.windowWidth, d.layout.windowHeight, d.style.backColor);
+  d.backdrop = GameBitmap(d.layout.windowWidth, d.layout.windowHeight, d.style.backColor);
   for (auto [line, target] : {std::pair{SettingsLine::kOpeningPicture, &d.opening},
                               std::pair{SettingsLine::kBackdropPicture, &d.backdrop}}) {
     const std::string& name = game.Setting(line);
-    if (name.empty() || !PictureExists(in, name)) continue;
-    // A picture that does not decode leaves the area as it was.
-    (void)LoadPicture(game.PictureDir, name, *target);
+    // A picture that does not load is reported and leaves the area as it was.
+    if (!name.empty()) LoadSettingsPicture(in, name, *target);
   }
   d.layout.rectangular = game.Setting(SettingsLine::kBackdropPicture).empty() ||
                          Star(game, SettingsLine::kRectangularWindow);
@@ -132,10 +131,8 @@ void LoadEndButton(Interpreter& in) {
   const std::string& name = game.Setting(SettingsLine::kEndButtonPicture);
   l.btFimPicture = name.empty() ? std::string() : "U-" + name;
   d.endButton.Clear();
-  if (!name.empty() && PictureExists(in, l.btFimPicture)) {
-    // A button picture that does not decode leaves no button.
-    (void)LoadPicture(game.PictureDir, l.btFimPicture, d.endButton);
-  }
+  // A button picture that does not load is reported and leaves no button.
+  if (!name.empty()) LoadSettingsPicture(in, l.btFimPicture, d.endButton);
   l.btFim.width = d.endButton.Width();
   l.btFim.height = d.endButton.Height();
   l.lbFim.left = l.btFim.left + l.btFim.width + 2;
@@ -176,7 +173,12 @@ void ApplyStyleLetters(std::string_view letters, FontSpec& font) {
 }
 
 int32_t SettingInt(const GameState& game, size_t line, int32_t fallback) {
-  return IntOr(game.Setting(line), fallback);
+  return ClampCoordinate(IntOr(game.Setting(line), fallback));
+}
+
+Bitmap GameBitmap(int64_t width, int64_t height, uint32_t colour) {
+  PictureSize size = ClampPictureSize(width, height);
+  return Bitmap(size.width, size.height, colour);
 }
 
 void StyleFromSettings(Interpreter& in, bool links) {
@@ -201,24 +203,24 @@ void StyleFromSettings(Interpreter& in, bool links) {
 void PlaceMessageBox(Interpreter& in) {
   Layout& l = DisplayOf(in).layout;
   const GameState& game = in.game;
-  int32_t left = SettingInt(game, SettingsLine::kMessageLeft, 6);
-  int32_t top = SettingInt(game, SettingsLine::kMessageTop, 275);
-  if (Star(game, SettingsLine::kMessageInWindow)) {
-    l.msg.left = left;
-    l.msg.top = top;
-  } else {
-    l.msg.left = left + SettingInt(game, SettingsLine::kDisplayLeft, 39);
-    l.msg.top = top + SettingInt(game, SettingsLine::kDisplayTop, 36);
+  int64_t left = SettingInt(game, SettingsLine::kMessageLeft, 6);
+  int64_t top = SettingInt(game, SettingsLine::kMessageTop, 275);
+  if (!Star(game, SettingsLine::kMessageInWindow)) {
+    left += SettingInt(game, SettingsLine::kDisplayLeft, 39);
+    top += SettingInt(game, SettingsLine::kDisplayTop, 36);
   }
+  l.msg.left = ClampCoordinate(left);
+  l.msg.top = ClampCoordinate(top);
 }
 
 void ResizeScreen(Interpreter& in, int32_t width, int32_t height, uint32_t colour) {
   Display& d = DisplayOf(in);
-  d.layout.panTel.width = width;
-  d.layout.panTel.height = height;
+  PictureSize size = ClampPictureSize(width, height);
+  d.layout.panTel.width = size.width;
+  d.layout.panTel.height = size.height;
   d.screenBrush = colour;
-  d.screenBuffer = Bitmap(width, height, colour);
-  d.tela = Bitmap(width, height, colour);
+  d.screenBuffer = Bitmap(size.width, size.height, colour);
+  d.tela = Bitmap(size.width, size.height, colour);
 }
 
 void ResetCommandPanel(Interpreter& in) {
@@ -226,6 +228,9 @@ void ResetCommandPanel(Interpreter& in) {
   const GameState& game = in.game;
   Area& panel = d.layout.abok2;
   PlaceFromLines(game, panel, SettingsLine::kPanelLeft);
+  PictureSize size = ClampPictureSize(panel.width, panel.height);
+  panel.width = size.width;
+  panel.height = size.height;
   uint32_t colour = ColorFromTextOr(game.Setting(SettingsLine::kPanelColor), d.style.backColor);
   panel.color = colour;
   d.panelBrush = colour;
@@ -237,10 +242,12 @@ void ResetCommandPanel(Interpreter& in) {
     d.panelBuffer.Fill(colour);
   panel.visible = Star(game, SettingsLine::kPanelVisible);
   if (!game.Setting(SettingsLine::kPanelPicture).empty())
-    LoadToPanel(in, game.Setting(SettingsLine::kPanelPicture));
+    LoadSettingsPictureToPanel(in, game.Setting(SettingsLine::kPanelPicture));
 }
 
-void ApplyLayout(Interpreter& in) {
+// Any failure in laying out the game is a load failure, which the front-ends report, and never
+// an exception that nothing catches: a picture's memory that cannot be had, for one.
+void ApplyLayout(Interpreter& in) try {
   Display& d = DisplayOf(in);
   Layout& l = d.layout;
   GameState& game = in.game;
@@ -251,8 +258,10 @@ void ApplyLayout(Interpreter& in) {
       throw LoadError(game.GameDir + game.GameName + ".ini, linha " + IntText(line) +
                       ": n\xE3o \xE9 um n\xFAmero (" + text + ")");
   }
-  l.windowWidth = SettingInt(game, SettingsLine::kWindowWidth, 900);
-  l.windowHeight = SettingInt(game, SettingsLine::kWindowHeight, 420);
+  PictureSize window = ClampPictureSize(SettingInt(game, SettingsLine::kWindowWidth, 900),
+                                        SettingInt(game, SettingsLine::kWindowHeight, 420));
+  l.windowWidth = window.width;
+  l.windowHeight = window.height;
   StyleFromSettings(in, true);
   LoadOpeningAndBackdrop(in);
 
@@ -292,7 +301,7 @@ void ApplyLayout(Interpreter& in) {
 
   SizeFromLines(game, l.sbox2, SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight);
   l.sbox2.color = d.style.backColor;
-  ResetModel3Canvas(in, l.sbox2.width - 21, l.sbox2.height - 10);
+  ResetModel3Canvas(in, int64_t{l.sbox2.width} - 21, int64_t{l.sbox2.height} - 10);
 
   SizeFromLines(game, l.sbc1, SettingsLine::kMapWidth, SettingsLine::kMapHeight);
   l.sbc1.color = d.style.backColor;
@@ -305,6 +314,10 @@ void ApplyLayout(Interpreter& in) {
   d.areas.ClearForReset();
   d.LayoutChanged();
   d.PicturesChanged();
+} catch (const LoadError&) {
+  throw;
+} catch (const std::exception& e) {
+  throw LoadError(in.game.GameDir + in.game.GameName + ".ini: " + e.what());
 }
 
 void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::string& designWidth,
@@ -359,7 +372,7 @@ void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::s
     l.sbox2.color = d.style.backColor;
     l.sbox2.width = l.abok1.width;
     l.sbox2.height = l.abok1.height;
-    ResetModel3Canvas(in, l.abok1.width - 18, l.abok1.height - 10);
+    ResetModel3Canvas(in, int64_t{l.abok1.width} - 18, int64_t{l.abok1.height} - 10);
     l.msg.visible = false;
   } else if (model == DisplayModel::kMonitor) {
     m.designWidth = IntOr(designWidth.empty() ? "640" : designWidth, 640);
@@ -434,7 +447,7 @@ void ScriptStartReset(Interpreter& in) {
       d.screenBrush = d.style.backColor;
       d.screenFont = l.msg.font;
       if (!game.Setting(SettingsLine::kPictureScreenPicture).empty())
-        LoadToScreen(in, game.Setting(SettingsLine::kPictureScreenPicture));
+        LoadSettingsPictureToScreen(in, game.Setting(SettingsLine::kPictureScreenPicture));
       break;
     case DisplayPage::k2:
       l.input.visible = false;
@@ -446,8 +459,9 @@ void ScriptStartReset(Interpreter& in) {
       l.input.visible = false;
       l.msg.visible = false;
       SizeFromLines(game, l.abok1, SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight);
-      ResetModel3Canvas(in, SettingInt(game, SettingsLine::kCanvasWidth, l.sbox2.width) - 21,
-                        SettingInt(game, SettingsLine::kCanvasHeight, l.sbox2.height) - 10);
+      ResetModel3Canvas(
+          in, int64_t{SettingInt(game, SettingsLine::kCanvasWidth, l.sbox2.width)} - 21,
+          int64_t{SettingInt(game, SettingsLine::kCanvasHeight, l.sbox2.height)} - 10);
       break;
     }
     default:

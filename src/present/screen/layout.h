@@ -20,11 +20,16 @@ uint32_t ColorFromTextOr(std::string_view text, uint32_t fallback);
 // Style letters read by position: "B" bold, "I" italic, "U" underline.
 void ApplyStyleLetters(std::string_view letters, FontSpec& font);
 
-// Settings line `line` as an integer; `fallback` when it is empty or not one.
+// Settings line `line` as an integer; `fallback` when it is empty or not one. Saturated to
+// +-kMaxCoordinate, so that the layout's sums and differences of these lines cannot overflow.
 int32_t SettingInt(const GameState& game, size_t line, int32_t fallback);
+// A bitmap of a size that a game's numbers give, clamped by ClampPictureSize.
+Bitmap GameBitmap(int64_t width, int64_t height, uint32_t colour);
 
-// The layout part of the game load: every area from its settings lines. Throws LoadError when
-// a size line holds something that is not a number.
+// The layout part of the game load: every area from its settings lines, each size clamped to a
+// picture's limits. Throws LoadError when a size line holds something that is not a number, or
+// when the layout cannot be made (its pictures' memory). A picture that the settings name and
+// that cannot be loaded is reported to the player, and the game still loads.
 void ApplyLayout(Interpreter& in);
 // Switches to a display model ("0" to "4"); model "4" takes the design size and bar colour.
 void SetDisplayModel(Interpreter& in, const std::string& model, const std::string& designWidth = "",

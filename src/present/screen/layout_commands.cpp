@@ -35,11 +35,12 @@ struct LayoutArgs {
 // Applies the position, size, font and colours that are given to `area`. Returns with the
 // steps before the font size done, so that each target can clear its text in between.
 void ApplyLayoutArgs(const LayoutArgs& a, Area& area) {
+  // Saturated as the settings lines are, so that later sums of these numbers cannot overflow.
   int32_t v;
-  if (!a.left.empty() && ParseInt(a.left, v)) area.left = v;
-  if (!a.top.empty() && ParseInt(a.top, v)) area.top = v;
-  if (!a.width.empty() && ParseInt(a.width, v)) area.width = v;
-  if (!a.height.empty() && ParseInt(a.height, v)) area.height = v;
+  if (!a.left.empty() && ParseInt(a.left, v)) area.left = ClampCoordinate(v);
+  if (!a.top.empty() && ParseInt(a.top, v)) area.top = ClampCoordinate(v);
+  if (!a.width.empty() && ParseInt(a.width, v)) area.width = ClampCoordinate(v);
+  if (!a.height.empty() && ParseInt(a.height, v)) area.height = ClampCoordinate(v);
   if (!a.fontName.empty()) area.font.name = a.fontName;
   if (!a.fontColour.empty()) area.font.color = ColorFromText(a.fontColour);
   if (!a.backColour.empty()) area.color = ColorFromText(a.backColour);
@@ -83,6 +84,12 @@ void DefineArea(Interpreter& in) {
   if (word == "defmsg") l.msgText.clear();
   if (word == "defcmd") l.inputText.clear();
   ApplyFontSize(a, area.font);
+  if (word == "deftel" || word == "deffnc") {
+    // These areas are pictures as large as the area: their size is a picture size.
+    PictureSize size = ClampPictureSize(area.width, area.height);
+    area.width = size.width;
+    area.height = size.height;
+  }
   if (word == "deftel") {
     if (d.screenBuffer.Width() != area.width || d.screenBuffer.Height() != area.height) {
       d.screenBuffer = Bitmap(area.width, area.height, area.color);

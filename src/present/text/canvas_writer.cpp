@@ -123,16 +123,22 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
   if (text.empty()) text = "Sem texto.";
   int32_t surfaceWidth = surface ? surface->Width() : 0;
   int32_t surfaceHeight = surface ? surface->Height() : 0;
+  // The rectangle and the font size are a script's numbers: saturated, and the running position
+  // kept in 64 bits, so that no sum below can overflow however long the text.
+  w.left = ClampCoordinate(w.left);
+  w.top = ClampCoordinate(w.top);
+  w.width = ClampCoordinate(w.width);
+  w.height = ClampCoordinate(w.height);
   if (w.width == 0) w.width = surfaceWidth - w.left;
   if (w.height == 0) w.height = surfaceHeight - w.top;
-  auto grow = [&](int32_t bottom) {
+  auto grow = [&](int64_t bottom) {
     if (w.target == Canvas::kModel3 && bottom > d.telMod3.Height())
-      Resize(d.telMod3, d.telMod3.Width(), bottom, style.backColor);
+      Resize(d.telMod3, d.telMod3.Width(), ClampCoordinate(bottom), style.backColor);
   };
-  grow(w.top + w.height);
+  grow(int64_t{w.top} + w.height);
 
-  int32_t size = w.fontSize == 0 ? style.fontSize : w.fontSize;
-  int32_t lineHeight = d.lineSpacing != 0 ? d.lineSpacing : size + size / 2;
+  int32_t size = ClampCoordinate(w.fontSize == 0 ? style.fontSize : w.fontSize);
+  int64_t lineHeight = d.lineSpacing != 0 ? d.lineSpacing : int64_t{size} + size / 2;
   FontSpec font{style.fontName, size, w.colour.empty() ? style.textColor : ColorFromText(w.colour)};
   ApplyStyleLetters(w.style.empty() ? "biu" : w.style, font);
   FontSpec linkFont = font;
@@ -146,7 +152,7 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
   bool lineBreaks = w.target == Canvas::kScreen || w.target == Canvas::kModel3;
   std::optional<AreaGroup> group = GroupOf(w.target);
   std::vector<Token> tokens = CutTokens(text);
-  int32_t x = 0, y = 0;
+  int64_t x = 0, y = 0;
   TextPainter& painter = d.Text();
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
@@ -166,7 +172,7 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
       y += lineHeight;
       grow(w.top + y + lineHeight);
     }
-    int32_t left = w.left + x, top = w.top + y;
+    int32_t left = ClampCoordinate(w.left + x), top = ClampCoordinate(w.top + y);
     if (link && group) {
       ClickArea& area = d.areas[d.areas.NewArea(*group)];
       area = ClickArea{};
@@ -182,14 +188,15 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
     if (surface) {
       painter.Draw(*surface, left, top, used, token.text);
       if (link) {
-        int32_t u = d.linkUnderlineOffset + size + size / 2 - 1;
-        HorizontalLine(*surface, left, left + extent.width - 1, top + u,
-                       std::max(d.linkUnderlineWidth, 1), style.visitedLinkColor);
+        int64_t u = int64_t{d.linkUnderlineOffset} + size + size / 2 - 1;
+        HorizontalLine(*surface, left, ClampCoordinate(int64_t{left} + extent.width - 1),
+                       ClampCoordinate(top + u), std::max(d.linkUnderlineWidth, 1),
+                       style.visitedLinkColor);
       }
     }
     x += extent.width;
   }
-  d.pictureStackY = w.top + y + lineHeight;
+  d.pictureStackY = ClampCoordinate(w.top + y + lineHeight);
 }
 
 void MonitorPrint(Interpreter& in, const std::string& given) {

@@ -81,7 +81,8 @@ void PixelFeed(Interpreter& in) {
   Display& d = DisplayOf(in);
   if (in.game.Model() != DisplayModel::kCanvas) return;
   std::string text = ArgValue(in, 1);
-  d.pictureStackY += IntOr(text.empty() ? "10" : text, 0);
+  d.pictureStackY =
+      ClampCoordinate(int64_t{d.pictureStackY} + IntOr(text.empty() ? "10" : text, 0));
   if (d.pictureStackY > d.telMod3.Height())
     Resize(d.telMod3, d.telMod3.Width(), d.pictureStackY, d.style.backColor);
 }
@@ -129,7 +130,10 @@ void Print(Interpreter& in) {
     const MonitorState& m = MonitorOf(in);
     width = IntOr(widthText, m.designWidth);
     height = IntOr(heightText, m.designHeight);
-    auto scaled = [&](int32_t v) { return static_cast<int32_t>(v * m.scale); };
+    auto scaled = [&](int32_t v) {
+      return static_cast<int32_t>(
+          std::clamp(v * m.scale, double{-kMaxCoordinate}, double{kMaxCoordinate}));
+    };
     left = scaled(left);
     top = scaled(top);
     width = scaled(width);
@@ -140,8 +144,8 @@ void Print(Interpreter& in) {
     height = heightText.empty() ? d.telMod3.Height() - d.pictureStackY
                                 : IntOr(heightText, d.telMod3.Height());
   } else {
-    width = IntOr(widthText, d.layout.panTel.width - left);
-    height = IntOr(heightText, d.layout.panTel.height - top);
+    width = IntOr(widthText, ClampCoordinate(int64_t{d.layout.panTel.width} - left));
+    height = IntOr(heightText, ClampCoordinate(int64_t{d.layout.panTel.height} - top));
   }
   std::string sizeText = ArgValue(in, 9);
   int32_t size = IntOr(sizeText, d.style.fontSize);

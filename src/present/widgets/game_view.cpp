@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "graphics/drawing.h"
 #include "platform/qt/text_codec.h"
@@ -63,8 +64,12 @@ void SetTextColor(QWidget* widget, uint32_t colour) {
   widget->setPalette(palette);
 }
 
+// A widget's side: the toolkit would try to back a larger one with memory.
+int WidgetSide(int32_t side) { return std::clamp(side, 0, kMaxGameSide); }
+
 void Place(QWidget* widget, const Area& area) {
-  widget->setGeometry(area.left, area.top, std::max(area.width, 0), std::max(area.height, 0));
+  widget->setGeometry(ClampCoordinate(area.left), ClampCoordinate(area.top), WidgetSide(area.width),
+                      WidgetSide(area.height));
   widget->setVisible(area.visible);
 }
 
@@ -115,7 +120,9 @@ QFont WidgetFont(const FontSpec& wanted) {
   QFont font;
   QString family = InstalledFamily(wanted.name);
   if (!family.isEmpty()) font.setFamily(family);
-  font.setPixelSize(std::max(1, wanted.size * 4 / 3));
+  // Points to pixels in 64 bits: the size is a game's number.
+  font.setPixelSize(
+      static_cast<int>(std::clamp<int64_t>(int64_t{wanted.size} * 4 / 3, 1, kMaxGameSide)));
   font.setBold(wanted.bold);
   font.setItalic(wanted.italic);
   font.setUnderline(wanted.underline);
@@ -142,15 +149,15 @@ GameView::~GameView() {
 void GameView::LayoutChanged() {
   const Layout& l = display_.layout;
   MainWindow& w = window_;
-  w.SetClientSize(l.windowWidth, l.windowHeight);
-  w.Imp()->setGeometry(0, 0, l.windowWidth, l.windowHeight);
+  w.SetClientSize(WidgetSide(l.windowWidth), WidgetSide(l.windowHeight));
+  w.Imp()->setGeometry(0, 0, WidgetSide(l.windowWidth), WidgetSide(l.windowHeight));
   w.Abok0()->setCurrentIndex(static_cast<int>(l.windowPage));
   w.setEnabled(l.mainEnabled);
 
   ApplyArea(w.Abok1(), l.abok1);
   w.Abok1()->setCurrentIndex(static_cast<int>(l.page));
   Place(w.PanTel(), l.panTel);
-  w.Tela()->setGeometry(0, 0, std::max(l.panTel.width, 0), std::max(l.panTel.height, 0));
+  w.Tela()->setGeometry(0, 0, WidgetSide(l.panTel.width), WidgetSide(l.panTel.height));
   w.Tela()->setCursor(Qt::ArrowCursor);
   ApplyCaption(w.Sombra(), l.sombra, l.captionText, l.captionAlign);
   ApplyCaption(w.Legda(), l.legda, l.captionText, l.captionAlign);
@@ -180,7 +187,7 @@ void GameView::LayoutChanged() {
   ApplyInputField(w.InputReg(), l.inputReg, inputRegTextGeneration_);
 
   ApplyArea(w.Abok2(), l.abok2);
-  w.TelCmd()->setGeometry(0, 0, std::max(l.abok2.width, 0), std::max(l.abok2.height, 0));
+  w.TelCmd()->setGeometry(0, 0, WidgetSide(l.abok2.width), WidgetSide(l.abok2.height));
 
   Place(w.BtFim(), l.btFim);
   ApplyArea(w.LbFim(), l.lbFim);

@@ -119,6 +119,58 @@ TEST_F(PictureCommandsTest, APngThatDoesNotDecodeEndsTheRunWithTheLoadersMessage
   }
 }
 
+TEST_F(PictureCommandsTest, ScriptNumbersAtTheEndsOfTheIntRangeStayWithinThePictureLimits) {
+  Display& d = D();
+  WritePicture("p.bmp", 4, 4, Rgb(0, 200, 0));
+  // A hud built from pieces grows as far as a picture may, and no further.
+  for (const char* line :
+       {"hud= fig,p.bmp,0,0,30000,30000", "hud= fig,p.bmp,2147483647,2147483647,10,10",
+        "hud= lnk,p.bmp,-2147483648,-2147483648,2147483647,2147483647,alvo",
+        "shape= Porta,2147483647,2147483647,0,0,alvo", "shape= p.bmp,2147483647,-2147483648,,,alvo",
+        "shape= p.bmp,0,0,2147483647,2147483647",
+        "print Porta,-2147483648,-2147483648,,,,,,2147483647"}) {
+    SCOPED_TRACE(line);
+    Execute(line);
+    EXPECT_LE(d.hud.Width(), kMaxGameSide);
+    EXPECT_LE(int64_t{d.hud.Width()} * d.hud.Height(), kMaxPicturePixels);
+  }
+  EXPECT_EQ(d.hud.Pixel(0, 0), Rgb(0, 200, 0));
+  EXPECT_TRUE(d.areas[0].active);              // the hud link, however far out
+  EXPECT_EQ(d.areas[1].left, kMaxCoordinate);  // the text shape, saturated
+
+  // The model-3 canvas grows downwards as far as its pixel limit.
+  game.Settings[SettingsLine::kCanvasWidth] = "400";
+  Execute("modo= 3");
+  for (const char* line :
+       {"lnfeed= 2147483647", "lnfeed= 2147483647", "tela= p.bmp",
+        "linktel= Porta,alvo,0,2147483647,0,2147483647",
+        "print Porta,-2147483648,2147483647,2147483647,2147483647,,,,2147483647"}) {
+    SCOPED_TRACE(line);
+    Execute(line);
+    EXPECT_LE(int64_t{d.telMod3.Width()} * d.telMod3.Height(), kMaxPicturePixels);
+  }
+  EXPECT_EQ(d.telMod3.Width(), 382);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(PictureCommandsTest, ABackdropThatDoesNotDecodeIsReportedAndTheWindowKeepsItsSize) {
+  Display& d = D();
+  WriteFile("quebrada.bmp", "BM");
+  WritePicture("fundo.bmp", 30, 20, Rgb(50, 50, 50));
+  Execute("painel= fundo.bmp");
+  for (const char* name : {"quebrada.bmp", "fundo.txt"}) {
+    SCOPED_TRACE(name);
+    WriteFile("fundo.txt", "text");
+    dialogs.errors.clear();
+    EXPECT_EQ(TraceOf("painel= " + std::string(name)), name);  // the trace as always
+    EXPECT_EQ(d.layout.windowWidth, 30);
+    EXPECT_EQ(d.layout.windowHeight, 20);
+    EXPECT_EQ(d.backdrop.Pixel(5, 5), Rgb(50, 50, 50));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find(game.PictureDir + name), std::string::npos);
+  }
+}
+
 TEST_F(PictureCommandsTest, BackdropFrameAndBackgroundPictures) {
   Display& d = D();
   Bitmap back(30, 20, Rgb(50, 50, 50));

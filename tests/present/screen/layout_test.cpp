@@ -2,6 +2,7 @@
 // the layout commands.
 #include "present/screen/layout.h"
 
+#include <cstdlib>
 #include <functional>
 
 #include "engine/failure.h"
@@ -102,6 +103,91 @@ TEST_F(LayoutTest, EveryAreaTakesItsSettingsLines) {
 TEST_F(LayoutTest, ALayoutLineThatIsNotANumberFailsTheLoad) {
   game.Settings[SettingsLine::kPanelWidth] = "largo";
   EXPECT_THROW(ApplyLayout(in), LoadError);
+}
+
+// Every picture that the layout makes, with the limits that any size from a game must keep.
+void ExpectPicturesWithinLimits(const Display& d) {
+  for (const Bitmap* picture :
+       {&d.backdrop, &d.screenBuffer, &d.tela, &d.panelBuffer, &d.telMod3, &d.hud}) {
+    if (picture->IsEmpty()) continue;
+    EXPECT_LE(picture->Width(), kMaxGameSide);
+    EXPECT_LE(picture->Height(), kMaxGameSide);
+    EXPECT_LE(int64_t{picture->Width()} * picture->Height(), kMaxPicturePixels);
+  }
+}
+
+TEST_F(LayoutTest, SizeLinesBeyondAPicturesLimitsAreClamped) {
+  const std::pair<size_t, size_t> sizeLines[] = {
+      {SettingsLine::kWindowWidth, SettingsLine::kWindowHeight},
+      {SettingsLine::kPanelWidth, SettingsLine::kPanelHeight},
+      {SettingsLine::kCanvasWidth, SettingsLine::kCanvasHeight},
+      {SettingsLine::kPictureScreenWidth, SettingsLine::kPictureScreenHeight},
+  };
+  for (auto [widthLine, heightLine] : sizeLines) {
+    // 60000 would take 14 GB for one picture; INT_MIN wrapped to a huge size in the
+    // differences the layout takes.
+    for (const char* value : {"60000", "-2147483648"}) {
+      SCOPED_TRACE(std::to_string(widthLine) + " = " + value);
+      game.Settings.assign(110, std::string());
+      D() = Display{};
+      game.Settings[widthLine] = game.Settings[heightLine] = value;
+      // Positions and font sizes at the ends of the int range too: the message box adds two.
+      for (size_t line :
+           {SettingsLine::kDisplayLeft, SettingsLine::kMessageLeft, SettingsLine::kPanelLeft,
+            SettingsLine::kEndButtonLeft, SettingsLine::kTextFontSize})
+        game.Settings[line] = value[0] == '-' ? "-2147483648" : "2147483647";
+      ASSERT_NO_THROW(LoadLayout());
+      ExpectPicturesWithinLimits(D());
+      const Layout& l = D().layout;
+      EXPECT_LE(l.windowWidth, kMaxGameSide);
+      EXPECT_GE(l.windowHeight, 1);
+      EXPECT_LE(std::abs(int64_t{l.msg.left}), kMaxCoordinate);
+      // The model-3 canvas, at a model switch and at a fresh run.
+      Execute("modo= 3");
+      ExpectPicturesWithinLimits(D());
+      WriteScript("vazio", "");
+      Run("vazio");
+      ExpectPicturesWithinLimits(D());
+      EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    }
+  }
+}
+
+TEST_F(LayoutTest, ABrokenPictureInTheSettingsIsReportedOnceAndTheGameStillRuns) {
+  WriteFile("quebrada.bmp", "BM");
+  WriteFile("quebrada.gif", "GIF89a");
+  struct Case {
+    size_t line;
+    std::string name;
+    std::string reported;  // the file that the message names
+  };
+  const Case cases[] = {
+      {SettingsLine::kPanelPicture, "nada.png", "nada.png"},
+      {SettingsLine::kPanelPicture, "quebrada.bmp", "quebrada.bmp"},
+      {SettingsLine::kPanelPicture, "notas.txt", "notas.txt"},
+      {SettingsLine::kPictureScreenPicture, "nada.png", "nada.png"},
+      {SettingsLine::kBackdropPicture, "quebrada.gif", "quebrada.gif"},
+      {SettingsLine::kOpeningPicture, "nada.jpg", "nada.jpg"},
+      {SettingsLine::kEndButtonPicture, "botao.bmp", "U-botao.bmp"},
+  };
+  WriteScript("start", "tela= outra.bmp\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.name);
+    game.Settings.assign(110, std::string());
+    D() = Display{};
+    dialogs.errors.clear();
+    game.Settings[c.line] = c.name;
+    ASSERT_NO_THROW(LoadLayout());
+    // The run goes on past the reset: its own line is traced as always.
+    for (int run = 0; run < 2; ++run) {
+      std::vector<std::string> lines = Run("start");
+      ASSERT_FALSE(lines.empty());
+      EXPECT_TRUE(lines.back().ends_with("outra.bmp <--- arquivo n\xE3o existe")) << lines.back();
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find(game.PictureDir + c.reported), std::string::npos)
+        << dialogs.errors[0];
+  }
 }
 
 TEST_F(LayoutTest, ModelSwitches) {
