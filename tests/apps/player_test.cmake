@@ -131,6 +131,16 @@ elseif(CASE STREQUAL "bad_command_line")
   run_player(2 "${PLAYER}" "${game}/closing.ini" "${game}/closing.ini")
   run_player(2 "${PLAYER}" --trace)
 
+elseif(CASE STREQUAL "missing_folder")
+  # A folder that is not there is reported as a folder, not as a missing settings file.
+  foreach(folder "${WORK}/naoha/" "${WORK}/naoha")
+    run_player(2 "${PLAYER}" "${folder}")
+    string(FIND "${err}" "varneth: there is no game folder ${folder}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "unexpected message for ${folder}:\n${err}")
+    endif()
+  endforeach()
+
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
