@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +51,22 @@ constexpr char kVersion[] = "Varneth " VARNETH_BUILD_VERSION " (language 3.0b)\n
 int CommandLineError(const std::string& message) {
   std::fprintf(stderr, "varneth: %s\nTry 'varneth --help'.\n", MessageForTerminal(message).c_str());
   return 2;
+}
+
+// Qt ends the program with an abort when its window system cannot be reached. The usual cause is
+// a session without any display (a server, a container, ssh without forwarding), caught here so
+// that the player can say so. A platform chosen by hand (QT_QPA_PLATFORM, -platform) is trusted.
+bool HasDisplay(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--trace") ++i;
+    if (arg == "-platform" || arg == "--platform") return true;
+  }
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 // --help and --version are answered before Qt starts, so they work without a display.
@@ -234,6 +251,13 @@ int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
 int main(int argc, char** argv) {
   int status = 0;
   if (AnswersAtOnce(argc, argv, status)) return status;
+  if (!HasDisplay(argc, argv)) {
+    std::fputs(
+        "varneth: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "varneth-tool runs games without one\n",
+        stderr);
+    return 2;
+  }
 
   // QApplication takes its own options out of argv.
   QApplication app(argc, argv);
