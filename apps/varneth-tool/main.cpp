@@ -1,6 +1,7 @@
 // varneth-tool: the headless front-end for game authors and for tests.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "tool_output.h"
 #include "window_run.h"
 #include "wiring/wiring.h"
 
@@ -52,11 +54,6 @@ constexpr char kUsage[] =
     "                c command word, * any further arguments); nothing for none\n"
     "  varneth-tool --help\n";
 
-int Fail(const std::string& message, int status = 2) {
-  std::fprintf(stderr, "varneth-tool: %s\n", message.c_str());
-  return status;
-}
-
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1;
@@ -90,6 +87,9 @@ int Run(const std::vector<std::string>& args) {
   }
   if (positional.empty() || positional.size() > 2) return Fail("run needs GAME.ini [SCRIPT]");
   const std::string& ini = positional[0];
+  std::error_code ec;
+  if (std::filesystem::is_directory(ini, ec))
+    return Fail(ini + " is a folder; name the game's settings file in it (NAME.ini)");
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
@@ -107,10 +107,7 @@ int Run(const std::vector<std::string>& args) {
   GameState& game = wired.state;
   Interpreter& interpreter = wired.interpreter;
   if (trace) {
-    interpreter.SetTraceSink([](std::string_view line) {
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fputc('\n', stdout);
-    });
+    interpreter.SetTraceSink(PrintTraceLine);
   }
   try {
     StartProgram(game, FolderOf(ini), BaseNameWithoutExtension(ini));
@@ -124,7 +121,7 @@ int Run(const std::vector<std::string>& args) {
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);
   for (const std::string& path : ShutdownGame(game, GeometryFromSettings(game)))
-    std::fprintf(stderr, "varneth-tool: could not write %s\n", path.c_str());
+    Fail("could not write " + path);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "tool_output.h"
 
 namespace varneth {
 namespace {
@@ -96,16 +97,12 @@ int RunInWindow(const WindowRun& run) {
   HeadlessSoundDevice sound(loop);
   Player player(Platform{loop, shell, dialogs, &sound});
   if (run.trace) {
-    player.Interp().SetTraceSink([](std::string_view line) {
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fputc('\n', stdout);
-    });
+    player.Interp().SetTraceSink(PrintTraceLine);
   }
   try {
     player.Start(FolderOf(run.ini), BaseNameWithoutExtension(run.ini));
   } catch (const LoadError& e) {
-    std::fprintf(stderr, "varneth-tool: %s\n", e.what());
-    return 2;
+    return Fail(e.what());
   }
   if (!player.LoadGameAndRun(run.script)) return 2;
   auto settle = [&] {
@@ -126,8 +123,7 @@ int RunInWindow(const WindowRun& run) {
         break;
       case WindowAction::Kind::kKey:
         if (!Key(player, action.text)) {
-          std::fprintf(stderr, "varneth-tool: no key is named %s\n", action.text.c_str());
-          status = 2;
+          status = Fail("no key is named " + action.text);
         }
         break;
     }
@@ -135,12 +131,10 @@ int RunInWindow(const WindowRun& run) {
   }
   if (!run.screenshot.empty() && !ShownWindow(player).grab().toImage().save(
                                      QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
-    std::fprintf(stderr, "varneth-tool: could not write %s\n", run.screenshot.c_str());
-    status = 2;
+    status = Fail("could not write " + run.screenshot);
   }
   std::fflush(stdout);
-  for (const std::string& path : player.Shutdown())
-    std::fprintf(stderr, "varneth-tool: could not write %s\n", path.c_str());
+  for (const std::string& path : player.Shutdown()) Fail("could not write " + path);
   return status;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
-#include "platform/qt/text_codec.h"
+#include "platform/terminal_text.h"
 #include "player.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
@@ -48,8 +49,24 @@ constexpr char kUsage[] =
 constexpr char kVersion[] = "Varneth " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
 int CommandLineError(const std::string& message) {
-  std::fprintf(stderr, "varneth: %s\nTry 'varneth --help'.\n", message.c_str());
+  std::fprintf(stderr, "varneth: %s\nTry 'varneth --help'.\n", MessageForTerminal(message).c_str());
   return 2;
+}
+
+// Qt ends the program with an abort when its window system cannot be reached. The usual cause is
+// a session without any display (a server, a container, ssh without forwarding), caught here so
+// that the player can say so. A platform chosen by hand (QT_QPA_PLATFORM, -platform) is trusted.
+bool HasDisplay(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--trace") ++i;
+    if (arg == "-platform" || arg == "--platform") return true;
+  }
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 // --help and --version are answered before Qt starts, so they work without a display.
@@ -129,6 +146,14 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(game, ec)) {
+    // A name that ends in a separator, or names nothing and is not a settings file, meant a
+    // folder.
+    if (game.back() == '/' ||
+        (!HasIniExtension(game) &&
+         !std::filesystem::exists(std::filesystem::symlink_status(game, ec)))) {
+      error = "there is no game folder " + game;
+      return false;
+    }
     location.programDir = FolderOf(game);
     location.baseName = BaseNameWithoutExtension(game);
     return true;
@@ -216,7 +241,7 @@ class QuitOnSignals {
 
 // A load failure: on standard error for the command line, and in a box for the player.
 int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
-  std::fprintf(stderr, "varneth: %s\n", FromCp1252(e.what()).toLocal8Bit().constData());
+  std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(e.what()).c_str());
   dialogs.ShowError(e.what());
   return 2;
 }
@@ -226,6 +251,13 @@ int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
 int main(int argc, char** argv) {
   int status = 0;
   if (AnswersAtOnce(argc, argv, status)) return status;
+  if (!HasDisplay(argc, argv)) {
+    std::fputs(
+        "varneth: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "varneth-tool runs games without one\n",
+        stderr);
+    return 2;
+  }
 
   // QApplication takes its own options out of argv.
   QApplication app(argc, argv);
@@ -264,6 +296,6 @@ int main(int argc, char** argv) {
   if (options.skipOpening) loop.Post([&player] { player.OpeningReleased(false); });
   loop.Run(-1);
   for (const std::string& path : player.Shutdown())
-    std::fprintf(stderr, "varneth: could not write %s\n", path.c_str());
+    std::fprintf(stderr, "varneth: could not write %s\n", MessageForTerminal(path).c_str());
   return player.LoadFailed() ? 2 : 0;
 }

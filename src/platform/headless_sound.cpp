@@ -7,11 +7,37 @@
 
 namespace varneth {
 
+HeadlessSoundDevice::HeadlessSoundDevice(EventLoop& loop) : loop_(loop) {
+  end_ = loop_.MakeTimer([this] {
+    end_->Stop();
+    if (onEnd_) {
+      auto handler = onEnd_;  // it may replace itself
+      handler();
+    }
+  });
+}
+
+void HeadlessSoundDevice::ScheduleEnd() {
+  if (!open_ || !playing_ || lengthMs_ <= 0) {
+    end_->Stop();
+    return;
+  }
+  // A track already past a length learnt late ends at the next pump (0 would never fire).
+  end_->SetInterval(std::max<int64_t>(startedMs_ + lengthMs_ - loop_.NowMs(), 1));
+  end_->Start();
+}
+
+void HeadlessSoundDevice::SetMusicLengthMs(int64_t ms) {
+  lengthMs_ = ms;
+  ScheduleEnd();
+}
+
 void HeadlessSoundDevice::OpenMusic(const std::string& path) {
   requests.push_back("music open " + path);
   open_ = true;
   playing_ = false;
   lengthMs_ = WaveFileLengthMs(path).value_or(0);
+  ScheduleEnd();
 }
 
 void HeadlessSoundDevice::PlayMusic() {
@@ -19,11 +45,13 @@ void HeadlessSoundDevice::PlayMusic() {
   if (!open_) return;
   playing_ = true;
   startedMs_ = loop_.NowMs();
+  ScheduleEnd();
 }
 
 void HeadlessSoundDevice::StopMusic() {
   requests.push_back("music stop");
   playing_ = false;
+  ScheduleEnd();
 }
 
 int64_t HeadlessSoundDevice::MusicPositionMs() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace varneth {
@@ -23,6 +24,10 @@ class SoundDevice {
   virtual int64_t MusicLengthMs() const = 0;
   // 0 (silence) to 1000 (full); values outside are taken as the nearest end.
   virtual void SetMusicVolume(int32_t volume) = 0;
+  // `handler` runs from the event loop each time the open track has played to its end, so that
+  // nobody has to poll the position; it replaces the one before. A track whose length is never
+  // known never ends this way.
+  virtual void SetMusicEndHandler(std::function<void()> handler) = 0;
 
   // Effects: one at a time; a new one cuts the one playing.
   virtual void PlayEffect(const std::string& path) = 0;

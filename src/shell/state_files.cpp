@@ -17,7 +17,8 @@ std::string StatePath(const GameState& game, const char* extension) {
 }
 
 void ReadRequired(const std::string& path, std::vector<std::string>& lines) {
-  if (!ReadGameLines(path, lines)) throw LoadError("N\xE3o encontrei o arquivo " + path);
+  if (!ReadGameLines(path, lines))
+    throw LoadError("cannot read the game's saved state file " + path);
 }
 
 }  // namespace

@@ -8,13 +8,14 @@
 namespace varneth {
 namespace {
 
-constexpr int64_t kSonerIntervalMs = 10;
-
 SoundState& StateOf(Interpreter& in) {
   SoundState& state = in.Subsystem<SoundState>();
-  if (!state.Soner) {
-    state.Soner = in.platform.loop.MakeTimer([&in] { SonerTick(in); });
-    state.Soner->SetInterval(kSonerIntervalMs);
+  SoundDevice* device = in.platform.sound;
+  if (device && state.Listened != device) {
+    state.Listened = device;
+    device->SetMusicEndHandler([&in, alive = std::weak_ptr<char>(state.Alive)] {
+      if (alive.lock()) MusicEnded(in);
+    });
   }
   return state;
 }
@@ -37,7 +38,7 @@ void PlayMusic(Interpreter& in) {
   in.Trace(name);
   if (name == "off") {
     if (device) device->StopMusic();
-    state.Soner->Stop();
+    state.Soner = false;
     return;
   }
   std::optional<std::string> path = GameFileIn(in.game.GameDir, name);
@@ -51,10 +52,7 @@ void PlayMusic(Interpreter& in) {
     device->OpenMusic(state.MusicFile);
     device->PlayMusic();
   }
-  if (state.Looping)
-    state.Soner->Start();
-  else
-    state.Soner->Stop();
+  state.Soner = state.Looping;
 }
 
 // "volume=": 0 to 1000; anything that is not an integer is silence.
@@ -104,12 +102,10 @@ void PlayWave(Interpreter& in, std::string_view fileName, bool wait) {
     device->PlayEffect(*path);
 }
 
-void SonerTick(Interpreter& in) {
+void MusicEnded(Interpreter& in) {
   SoundDevice* device = in.platform.sound;
-  if (!device || !in.Subsystem<SoundState>().Looping) return;
-  // A length of 0 is a track not yet loaded, not one that ended.
-  int64_t length = device->MusicLengthMs();
-  if (length > 0 && device->MusicPositionMs() >= length) device->PlayMusic();
+  const SoundState& state = in.Subsystem<SoundState>();
+  if (device && state.Soner && state.Looping) device->PlayMusic();
 }
 
 void RegisterSoundCommands(Dispatcher& d) {

@@ -131,6 +131,25 @@ elseif(CASE STREQUAL "bad_command_line")
   run_player(2 "${PLAYER}" "${game}/closing.ini" "${game}/closing.ini")
   run_player(2 "${PLAYER}" --trace)
 
+elseif(CASE STREQUAL "no_display")
+  # Without a display the player says so in one line, and where to turn, instead of aborting.
+  run_player(2 ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+               --unset=QT_QPA_PLATFORM "${PLAYER}" --trace "${trace}" "${game}/closing.ini")
+  if(NOT err MATCHES "^varneth: no display found[^\n]*varneth-tool[^\n]*\n$")
+    message(FATAL_ERROR "unexpected message:\n${err}")
+  endif()
+  expect_no_trace()
+
+elseif(CASE STREQUAL "missing_folder")
+  # A folder that is not there is reported as a folder, not as a missing settings file.
+  foreach(folder "${WORK}/naoha/" "${WORK}/naoha")
+    run_player(2 "${PLAYER}" "${folder}")
+    string(FIND "${err}" "varneth: there is no game folder ${folder}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "unexpected message for ${folder}:\n${err}")
+    endif()
+  endforeach()
+
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -154,6 +154,65 @@ elseif(CASE STREQUAL "window_keys")
   run_tool(2 run --key Nenhuma "${WORK}/demo/demo.ini")
   expect_contains("${err}" "no key is named Nenhuma" "standard error")
 
+elseif(CASE STREQUAL "messages_locale")
+  # The tool's own messages come in the terminal's encoding whatever bytes the game holds: a
+  # Windows-1252 "\xEA" in a settings line, a folder name given in UTF-8, and a file that is no
+  # settings file at all, none of whose bytes reach the terminal.
+  file(COPY "${FIXTURES}/tool_messages" DESTINATION "${WORK}")
+  set(messages "${WORK}/tool_messages")
+  # Runs the tool in LC_ALL=locale; it must fail to load the game. Standard error is left in
+  # `err`, and its bytes in hexadecimal in `errHex`.
+  function(run_in_locale locale)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} "${TOOL}" ${ARGN}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out
+                    ERROR_FILE "${WORK}/stderr.txt" TIMEOUT 60)
+    file(READ "${WORK}/stderr.txt" err)
+    file(READ "${WORK}/stderr.txt" errHex HEX)
+    if(NOT status EQUAL 2 OR NOT out STREQUAL "")
+      message(FATAL_ERROR "varneth-tool ${ARGN} in ${locale}\nexited with ${status}\n"
+                          "stdout:\n${out}\nstderr:\n${err}")
+    endif()
+    # No byte below a blank but the line end.
+    if(errHex MATCHES "^(..)*(0[0-9b-f]|1[0-9a-f])")
+      message(FATAL_ERROR "standard error holds control bytes:\n${errHex}")
+    endif()
+    set(err "${err}" PARENT_SCOPE)
+    set(errHex "${errHex}" PARENT_SCOPE)
+  endfunction()
+
+  run_in_locale(C.UTF-8 run --trace "${messages}/acento.ini")
+  expect_contains("${err}" "acento.ini, line 5: the register count must be a whole number"
+                  "standard error")
+  expect_contains("${errHex}" "227472c3aa7322" "standard error in UTF-8")
+  run_in_locale(C run --trace "${messages}/acento.ini")
+  expect_contains("${err}" "not \"tr?s\"" "standard error in ASCII")
+
+  run_in_locale(C.UTF-8 run --trace "${messages}/binario.ini")
+  expect_contains("${err}" "binario.ini is not a game settings file" "standard error")
+
+  run_in_locale(C.UTF-8 run --trace "${WORK}/pasta-ação/jogo.ini")
+  expect_contains("${err}" "there is no folder ${WORK}/pasta-ação" "standard error")
+  run_in_locale(C.UTF-8 run --trace "${messages}/falta.ini")
+  expect_contains("${err}" "there is no settings file ${messages}/falta.ini" "standard error")
+
+elseif(CASE STREQUAL "trace_terminal")
+  # On a terminal the trace comes in the terminal's encoding ("Refer\xEAncia", "a\xE7\xE3o" of
+  # the game become UTF-8); into a file its bytes stay as they are (run_trace).
+  find_program(SCRIPT_COMMAND script)
+  if(NOT SCRIPT_COMMAND)
+    message(STATUS "script(1) is missing: no terminal to run the tool on")
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 "${SCRIPT_COMMAND}" -qec
+                          "'${TOOL}' run --trace '${game}/jogo.ini'" /dev/null
+                  RESULT_VARIABLE status OUTPUT_FILE "${WORK}/terminal.txt" TIMEOUT 60)
+  file(READ "${WORK}/terminal.txt" shown)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the tool on a terminal exited with ${status}:\n${shown}")
+  endif()
+  expect_contains("${shown}" "1: :inicio <-Referência na linha: 1" "the trace on a terminal")
+  expect_contains("${shown}" "abcdefghij ação" "the trace on a terminal")
+
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

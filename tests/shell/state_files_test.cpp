@@ -106,7 +106,7 @@ TEST_F(StateTest, BadRequiredSettingsLineNamesFileAndLine) {
     StartProgram(game, dir, "jogo");
     ADD_FAILURE();
   } catch (const LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("jogo.ini, linha 11"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("jogo.ini, line 11"), std::string::npos) << e.what();
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <filesystem>
 #include <fstream>
 
@@ -102,15 +104,48 @@ TEST_F(QtSoundTest, TheSoundCommandsRunOnTheQtLoop) {
         "playsnd curto.wav\r\nplaysnd off\r\n");
   const int64_t ms = Timed([&] {
     in.RunScript("a", -1);
-    loop.Run(100);  // the loop watcher ticks meanwhile
+    loop.Run(100);  // the music plays meanwhile
     in.RunScript("a", -1);
   });
   EXPECT_GE(ms, 2 * 300 + 100);
   EXPECT_LT(ms, 8000);
   EXPECT_TRUE(dialogs.errors.empty());
-  EXPECT_TRUE(in.Subsystem<SoundState>().Soner->IsActive());
+  EXPECT_TRUE(in.Subsystem<SoundState>().Soner);
   ASSERT_GE(trace.size(), 10u);
   EXPECT_EQ(trace[7], "   3: playsnd curto.wav,on");
+}
+
+// Counts the timer events that reach any object of the application.
+class TimerEventCounter : public QObject {
+ public:
+  TimerEventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TimerEventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Timer) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST_F(QtSoundTest, AnIdleGameWithLoopingMusicIsNotWokenByATimer) {
+  GameState game;
+  game.ProgramDir = game.GameDir = game.PictureDir = dir;
+  game.Settings.assign(110, std::string());
+  game.Settings[SettingsLine::kRegisterCount] = "250";
+  RecordingShell shell;
+  RecordingDialogs dialogs;
+  Platform platform{loop, shell, dialogs, &device};
+  Interpreter in(game, platform);
+  RegisterSoundCommands(in.Commands());
+  Write("longa.wav", WaveBytes(8000, 1, 8, 8000 * 30));
+  Write("a.scp", "looping= on\r\nplaymusic longa.wav\r\n");
+  in.RunScript("a", -1);
+  ASSERT_TRUE(in.Subsystem<SoundState>().Soner);
+  loop.ProcessEvents();
+  TimerEventCounter timers;
+  loop.Run(2000);
+  // The end of the wait is one timer event; a timer firing every 500 ms would add four more.
+  EXPECT_LE(timers.count, 3);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class SoundCommandsTest : public GameFixture {
     return static_cast<size_t>(std::count(requests.begin(), requests.end(), request));
   }
 
-  bool WatcherActive() { return in.Subsystem<SoundState>().Soner->IsActive(); }
+  bool WatcherActive() { return in.Subsystem<SoundState>().Soner; }
 
   HeadlessSoundDevice sound{loop};
   Strings notes;
@@ -125,8 +125,8 @@ TEST_F(SoundCommandsTest, TheWatcherPlaysTheTrackAgainEachTimeItEnds) {
   EXPECT_TRUE(sound.TakeRequests().empty()) << "the track has not ended yet";
   loop.Run(20);
   EXPECT_EQ(sound.TakeRequests(), Strings{"music play"});
-  // The watcher ticks every 10 ms, so each end is caught within one tick.
-  EXPECT_LE(sound.MusicPositionMs(), 20);
+  // The end of the track itself starts it again: no time passes in between.
+  EXPECT_EQ(sound.MusicPositionMs(), 10);
   loop.Run(1000);
   EXPECT_EQ(Count(sound.TakeRequests(), "music play"), 2u);
 }
@@ -144,7 +144,7 @@ TEST_F(SoundCommandsTest, LoopingIsSwitchedOnOnlyByTheNextPlaymusic) {
   EXPECT_EQ(Count(sound.TakeRequests(), "music play"), 2u);
 }
 
-TEST_F(SoundCommandsTest, TheFlagIsTestedAtEveryTick) {
+TEST_F(SoundCommandsTest, TheFlagIsTestedAtEveryEnd) {
   RunLines("looping= on\nplaymusic musica.wav\nlooping= off\n");
   EXPECT_TRUE(WatcherActive());
   sound.TakeRequests();
@@ -168,7 +168,7 @@ TEST_F(SoundCommandsTest, ATrackOfUnknownLengthIsNeverTakenForEnded) {
   sound.TakeRequests();
   loop.Run(500);
   EXPECT_TRUE(sound.TakeRequests().empty());
-  // A length learnt later counts: the track, 500 ms in, is past its end at the next tick.
+  // A length learnt later counts: the track, 500 ms in, is past its end at the next pump.
   sound.SetMusicLengthMs(100);
   loop.Run(50);
   EXPECT_EQ(sound.TakeRequests(), Strings{"music play"});
@@ -190,7 +190,7 @@ TEST_F(SoundCommandsTest, WithoutADeviceTheCommandsTraceAlikeAndNothingWaits) {
                      std::string("   5: playmusic falta.mid") + kNoFile, "   6: playmusic off"}));
   EXPECT_EQ(loop.NowMs(), 0);
   RunLines("playmusic musica.wav\n");
-  loop.Run(1000);  // the watcher ticks and finds nothing to play
+  loop.Run(1000);  // the track's end finds nothing to play
   PlayWave(in, "sino.wav", true);
   EXPECT_TRUE(sound.requests.empty());
 }

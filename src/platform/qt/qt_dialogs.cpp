@@ -4,14 +4,18 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "platform/qt/text_codec.h"
+#include "platform/terminal_text.h"
 
 namespace varneth {
 
 void QtDialogs::ShowError(std::string_view text) {
   // The title is the program's name, which is the game's name when the player runs as a copy
   // named after the game.
-  QMessageBox::critical(parent_, QGuiApplication::applicationDisplayName(), FromCp1252(text));
+  // Game text and file names as the command line gave them, with no raw control byte.
+  const std::u32string characters = MessageCharacters(text);
+  QMessageBox::critical(
+      parent_, QGuiApplication::applicationDisplayName(),
+      QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size())));
 }
 
 }  // namespace varneth

@@ -46,6 +46,17 @@ bool QtSoundDevice::EnsureMusicPlayer() {
   musicOutput_->setVolume(static_cast<float>(volume_) / 1000.0f);
   music_ = std::make_unique<QMediaPlayer>();
   music_->setAudioOutput(musicOutput_.get());
+  // Queued, so that the handler (which may play the track again) runs from the event loop and
+  // not inside the media player's own signal. By then another track may have been opened.
+  QObject::connect(
+      music_.get(), &QMediaPlayer::mediaStatusChanged, music_.get(),
+      [this](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::EndOfMedia || !onEnd_) return;
+        if (music_->mediaStatus() != QMediaPlayer::EndOfMedia) return;
+        auto handler = onEnd_;  // it may replace itself
+        handler();
+      },
+      Qt::QueuedConnection);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The player's sound: Qt Multimedia's media player for music, QSoundEffect for ".wav" effects.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ class QtSoundDevice : public SoundDevice {
   int64_t MusicPositionMs() const override;
   int64_t MusicLengthMs() const override;
   void SetMusicVolume(int32_t volume) override;
+  // Follows the media player's status: no timer polls the track.
+  void SetMusicEndHandler(std::function<void()> handler) override { onEnd_ = std::move(handler); }
 
   void PlayEffect(const std::string& path) override;
   void PlayEffectAndWait(const std::string& path) override;
@@ -42,6 +45,7 @@ class QtSoundDevice : public SoundDevice {
   std::unique_ptr<QAudioOutput> musicOutput_;
   std::unique_ptr<QMediaPlayer> music_;
   std::unique_ptr<QSoundEffect> effect_;
+  std::function<void()> onEnd_;
   int32_t volume_ = 1000;
 };
 

@@ -255,8 +255,8 @@ void ApplyLayout(Interpreter& in) try {
     int32_t value;
     const std::string& text = game.Setting(line);
     if (!text.empty() && !ParseInt(text, value))
-      throw LoadError(game.GameDir + game.GameName + ".ini, linha " + IntText(line) +
-                      ": n\xE3o \xE9 um n\xFAmero (" + text + ")");
+      throw LoadError(game.GameDir + game.GameName + ".ini, line " + IntText(line) +
+                      ": not a number (" + text + ")");
   }
   PictureSize window = ClampPictureSize(SettingInt(game, SettingsLine::kWindowWidth, 900),
                                         SettingInt(game, SettingsLine::kWindowHeight, 420));

@@ -1,0 +1,28 @@
+// Where the tool's text goes: the trace on standard output, its own messages on standard error.
+#include "tool_output.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/terminal_text.h"
+
+namespace varneth {
+
+void PrintTraceLine(std::string_view line) {
+  static const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+  if (toTerminal) {
+    const std::string shown = InLocaleEncoding(Cp1252Characters(line));
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+  } else {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  std::fputc('\n', stdout);
+}
+
+int Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "varneth-tool: %s\n", MessageForTerminal(message).c_str());
+  return status;
+}
+
+}  // namespace varneth
