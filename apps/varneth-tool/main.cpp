@@ -13,6 +13,7 @@
 #include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "time_limit.h"
 #include "window_run.h"
 #include "wiring/wiring.h"
 
@@ -30,7 +31,10 @@ constexpr char kUsage[] =
     "      --trace   print every trace line on standard output as it is produced\n"
     "      --for MS  keep the event loop running for MS milliseconds of game time (timers\n"
     "                and queued events fire; the tool does not really wait); by default the\n"
-    "                loop stops as soon as no event is pending\n"
+    "                loop stops as soon as no event is pending. Game time ends at MS,\n"
+    "                counted from the start of SCRIPT (and from each --click, --type and\n"
+    "                --key), whatever the game does: waits, delayed runs and the runs in\n"
+    "                progress end there\n"
     "      --screenshot FILE.png  write the main window, as the player would show it after the\n"
     "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
     "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
@@ -120,6 +124,7 @@ int Run(const std::vector<std::string>& args) {
     return Fail(e.what());
   }
   interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModelText()); });
+  LimitGameTime(loop, forMs);
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);

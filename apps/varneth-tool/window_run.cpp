@@ -14,6 +14,7 @@
 #include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "time_limit.h"
 
 namespace varneth {
 namespace {
@@ -107,6 +108,8 @@ int RunInWindow(const WindowRun& run) {
     std::fprintf(stderr, "varneth-tool: %s\n", e.what());
     return 2;
   }
+  // The run and each action get their own span of game time.
+  LimitGameTime(loop, run.forMs);
   if (!player.LoadGameAndRun(run.script)) return 2;
   auto settle = [&] {
     QApplication::processEvents();
@@ -116,6 +119,7 @@ int RunInWindow(const WindowRun& run) {
   settle();
   int status = 0;
   for (const WindowAction& action : run.actions) {
+    LimitGameTime(loop, run.forMs);
     if (loop.QuitRequested()) break;
     switch (action.kind) {
       case WindowAction::Kind::kClick:
