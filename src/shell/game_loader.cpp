@@ -120,6 +120,7 @@ void LoadGame(GameState& game, const std::string& name) {
   game.PictureDir = game.GameDir;
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
 
+  RemoveLeftoverStateTemps(game);
   std::string path = game.GameDir + name + ".ini";
   game.Settings = LoadSettings(path);
   ApplySettingsNames(game, path);
