@@ -1,5 +1,6 @@
 // A fresh run of a typical location, from the click on a panel button to the buffers copied to
 // the visible pictures, headless: a screen picture, a hud, 8 picture areas and 4 panel buttons.
+// And a long message of display model "2" turned into page lines.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
 #include "present/clicks/surface_clicks.h"
+#include "present/html/html_page.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "wiring/wiring.h"
@@ -81,6 +83,51 @@ void present_location_run(benchmark::State& state) {
     state.SkipWithError("the location was not drawn as expected");
 }
 BENCHMARK(present_location_run)->Unit(benchmark::kMicrosecond);
+
+// A message of model "2" of the given size in bytes, made of words with inline links and section
+// signs among them, as page lines. Its time must grow in proportion to its size.
+void present_html_message(benchmark::State& state) {
+  LocationGame g;
+  SetDisplayModel(g.in, "2");
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::string text;
+  text.reserve(size + 64);
+  for (int i = 0; text.size() < size; ++i) {
+    text += "palavra ";
+    if (i % 16 == 0) text += "@o farol|farol| ";
+    if (i % 50 == 0) text += "\xA7";
+  }
+  Display& d = DisplayOf(g.in);
+  for (auto _ : state) {
+    d.htmlPage.clear();
+    HtmlFromText(g.in, text);
+    benchmark::DoNotOptimize(d.htmlPage.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+  if (d.htmlPage.size() < size / 1000) state.SkipWithError("the section signs made no lines");
+}
+BENCHMARK(present_html_message)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same message from a register through "msg=", in a whole run: expansion, conversion and the
+// page file written at the end.
+void present_html_msg_run(benchmark::State& state) {
+  LocationGame g;
+  SetDisplayModel(g.in, "2");
+  std::string& text = g.game.Registers[5];
+  for (int i = 0; text.size() < static_cast<size_t>(state.range(0)); ++i) {
+    text += "palavra ";
+    if (i % 16 == 0) text += "@o farol|farol| ";
+  }
+  g.Write("longa.scp", "msg= #5\r\n");
+  for (auto _ : state) g.in.RunScript("longa", -1);
+  if (DisplayOf(g.in).htmlPage.empty()) state.SkipWithError("no page was made");
+}
+BENCHMARK(present_html_msg_run)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace varneth

@@ -14,6 +14,7 @@
 #include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "time_limit.h"
 #include "tool_output.h"
 #include "window_run.h"
 #include "wiring/wiring.h"
@@ -24,15 +25,21 @@ using namespace varneth;
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  varneth-tool run [--trace] [--for MS] [--screenshot FILE.png] [--click X,Y]...\n"
-    "                   [--type TEXT]... [--key NAME]... GAME.ini [SCRIPT]\n"
+    "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
+    "                   [--click X,Y]... [--type TEXT]... [--key NAME]... GAME.ini [SCRIPT]\n"
     "      Loads the game as the player does when its opening picture is clicked (settings and\n"
     "      state files), runs SCRIPT (default \"start\") as a fresh run, lets the event loop\n"
     "      run, then shuts down as the player does: settings and state files are written.\n"
     "      --trace   print every trace line on standard output as it is produced\n"
     "      --for MS  keep the event loop running for MS milliseconds of game time (timers\n"
     "                and queued events fire; the tool does not really wait); by default the\n"
-    "                loop stops as soon as no event is pending\n"
+    "                loop stops as soon as no event is pending. MS counts from the end of\n"
+    "                the lines of SCRIPT's run (and of each --click, --type and --key), and\n"
+    "                game time ends there whatever follows: delayed runs that recall each\n"
+    "                other for ever, timers, waits\n"
+    "      --max-time MS  end game time MS milliseconds after the start of SCRIPT (and of\n"
+    "                each --click, --type and --key), even inside the run's own lines: for a\n"
+    "                script that pauses in an endless loop\n"
     "      --screenshot FILE.png  write the main window, as the player would show it after the\n"
     "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
     "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
@@ -56,7 +63,7 @@ constexpr char kUsage[] =
 
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
-  int64_t forMs = -1;
+  int64_t forMs = -1, maxMs = -1;
   std::string screenshot;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
@@ -67,6 +74,10 @@ int Run(const std::vector<std::string>& args) {
       char* end = nullptr;
       forMs = std::strtoll(args[++i].c_str(), &end, 10);
       if (*end != '\0' || forMs < 0) return Fail("--for takes a number of milliseconds");
+    } else if (args[i] == "--max-time" && i + 1 < args.size()) {
+      char* end = nullptr;
+      maxMs = std::strtoll(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || maxMs < 0) return Fail("--max-time takes a number of milliseconds");
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == "--click" && i + 1 < args.size()) {
@@ -93,7 +104,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow({ini, script, trace, forMs, screenshot, actions});
+    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, actions});
 #else
     return Fail("--screenshot, --click, --type and --key need a build with Qt");
 #endif
@@ -117,6 +128,8 @@ int Run(const std::vector<std::string>& args) {
     return Fail(e.what());
   }
   interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModelText()); });
+  GameTimeBounds bounds(interpreter, loop, forMs, maxMs);
+  bounds.Start();
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "time_limit.h"
 #include "tool_output.h"
 
 namespace varneth {
@@ -104,6 +105,9 @@ int RunInWindow(const WindowRun& run) {
   } catch (const LoadError& e) {
     return Fail(e.what());
   }
+  // The run and each action get their own span of game time.
+  GameTimeBounds bounds(player.Interp(), loop, run.forMs, run.maxMs);
+  bounds.Start();
   if (!player.LoadGameAndRun(run.script)) return 2;
   auto settle = [&] {
     QApplication::processEvents();
@@ -114,6 +118,7 @@ int RunInWindow(const WindowRun& run) {
   int status = 0;
   for (const WindowAction& action : run.actions) {
     if (loop.QuitRequested()) break;
+    bounds.Start();
     switch (action.kind) {
       case WindowAction::Kind::kClick:
         Click(ShownWindow(player), QPoint(action.x, action.y));

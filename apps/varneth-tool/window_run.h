@@ -21,6 +21,7 @@ struct WindowRun {
   std::string script = "start";
   bool trace = false;
   int64_t forMs = -1;
+  int64_t maxMs = -1;                 // --max-time
   std::string screenshot;             // empty: none
   std::vector<WindowAction> actions;  // in order
 };

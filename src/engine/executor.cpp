@@ -13,8 +13,8 @@ namespace varneth {
 
 namespace {
 
-// Runs nest when a handler starts one while another waits. A game whose timer keeps firing into
-// its own pauses would nest without end; past this depth the new run fails instead of the stack.
+// Runs nest when a handler starts one while another waits. A game whose clicks keep starting runs
+// inside pauses would nest without end; past this depth the new run fails instead of the stack.
 constexpr int kMaxNestedRuns = 200;
 
 class NestingGuard {
@@ -102,8 +102,10 @@ bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
 }
 
 void Interpreter::RunLines() {
-  // The count is taken anew before every line: commands may replace the lines.
-  while (game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size()) {
+  // The count is taken anew before every line: commands may replace the lines. Once the game's
+  // time is up (the tool's bound), a run ends at its next line, even one that loops for ever.
+  while (game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size() &&
+         !platform.loop.TimeUp()) {
     RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
     ExecuteLine();
     SendTrace(TraceText);
@@ -126,7 +128,8 @@ bool Interpreter::EndOfRun() {
     }
     platform.loop.Sleep(500);
     platform.loop.ProcessEvents();
-    if (--game.DelayedTicks == 0) return true;
+    // A program that is closing starts no delayed run, even one that came due meanwhile.
+    if (--game.DelayedTicks == 0) return !platform.loop.QuitRequested();
   }
   return false;
 }
@@ -150,7 +153,8 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
     if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) return;
     LoadScriptLines(game, name, game.ScriptLines);
     for (game.CurrentLine = 0;
-         game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size();
+         game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size() &&
+         !platform.loop.TimeUp();
          ++game.CurrentLine) {
       RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
       ExecuteLine();

@@ -97,7 +97,8 @@ class Interpreter {
   // reported to the player.
   void RunGuarded(const std::function<void()>& body);
 
-  // The RunTimer: every tick runs RuntimeScript between two lines of whatever was running.
+  // The RunTimer: every tick runs RuntimeScript between two lines of whatever was running, but
+  // never inside the previous tick, which would nest ticks without end.
   void StartRunTimer(int64_t intervalMs);
   void StopRunTimer();
   bool RunTimerActive() const;
@@ -109,6 +110,9 @@ class Interpreter {
     lineLimit_ = lines;
     linesExecuted_ = 0;
   }
+
+  // Runs in progress, nested ones included: 1 inside a run that no other run interrupted.
+  int RunDepth() const { return runDepth_; }
 
   std::mt19937_64 random;
 

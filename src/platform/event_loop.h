@@ -9,7 +9,8 @@ namespace varneth {
 
 // A repeating timer of the event loop. Its handler runs only while events are pumped. An interval
 // of 0 never fires, as a stopped timer; ticks that come due while nothing pumps are merged into
-// one, so a slow handler never builds up a backlog.
+// one, so a slow handler never builds up a backlog. A timer never ticks inside its own handler,
+// even when the handler pumps events: a tick that came due meanwhile comes once, after it.
 class Timer {
  public:
   virtual ~Timer() = default;
@@ -36,6 +37,10 @@ class EventLoop {
   // True when no event can arrive any more by itself, so waiting for one would never end. A loop
   // with a person at the keyboard is never idle.
   virtual bool Idle() const { return false; }
+
+  // True once the loop's game time has run out, which only a loop with a time limit does (the
+  // tool's bound on a game that never stops). Runs in progress then end at their next line.
+  virtual bool TimeUp() const { return false; }
 
   // Runs the loop until Quit or until `ms` milliseconds have passed (negative: no limit).
   virtual void Run(int64_t ms) = 0;

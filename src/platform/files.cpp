@@ -11,12 +11,32 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/text_case.h"
 
 namespace varneth {
 namespace {
+
+// What WriteGameFile adds to the target's name for its temporary file, before the six characters
+// that mkstemp makes unique.
+constexpr char kTempSuffix[] = ".tmp-";
+constexpr size_t kTempUniqueChars = 6;
+
+// True when `name` is `target`, in any case, followed by the temporary suffix and six letters or
+// digits, as mkstemp makes them.
+bool IsTempFileOf(std::string_view name, std::string_view target) {
+  const size_t suffix = sizeof kTempSuffix - 1;
+  if (name.size() != target.size() + suffix + kTempUniqueChars) return false;
+  if (!EqualsFolded(name.substr(0, target.size()), target)) return false;
+  if (name.substr(target.size(), suffix) != kTempSuffix) return false;
+  for (char c : name.substr(target.size() + suffix)) {
+    bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
 
 bool PathExists(const std::string& path) {
   struct stat st;
@@ -267,7 +287,7 @@ bool WriteGameFile(std::string_view path, std::string_view bytes) {
   // An existing file keeps its spelling, so a save never leaves two files that differ in case.
   std::optional<std::string> target = InsideGameFolder(path);
   if (!target) return false;
-  std::string temp = *target + ".tmp-XXXXXX";
+  std::string temp = *target + kTempSuffix + "XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
@@ -293,6 +313,34 @@ bool AppendGameLine(std::string_view path, std::string_view line) {
   out += "\r\n";
   bool ok = WriteAll(fd, out);
   return (::close(fd) == 0) && ok;
+}
+
+int RemoveLeftoverTempFiles(std::string_view folder, const std::vector<std::string>& fileNames,
+                            int64_t minAgeSec) {
+  const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  DIR* d = ::fdopendir(dirFd);
+  if (!d) {
+    ::close(dirFd);
+    return 0;
+  }
+  const time_t now = ::time(nullptr);
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    bool ours = false;
+    for (const std::string& target : fileNames) ours = ours || IsTempFileOf(name, target);
+    if (!ours) continue;
+    // Only a regular file, never what a link points to, and only one nobody is still writing.
+    struct stat st;
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (now - st.st_mtime < minAgeSec) continue;
+    if (::unlinkat(dirFd, e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 }  // namespace varneth

@@ -2,6 +2,7 @@
 // and safe writing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,5 +54,12 @@ bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines
 bool WriteGameFile(std::string_view path, std::string_view bytes);
 // Appends one line with a CR LF end, creating the file when needed.
 bool AppendGameLine(std::string_view path, std::string_view line);
+
+// Removes the temporary files that WriteGameFile leaves beside a target when the program dies
+// between writing and renaming one: the regular files of `folder` named like one of `fileNames`
+// (without regard to case) followed by the temporary suffix, untouched for at least `minAgeSec`
+// seconds, so that a save in progress elsewhere keeps its file. Returns how many were removed.
+int RemoveLeftoverTempFiles(std::string_view folder, const std::vector<std::string>& fileNames,
+                            int64_t minAgeSec = 60);
 
 }  // namespace varneth

@@ -29,11 +29,20 @@ class HeadlessEventLoop::HeadlessTimer : public Timer {
 
   bool Firing() const { return active_ && interval_ > 0; }
   int64_t Due() const { return due_; }
+  // A timer whose handler pumps events does not tick inside its own tick: a tick that comes due
+  // meanwhile waits until the handler has returned, and then comes once, as under Qt.
+  bool Ticking() const { return ticking_; }
   void Tick() {
     // Ticks missed while nothing pumped are merged into this one.
     due_ = loop_->now_ + interval_;
+    // The handler may destroy this timer: after it, only the copy and the flag's owner check
+    // whether it still exists.
     auto handler = onTick_;
+    HeadlessEventLoop* loop = loop_;
+    ticking_ = true;
     handler();
+    if (std::find(loop->timers_.begin(), loop->timers_.end(), this) != loop->timers_.end())
+      ticking_ = false;
   }
   void Detach() { loop_ = nullptr; }
 
@@ -43,6 +52,7 @@ class HeadlessEventLoop::HeadlessTimer : public Timer {
   int64_t interval_ = 1000;
   int64_t due_ = 0;
   bool active_ = false;
+  bool ticking_ = false;
 };
 
 HeadlessEventLoop::HeadlessEventLoop() = default;
@@ -65,15 +75,16 @@ bool HeadlessEventLoop::FireDueTimers() {
   // A handler may create or destroy timers, so work on a copy and check each is still alive.
   std::vector<HeadlessTimer*> due;
   for (HeadlessTimer* t : timers_)
-    if (t->Firing() && t->Due() <= now_) due.push_back(t);
+    if (t->Firing() && !t->Ticking() && t->Due() <= now_) due.push_back(t);
   for (HeadlessTimer* t : due) {
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
-    if (t->Firing() && t->Due() <= now_) t->Tick();
+    if (t->Firing() && !t->Ticking() && t->Due() <= now_) t->Tick();
   }
   return !due.empty();
 }
 
 void HeadlessEventLoop::ProcessEvents() {
+  if (timeUp_) return;
   // One pass: what was due when the pump began runs once; what its handlers post waits for the
   // next pump, as in a real event loop.
   std::vector<std::function<void()>> ready;
@@ -86,17 +97,39 @@ void HeadlessEventLoop::ProcessEvents() {
 }
 
 void HeadlessEventLoop::Sleep(int64_t ms) {
-  if (ms > 0) now_ += ms;
+  if (ms > 0) AdvanceTo(ClockAfter(ms));
+}
+
+int64_t HeadlessEventLoop::ClockAfter(int64_t ms) const {
+  return ms > std::numeric_limits<int64_t>::max() - now_ ? std::numeric_limits<int64_t>::max()
+                                                         : now_ + ms;
+}
+
+void HeadlessEventLoop::SetTimeLimit(int64_t atMs) {
+  timeLimit_ = atMs;
+  timeUp_ = false;
+}
+
+void HeadlessEventLoop::AdvanceTo(int64_t atMs) {
+  if (atMs <= now_) return;
+  if (atMs > timeLimit_) {
+    now_ = std::max(now_, timeLimit_);
+    timeUp_ = true;
+    return;
+  }
+  now_ = atMs;
 }
 
 void HeadlessEventLoop::Drain() {
-  while (!quit_ && !queue_.empty() && queue_.begin()->first.first <= now_) ProcessEvents();
+  while (!QuitRequested() && !queue_.empty() && queue_.begin()->first.first <= now_)
+    ProcessEvents();
 }
 
 int64_t HeadlessEventLoop::NextTimerDue() const {
   int64_t next = std::numeric_limits<int64_t>::max();
+  // A timer inside its own tick cannot fire before that tick is over.
   for (const HeadlessTimer* t : timers_)
-    if (t->Firing()) next = std::min(next, t->Due());
+    if (t->Firing() && !t->Ticking()) next = std::min(next, t->Due());
   return next;
 }
 
@@ -107,22 +140,22 @@ bool HeadlessEventLoop::Idle() const {
 void HeadlessEventLoop::Run(int64_t ms) {
   if (ms < 0) {
     // Without a limit the loop ends once nothing queued is left; timers alone would never end it.
-    while (!quit_ && !queue_.empty()) {
-      now_ = std::max(now_, queue_.begin()->first.first);
+    while (!QuitRequested() && !queue_.empty()) {
+      AdvanceTo(queue_.begin()->first.first);
       ProcessEvents();
     }
     return;
   }
-  const int64_t end = now_ + ms;
+  const int64_t end = ClockAfter(ms);
   ProcessEvents();
-  while (!quit_) {
+  while (!QuitRequested()) {
     int64_t next = NextTimerDue();
     if (!queue_.empty()) next = std::min(next, queue_.begin()->first.first);
     if (next > end) break;
-    now_ = std::max(now_, next);
+    AdvanceTo(next);
     ProcessEvents();
   }
-  if (!quit_) now_ = std::max(now_, end);
+  if (!QuitRequested()) AdvanceTo(end);
 }
 
 }  // namespace varneth

@@ -124,6 +124,7 @@ void LoadGame(GameState& game, const std::string& name) {
   SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
 
+  RemoveLeftoverStateTemps(game);
   std::string path = game.GameDir + name + ".ini";
   game.Settings = LoadSettings(path);
   ApplySettingsNames(game, path);

@@ -29,6 +29,13 @@ void SortObjectIds(std::vector<std::string>& ids) {
   });
 }
 
+void RemoveLeftoverStateTemps(const GameState& game) {
+  std::vector<std::string> names;
+  for (const char* extension : {".ini", ".rgs", ".nrg", ".obz", ".obx"})
+    names.push_back(game.GameName + extension);
+  RemoveLeftoverTempFiles(game.GameDir, names);
+}
+
 void LoadGameState(GameState& game) {
   ReadRequired(StatePath(game, ".rgs"), game.Registers);
 

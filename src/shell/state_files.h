@@ -11,6 +11,9 @@ namespace varneth {
 // Sorts object ids without regard to case; equal ids keep their order.
 void SortObjectIds(std::vector<std::string>& ids);
 
+// Removes from GameDir what a save cut short by a crash left behind: the temporary files of the
+// game's settings and state files, and of no other file.
+void RemoveLeftoverStateTemps(const GameState& game);
 // Reads the state files of GameName from GameDir. Throws LoadError naming a missing file.
 void LoadGameState(GameState& game);
 // After every run: ".rgs" then ".obx". Throws ScriptFailure when a file cannot be written.

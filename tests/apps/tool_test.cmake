@@ -90,6 +90,45 @@ elseif(CASE STREQUAL "failure_exit")
     message(FATAL_ERROR "the line after the failure ran:\n${out}")
   endif()
 
+elseif(CASE STREQUAL "game_time_bound")
+  # --for bounds game time after the script's lines whatever follows them. "volta" recalls
+  # itself a second later, so it runs at 0, 1000, ... 5000 ms. "laco" pauses a second in an
+  # endless loop and never ends its lines: --max-time ends it, its fifth pause at 5000 ms, the
+  # run in the sixth. Line 2 of the register file is register 1.
+  run_tool(0 run --trace --for 5000 "${game}/jogo.ini" volta)
+  string(REGEX MATCHALL "Executando script: volta.scp" runs "${out}")
+  list(LENGTH runs count)
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "volta ran ${count} times in 5000 ms, not 6:\n${out}")
+  endif()
+  run_tool(0 run --max-time 5000 "${game}/jogo.ini" laco)
+  file(STRINGS "${game}/jogo.rgs" registers)
+  list(GET registers 1 volta)
+  list(GET registers 2 laco)
+  if(NOT volta STREQUAL "6" OR NOT laco STREQUAL "6")
+    message(FATAL_ERROR "registers 1 and 2 are ${volta} and ${laco}, not 6 and 6")
+  endif()
+  if(NOT err STREQUAL "")
+    message(FATAL_ERROR "the bound was reported as a problem:\n${err}")
+  endif()
+  # A script whose own lines pause longer than --for still runs to its end: --for counts after
+  # them, as it always has.
+  run_tool(0 run --for 500 "${game}/jogo.ini" longo)
+  file(STRINGS "${game}/jogo.rgs" registers)
+  list(GET registers 3 longo)
+  if(NOT longo STREQUAL "fim")
+    message(FATAL_ERROR "the script was cut before its end: register 3 is '${longo}'")
+  endif()
+
+elseif(CASE STREQUAL "window_game_time_bound")
+  # In the window, the run and each key after it get their own span of game time.
+  run_tool(0 run --trace --for 1000 --key F3 --key F3 "${game}/jogo.ini" volta)
+  string(REGEX MATCHALL "Executando script: volta.scp" runs "${out}")
+  list(LENGTH runs count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "volta ran ${count} times in 1000 ms, not 2:\n${out}")
+  endif()
+
 elseif(CASE STREQUAL "scramble_roundtrip")
   configure_file("${game}/start.scp" "${WORK}/rt.scp" COPYONLY)
   run_tool(0 scramble "${WORK}/rt.scp")

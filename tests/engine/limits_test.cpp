@@ -14,23 +14,41 @@ const std::string kTooManyLines = "Limite de linhas executadas atingido";
 
 class LimitsTest : public GameFixture {};
 
-TEST_F(LimitsTest, ATimerThatFiresIntoItsOwnPausesStopsNestingAt200Runs) {
-  // Every tick pauses longer than the timer's interval, so the next tick starts inside it. The
-  // tick that would make the 201st run fails; the one it interrupted then stops the timer.
-  WriteScript("a", "runtime 1,tick\npausa= 150\n");
-  WriteScript("tick", "inc 1\npausa= 150\nruntime\n");
-  Strings lines = Run("a");
-  EXPECT_EQ(dialogs.errors, Strings{"Erro no script tick: " + kTooDeep});
-  EXPECT_EQ(game.Registers[1], "199") << "\"a\" and 199 ticks make 200 runs";
-  EXPECT_FALSE(in.RunTimerActive());
-  // The refusal shows on the line of the tick whose pause the timer fired into.
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "   1: pausa= 150 <--- " + kTooDeep), 1);
+// "clica script": a click that runs the script, queued as the player queues a click.
+void Click(Interpreter& in) {
+  in.platform.loop.Post([&in, script = in.Args[1]] { in.RunScript(script, -1); });
+}
+
+TEST_F(LimitsTest, RunsNestedByClicksDuringPausesStopAt200) {
+  // Every run queues a click that runs it again and pauses, so the click's run starts inside the
+  // pause. The click that would make the 201st run fails, and every run it interrupted ends.
+  in.Commands().Register({"clica", {"clica"}, Click});
+  WriteScript("fundo", "inc 1\nclica fundo\npausa= 2\ninc 2\n");
+  Strings lines = Run("fundo");
+  EXPECT_EQ(dialogs.errors, Strings{"Erro no script fundo: " + kTooDeep});
+  EXPECT_EQ(game.Registers[1], "200");
+  EXPECT_EQ(game.Registers[2], "") << "no interrupted run went on after its pause";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.ends_with(" <--- " + kTooDeep); }),
+            1);
 
   // Every nested run has ended: a new run starts from the bottom again.
-  WriteScript("b", "inc 2\n");
+  WriteScript("b", "inc 3\n");
   Run("b");
-  EXPECT_EQ(game.Registers[2], "1");
+  EXPECT_EQ(game.Registers[3], "1");
   EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+TEST_F(LimitsTest, ATimerDoesNotFireIntoItsOwnTick) {
+  // The tick pauses longer than the timer's interval: the timer waits for the tick to end
+  // instead of nesting a new one in its pause, and the tick stops it.
+  WriteScript("a", "runtime 1,tick\npausa= 150\ninc 2\n");
+  WriteScript("tick", "inc 1\npausa= 150\nruntime\n");
+  Run("a");
+  EXPECT_EQ(dialogs.errors, Strings{});
+  EXPECT_EQ(game.Registers[1], "1");
+  EXPECT_EQ(game.Registers[2], "1") << "the paused script went on after the tick";
+  EXPECT_FALSE(in.RunTimerActive());
 }
 
 TEST_F(LimitsTest, TheLineLimitEndsARunawayLoop) {

@@ -148,6 +148,23 @@ TEST_F(TimedTest, TickInterruptsAPausedScriptWhichResumesAtItsLine) {
   EXPECT_EQ(dialogs.errors, Strings{});
 }
 
+TEST_F(TimedTest, ATickThatOutlastsTheIntervalIsNotInterruptedByTheNextOne) {
+  // Each tick pauses 2.5 seconds with an interval of 1 second. The next tick comes once the
+  // previous one has ended, never inside it: the ticks due meanwhile make one tick, at the next
+  // step of the paused script, which then resumes at its line.
+  WriteScript("a", "runtime 1,tick\nhora a1\npausa= 102\nestado\nhora a4\nruntime\n");
+  WriteScript("tick", "hora entra\npausa= 250\nhora sai\n");
+  Run("a");
+  Strings notes;
+  for (const std::string& call : steps.calls)
+    if (call.find(" t=") != std::string::npos || call.starts_with("idle")) notes.push_back(call);
+  EXPECT_EQ(notes, (Strings{"a1 t=0", "entra t=1000", "sai t=3500", "entra t=3510", "sai t=6010",
+                            "idle a:3", "a4 t=6020"}));
+  EXPECT_EQ(dialogs.errors, Strings{});
+  EXPECT_EQ(game.CurrentScript, "a");
+  EXPECT_FALSE(in.RunTimerActive());
+}
+
 TEST_F(TimedTest, TickCannotReadAScrambledInterruptedScriptAgain) {
   game.Settings[SettingsLine::kScrambledMode] = "x";
   WriteFile("a.scx", ScrambleLines({"runtime 1,tick", "pausa= 150", "hora depois"}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,21 @@ TEST_F(QtEventLoopTest, TimerFiresWhilePumpingButNotWhileSleeping) {
   loop.ProcessEvents();
   EXPECT_EQ(ticks, 1) << "the ticks that came due while sleeping are merged into one";
   EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+}
+
+TEST_F(QtEventLoopTest, ATimerDoesNotTickInsideItsOwnTick) {
+  // The handler pumps for longer than the interval: the ticks due meanwhile come after it.
+  int ticks = 0, depth = 0, deepest = 0;
+  auto timer = loop.MakeTimer([&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    if (ticks == 1) PumpFor(60);
+    --depth;
+  });
+  timer->SetInterval(5);
+  timer->Start();
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(QtEventLoopTest, IntervalZeroKeepsAnActiveTimerSilent) {

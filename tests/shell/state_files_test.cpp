@@ -188,6 +188,54 @@ TEST_F(StateTest, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+TEST_F(StateTest, LoadRemovesTheTemporaryFilesOfSavesThatACrashCutShort) {
+  WriteGame();
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"jogo.rgs.tmp-a1B2c3", true},
+      {"jogo.obx.tmp-ZZZZZZ", true},
+      {"jogo.obz.tmp-000000", true},
+      {"jogo.nrg.tmp-q9w8e7", true},
+      {"jogo.ini.tmp-Ab12Cd", true},
+      // The writer keeps the spelling of the file it replaces.
+      {"JOGO.RGS.tmp-x1y2z3", true},
+      // Not a temporary file of this game's state.
+      {"outro.rgs.tmp-a1B2c3", false},
+      {"salvo.rgs.tmp-a1B2c3", false},
+      {"jogo.scp.tmp-a1B2c3", false},
+      {"jogo.rgs.tmp-a1B2c", false},
+      {"jogo.rgs.tmp-a1B2c34", false},
+      {"jogo.rgs.tmp-a1.2c3", false},
+      {"jogo.rgs.bak", false},
+      {"jogo.rgs.tmp-", false},
+  };
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case& c : cases) {
+    WriteFile(c.name, "x\r\n");
+    fs::last_write_time(dir + c.name, longAgo);
+  }
+  // A save that another copy of the player may still be writing stays.
+  WriteFile("jogo.obx.tmp-fresh1", "x\r\n");
+  // A folder or a link of that name is never followed or removed, nor what the link points to.
+  fs::create_directory(dir + "jogo.rgs.tmp-pasta1");
+  WriteFile("alvo.txt", "x\r\n");
+  fs::create_symlink(dir + "alvo.txt", dir + "jogo.rgs.tmp-link01");
+  Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(dir + c.name), !c.removed);
+  }
+  EXPECT_TRUE(fs::exists(dir + "jogo.obx.tmp-fresh1"));
+  EXPECT_TRUE(fs::is_directory(dir + "jogo.rgs.tmp-pasta1"));
+  EXPECT_TRUE(fs::is_symlink(dir + "jogo.rgs.tmp-link01"));
+  EXPECT_TRUE(fs::exists(dir + "alvo.txt"));
+  EXPECT_EQ(game.Registers, (std::vector<std::string>{"a", "b", "", "d", "e"}));
+}
+
 TEST_F(StateTest, StateCommands) {
   WriteGame();
   Load();

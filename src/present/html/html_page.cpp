@@ -131,21 +131,36 @@ void AddPageLine(Interpreter& in, const std::string& line) {
 }
 
 void HtmlFromText(Interpreter& in, const std::string& source) {
-  std::string text(Trim(source));
+  // The text is read once from the front: `rest` moves past what is taken, and the next blank
+  // and the last bar are remembered, so that a message of megabytes costs time in proportion.
+  const std::string_view text = Trim(source);
+  std::string_view rest = text;
+  auto offset = [&] { return text.size() - rest.size(); };
+  const size_t lastBar = text.rfind('|');
+  // An inline link needs a bar after its "@"; past the last bar none can start.
+  auto takeLink = [&]() -> std::optional<InlineLink> {
+    if (lastBar == std::string_view::npos || offset() > lastBar) return std::nullopt;
+    return TakeLink(rest);
+  };
+  size_t blank = text.find(' ');  // the first blank at or after the front of `rest`
+  auto blankAhead = [&] {
+    if (blank != std::string_view::npos && blank < offset()) blank = text.find(' ', offset());
+    return blank != std::string_view::npos;
+  };
   std::string line;
-  while (Contains(text, " ")) {
-    if (std::optional<InlineLink> link = TakeLink(text)) {
+  while (blankAhead()) {
+    if (std::optional<InlineLink> link = takeLink()) {
       line += LinkHtml(in.game, link->label, link->target);
       continue;
     }
-    while (!text.empty() && text[0] == kSection) {
-      text.erase(0, 1);
+    while (!rest.empty() && rest[0] == kSection) {
+      rest.remove_prefix(1);
       AddPageLine(in, line + "<br>");
       line.clear();
     }
-    size_t blank = text.find(' ');
-    std::string word = text.substr(0, blank == std::string::npos ? text.size() : blank + 1);
-    text.erase(0, word.size());
+    // Section signs are not blanks: the blank found is still ahead.
+    std::string_view word = rest.substr(0, blank - offset() + 1);
+    rest.remove_prefix(word.size());
     if (Contains(word, "<br>")) {
       AddPageLine(in, line);
       line.clear();
@@ -153,9 +168,9 @@ void HtmlFromText(Interpreter& in, const std::string& source) {
     line += word;
   }
   // A link that ends the text is a link all the same.
-  if (std::optional<InlineLink> link = TakeLink(text))
+  if (std::optional<InlineLink> link = takeLink())
     line += LinkHtml(in.game, link->label, link->target);
-  line += text;
+  line += rest;
   AddPageLine(in, line);
 }
 

@@ -96,15 +96,23 @@ std::string LinkTarget(Interpreter& in, const std::string& target) {
 
 }  // namespace
 
-std::optional<InlineLink> TakeLink(std::string& text) {
+std::optional<InlineLink> TakeLink(std::string_view& text) {
   if (text.empty() || text[0] != '@') return std::nullopt;
   size_t bar = text.find('|');
-  if (bar == std::string::npos) return std::nullopt;
+  if (bar == std::string_view::npos) return std::nullopt;
   size_t end = text.find('|', bar + 1);
   InlineLink link{
-      text.substr(1, bar - 1),
-      text.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1)};
-  text.erase(0, end == std::string::npos ? text.size() : end + 1);
+      std::string(text.substr(1, bar - 1)),
+      std::string(text.substr(
+          bar + 1, end == std::string_view::npos ? std::string_view::npos : end - bar - 1))};
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return link;
+}
+
+std::optional<InlineLink> TakeLink(std::string& text) {
+  std::string_view rest = text;
+  std::optional<InlineLink> link = TakeLink(rest);
+  if (link) text.erase(0, text.size() - rest.size());
   return link;
 }
 

@@ -38,6 +38,8 @@ struct InlineLink {
 // Takes the inline link at the front of `text` off it, when one is there. The label may hold
 // blanks; a link without its closing bar takes the rest of the text as its target.
 std::optional<InlineLink> TakeLink(std::string& text);
+// The same on a view, which moves past the link: long texts are taken apart in linear time.
+std::optional<InlineLink> TakeLink(std::string_view& text);
 
 // The word-wrapping writer: words wrap at the width, a section sign (or a line break) starts a
 // new line, and "@label|target|" words become links with a click area of the target's group.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/text.h"
 #include "platform/files.h"
 #include "present/present_fixture.h"
 
@@ -72,6 +73,82 @@ TEST_F(HtmlPageTest, MessageTextBecomesPageLines) {
       "msg= um \xA7"
       "dois tr\xEAs");
   EXPECT_EQ(Since(from), (Strings{"um ", "<br>dois tr\xEAs"}));
+}
+
+// The conversion as written first, erasing each piece from the front of the text: slow on long
+// texts, but plainly the rule. The page composer must give the same lines.
+Strings ReferenceHtmlFromText(const std::string& source) {
+  std::string text(Trim(source));
+  Strings page;
+  std::string line;
+  auto link = [&](std::string& rest) -> bool {
+    if (rest.empty() || rest[0] != '@') return false;
+    size_t bar = rest.find('|');
+    if (bar == std::string::npos) return false;
+    size_t end = rest.find('|', bar + 1);
+    std::string label = rest.substr(1, bar - 1);
+    std::string target = rest.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
+    rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+    if (Contains(label, ".gif") || Contains(label, ".jpg") || Contains(label, ".png"))
+      line += "<a href=Scp=" + target + "><img src=jogo/" + label + " border=0></a>";
+    else
+      line += "<a href=Scp=" + target + ">" + label + "</a>";
+    return true;
+  };
+  while (Contains(text, " ")) {
+    if (link(text)) continue;
+    while (!text.empty() && text[0] == '\xA7') {
+      text.erase(0, 1);
+      page.push_back(line + "<br>");
+      line.clear();
+    }
+    size_t blank = text.find(' ');
+    std::string word = text.substr(0, blank + 1);
+    text.erase(0, word.size());
+    if (Contains(word, "<br>")) {
+      page.push_back(line);
+      line.clear();
+    }
+    line += word;
+  }
+  link(text);
+  page.push_back(line + text);
+  return page;
+}
+
+TEST_F(HtmlPageTest, LongMessagesGiveTheLinesOfTheReferenceConversion) {
+  LoadLayout();
+  // Pieces that exercise every rule, mixed by a fixed sequence into texts of some thousands of
+  // words: links with and without their closing bar, "@" words without a bar, picture labels,
+  // section signs alone and in runs, "<br>" inside words, and blanks in runs.
+  const std::string pieces[] = {"palavra ",
+                                "@a praia|praia| ",
+                                "@concha.png|concha|",
+                                "\xA7",
+                                "\xA7\xA7",
+                                "de<br>linha ",
+                                "  ",
+                                "@sem barra ",
+                                "x|y ",
+                                "@fim|",
+                                "@|| ",
+                                "tr\xEAs "};
+  const std::string endings[] = {"", " @ultimo|alvo|", " @aberto|alvo", "\xA7", "  @a|b"};
+  uint32_t seed = 12345;
+  for (const std::string& ending : endings) {
+    for (int round = 0; round < 3; ++round) {
+      std::string text;
+      while (text.size() < 20000) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % std::size(pieces)];
+      }
+      text += ending;
+      SCOPED_TRACE(text.substr(0, 60) + " ... " + ending);
+      size_t from = D().htmlPage.size();
+      HtmlFromText(in, text);
+      EXPECT_EQ(Since(from), ReferenceHtmlFromText(text));
+    }
+  }
 }
 
 TEST_F(HtmlPageTest, LinkCommandsWritePageLines) {
