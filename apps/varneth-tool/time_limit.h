@@ -27,6 +27,7 @@ inline void LimitGameTime(HeadlessEventLoop& loop, int64_t ms) {
 // and also ends the run's own lines, for a script that pauses in an endless loop.
 class GameTimeBounds {
  public:
+  // Lives as long as runs can end: the tool keeps it until it shuts the game down.
   GameTimeBounds(Interpreter& in, HeadlessEventLoop& loop, int64_t forMs, int64_t maxMs)
       : loop_(loop), forMs_(forMs), maxMs_(maxMs) {
     if (forMs_ < 0) return;
@@ -49,7 +50,7 @@ class GameTimeBounds {
   }
 
  private:
-  int64_t Remaining() const { return maxEnd_ - loop_.NowMs(); }
+  int64_t Remaining() const { return std::max<int64_t>(0, maxEnd_ - loop_.NowMs()); }
 
   HeadlessEventLoop& loop_;
   int64_t forMs_, maxMs_;
