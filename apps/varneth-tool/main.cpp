@@ -11,7 +11,6 @@
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
-#include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "time_limit.h"
@@ -121,13 +120,10 @@ int Run(const std::vector<std::string>& args) {
     interpreter.SetTraceSink(PrintTraceLine);
   }
   try {
-    StartProgram(game, FolderOf(ini), BaseNameWithoutExtension(ini));
-    LoadGame(interpreter, game.GameName);
-    ApplyLayout(interpreter);
+    LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {
     return Fail(e.what());
   }
-  interpreter.RunGuarded([&] { SetDisplayModel(interpreter, game.DisplayModelText()); });
   GameTimeBounds bounds(interpreter, loop, forMs, maxMs);
   bounds.Start();
   interpreter.RunScript(script, -1);

@@ -3,7 +3,9 @@
 #include "wiring/wiring.h"
 
 #include "present/present_commands.h"
+#include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
+#include "shell/game_loader.h"
 #include "shell/shell_commands.h"
 #include "sound/sound.h"
 #include "windows/monitor.h"
@@ -29,6 +31,15 @@ void RegisterAllRunSteps(Interpreter& in) {
 void WireGame(Interpreter& in) {
   RegisterAllCommands(in.Commands());
   RegisterAllRunSteps(in);
+}
+
+void LoadGameHeadless(WiredGame& game, const std::string& programDir,
+                      const std::string& exeBaseName) {
+  Interpreter& in = game.interpreter;
+  StartProgram(game.state, programDir, exeBaseName);
+  LoadGame(in, game.state.GameName);
+  ApplyLayout(in);
+  in.RunGuarded([&] { SetDisplayModel(in, game.state.DisplayModelText()); });
 }
 
 WiredGame::WiredGame(Platform platform) : platform(platform), interpreter(state, this->platform) {

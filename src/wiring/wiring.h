@@ -30,4 +30,10 @@ class WiredGame {
   Interpreter interpreter;
 };
 
+// Loads a game without its window, as a click on the opening picture does: the settings named
+// after the program, the game's settings and state, the layout, then the game's display model (a
+// failure there is reported, and the game goes on). Throws LoadError when the game cannot load.
+void LoadGameHeadless(WiredGame& game, const std::string& programDir,
+                      const std::string& exeBaseName);
+
 }  // namespace varneth

@@ -35,7 +35,6 @@
 #include "platform/headless_sound.h"
 #include "present/input/input.h"
 #include "present/screen/display.h"
-#include "present/screen/layout.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "wiring/wiring.h"
@@ -138,16 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Interpreter& in = wired.interpreter;
   in.SetTraceSink([](std::string_view) {});
   try {
-    StartProgram(game, dir, kGameName);
-    LoadGame(in, game.GameName);
-    ApplyLayout(in);
+    LoadGameHeadless(wired, dir, kGameName);
   } catch (const LoadError&) {
     // The tool reports the game as not loadable and stops.
     return 0;
   }
   // Scripts that loop forever are legal; the budget ends them.
   in.SetLineLimit(kLineLimit);
-  in.RunGuarded([&] { SetDisplayModel(in, game.DisplayModelText()); });
   in.RunScript("start", -1);
   if (!loop.QuitRequested()) loop.Run(kLoopMs);
 

@@ -18,6 +18,22 @@
 namespace varneth::testing {
 namespace {
 
+// A game in the test's folder on the Qt loop and sound device, with the sound commands only.
+struct SoundGame {
+  SoundGame(QtEventLoop& loop, QtSoundDevice& device, const std::string& dir)
+      : platform{loop, shell, dialogs, &device}, in(game, platform) {
+    game.ProgramDir = game.GameDir = game.PictureDir = dir;
+    game.Settings.assign(110, std::string());
+    game.Settings[SettingsLine::kRegisterCount] = "250";
+    RegisterSoundCommands(in.Commands());
+  }
+  GameState game;
+  RecordingShell shell;
+  RecordingDialogs dialogs;
+  Platform platform;
+  Interpreter in;
+};
+
 class QtSoundTest : public ::testing::Test {
  protected:
   QtSoundTest() {
@@ -88,15 +104,8 @@ TEST_F(QtSoundTest, PlayAndWaitOfAnUnreadableEffectReturnsAtOnce) {
 }
 
 TEST_F(QtSoundTest, TheSoundCommandsRunOnTheQtLoop) {
-  GameState game;
-  game.ProgramDir = game.GameDir = game.PictureDir = dir;
-  game.Settings.assign(110, std::string());
-  game.Settings[SettingsLine::kRegisterCount] = "250";
-  RecordingShell shell;
-  RecordingDialogs dialogs;
-  Platform platform{loop, shell, dialogs, &device};
-  Interpreter in(game, platform);
-  RegisterSoundCommands(in.Commands());
+  SoundGame g(loop, device, dir);
+  Interpreter& in = g.in;
   std::vector<std::string> trace;
   in.SetTraceSink([&](std::string_view line) { trace.emplace_back(line); });
   Write("a.scp",
@@ -109,7 +118,7 @@ TEST_F(QtSoundTest, TheSoundCommandsRunOnTheQtLoop) {
   });
   EXPECT_GE(ms, 2 * 300 + 100);
   EXPECT_LT(ms, 8000);
-  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(g.dialogs.errors.empty());
   EXPECT_TRUE(in.Subsystem<SoundState>().Soner);
   ASSERT_GE(trace.size(), 10u);
   EXPECT_EQ(trace[7], "   3: playsnd curto.wav,on");
@@ -128,15 +137,8 @@ class TimerEventCounter : public QObject {
 };
 
 TEST_F(QtSoundTest, AnIdleGameWithLoopingMusicIsNotWokenByATimer) {
-  GameState game;
-  game.ProgramDir = game.GameDir = game.PictureDir = dir;
-  game.Settings.assign(110, std::string());
-  game.Settings[SettingsLine::kRegisterCount] = "250";
-  RecordingShell shell;
-  RecordingDialogs dialogs;
-  Platform platform{loop, shell, dialogs, &device};
-  Interpreter in(game, platform);
-  RegisterSoundCommands(in.Commands());
+  SoundGame g(loop, device, dir);
+  Interpreter& in = g.in;
   Write("longa.wav", WaveBytes(8000, 1, 8, 8000 * 30));
   Write("a.scp", "looping= on\r\nplaymusic longa.wav\r\n");
   in.RunScript("a", -1);
