@@ -51,24 +51,20 @@ QWidget& ShownWindow(Player& player) {
   return player.Main();
 }
 
-// Where typing goes: the Monitor's input field when it is open, else the command input line.
-QWidget& TypingField(Player& player) {
-  if (player.Screen().layout.monitorVisible && player.Monitor().Inpt4()->isVisible())
-    return *player.Monitor().Inpt4();
-  return *player.Main().Input();
-}
-
-// The text typed into the input line character by character, then Enter.
+// The text typed into the input line character by character, then Enter: into the Monitor's
+// input field when it is open, else into the command input line.
 void Type(Player& player, const std::string& text) {
-  QWidget& field = TypingField(player);
-  field.setFocus();
-  for (QChar c : QString::fromLocal8Bit(text.c_str())) {
-    int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
-              : c == QLatin1Char(' ')                   ? int{Qt::Key_Space}
-                                                        : 0;
-    PressKey(field, key, QString(c));
+  QString typed = QString::fromLocal8Bit(text.c_str());
+  QWidget* field = player.Main().Input();
+  if (player.Screen().layout.monitorVisible && player.Monitor().Inpt4()->isVisible()) {
+    field = player.Monitor().Inpt4();
+    field->setFocus();
+    player.Monitor().TypeText(typed);
+  } else {
+    field->setFocus();
+    player.Keys().TypeText(typed);
   }
-  PressKey(field, Qt::Key_Return, QStringLiteral("\r"));
+  PressKey(*field, Qt::Key_Return, QStringLiteral("\r"));
 }
 
 // A key pressed where the keyboard focus of the window is.

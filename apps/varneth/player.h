@@ -28,6 +28,7 @@ class Player {
   Interpreter& Interp() { return wired_.interpreter; }
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
+  KeyInput& Keys() { return *keys_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.

@@ -100,6 +100,26 @@ TEST_F(DemoKeysTest, TypedCommandsAndArrowKeysWalkThroughTheDemo) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+TEST_F(DemoKeysTest, ATextTypedAtOnceReachesTheLineAsKeysWould) {
+  // The tool's typing: the line gets what key after key would give it, capitals included, and the
+  // game sees each key go down and up.
+  QLineEdit* line = player_.Main().Input();
+  const QString text = QString::fromUtf8("invent\u00e1rio, 2 x!\t");
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, QtKeyOfCharacter(c), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(line, &press);
+    QKeyEvent release(QEvent::KeyRelease, QtKeyOfCharacter(c), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(line, &release);
+  }
+  const QString byKeys = line->text();
+  EXPECT_EQ(byKeys, QString::fromUtf8("INVENT\u00c1RIO, 2 X!"));
+  line->clear();
+  player_.Keys().TypeText(text);
+  EXPECT_EQ(line->text(), byKeys);
+  EXPECT_EQ(player_.Game().LastKeyDown, 0);
+  EXPECT_EQ(player_.Screen().layout.inputText, ToCp1252(byKeys)) << "the game reads the line";
+}
+
 TEST_F(DemoKeysTest, TheRegisterFieldTakesItsValueOnEnter) {
   WriteScript("nome", "inptdef= ,FFFFFF,000000,12,1,,up\r\ninput 30,100,50,200,30,saudar\r\n");
   WriteScript("saudar", "reg= 31,ok\r\n");

@@ -317,6 +317,17 @@ TEST_F(TelescopeTest, ACommandTypedIntoTheMonitorsFieldRuns) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+TEST_F(TelescopeTest, ATextTypedAtOnceReachesTheFieldAsKeysWould) {
+  // The tool's typing: every character counts as a key for the game, in one insertion.
+  QPlainTextEdit* field = player_.Monitor().Inpt4();
+  QTest::keyClicks(field, "vol tar!");
+  const QString byKeys = field->toPlainText();
+  field->clear();
+  player_.Monitor().TypeText(QStringLiteral("vol tar!"));
+  EXPECT_EQ(field->toPlainText(), byKeys);
+  EXPECT_EQ(player_.Game().LastKeyDown, 0) << "every key went up again";
+}
+
 TEST_F(TelescopeTest, EnterOutsideTheFieldRunsTheScreenScript) {
   player_.Screen().screenScript = "sair";
   QTest::keyClick(&player_.Monitor(), Qt::Key_Return);

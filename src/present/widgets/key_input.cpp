@@ -70,6 +70,17 @@ int QtKeyOfName(std::string_view name) {
   return 0;
 }
 
+int QtKeyOfCharacter(QChar c) {
+  if (c.unicode() < 128 && c.isLetterOrNumber()) return c.toUpper().unicode();
+  if (c == QLatin1Char(' ')) return Qt::Key_Space;
+  return 0;
+}
+
+QString TypedText(QChar c, bool upperCase) {
+  if (!c.isPrint()) return {};
+  return upperCase && c.isLetter() ? QString(c.toUpper()) : QString(c);
+}
+
 KeyInput::KeyInput(MainWindow& window, Interpreter& in) : window_(window), in_(in) {
   qApp->installEventFilter(this);
 }
@@ -118,6 +129,20 @@ bool KeyInput::InputLine(QEvent* event) {
   d.layout.inputText = ToCp1252(window_.Input()->text());
   InputLineKeyReleased(in_, VirtualKeyOf(key->key()));
   return enter;
+}
+
+void KeyInput::TypeText(const QString& text) {
+  QString typed;
+  for (QChar c : text) {
+    int32_t key = VirtualKeyOf(QtKeyOfCharacter(c));
+    if (!KeyWentDown(in_, key)) {
+      InputLineKeyPressed(in_);
+      typed += TypedText(c, true);
+    }
+    KeyWentUp(in_);
+  }
+  window_.Input()->insert(typed);
+  DisplayOf(in_).layout.inputText = ToCp1252(window_.Input()->text());
 }
 
 bool KeyInput::RegisterField(QEvent* event) {

@@ -17,6 +17,13 @@ namespace varneth {
 int32_t VirtualKeyOf(int qtKey);
 // The toolkit key of a key name as scripts know it ("Enter", "F12", "A", ...); 0 for none.
 int QtKeyOfName(std::string_view name);
+// The toolkit key that types a character: letters and digits of the ASCII range are their own
+// keys, the blank is the space bar, and every other character comes from a key the games cannot
+// tell (0).
+int QtKeyOfCharacter(QChar c);
+// The text that a line edit takes from a typed character: nothing for a character it does not
+// print, letters in capitals when `upperCase`.
+QString TypedText(QChar c, bool upperCase);
 
 // Sees every key event of the application before the widgets do, and acts on those of the main
 // window.
@@ -24,6 +31,12 @@ class KeyInput : public QObject {
  public:
   KeyInput(MainWindow& window, Interpreter& in);
   ~KeyInput() override;
+
+  // Types a text into the command line as if each character were a key pressed and released
+  // there: the game sees every key (its code and its click), but the line takes the text in one
+  // insertion, since a line edit lays its whole text out again after each. Only for characters,
+  // whose keys act on nothing but the line.
+  void TypeText(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

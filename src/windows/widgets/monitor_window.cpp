@@ -151,6 +151,16 @@ bool MonitorWindow::Mouse(QObject* /*watched*/, QEvent* event) {
   return true;
 }
 
+void MonitorWindow::TypeText(const QString& text) {
+  QString typed;
+  for (QChar c : text) {
+    if (!MonitorKeyWentDown(in_, VirtualKeyOf(QtKeyOfCharacter(c))))
+      typed += TypedText(c, InputOf(in_).UpperCaseInput);
+    MonitorKeyWentUp(in_);
+  }
+  inpt4_->insertPlainText(typed);
+}
+
 bool MonitorWindow::Key(QWidget* widget, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; it counts once, for the widget it was

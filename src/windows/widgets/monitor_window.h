@@ -34,6 +34,12 @@ class MonitorWindow : public QWidget, public DisplayView {
   void PicturesChanged() override;
   void FocusMonitorInput() override;
 
+  // Types a text into the open field Inpt4 as if each character were a key pressed and released
+  // there: the game sees every key, but the field takes the text in one insertion, since it lays
+  // its whole text out again after each. Only for characters, whose keys act on nothing but the
+  // field.
+  void TypeText(const QString& text);
+
   // The window manager (Alt+F4, its close button) asked the window to close: the program ends as
   // when the main window closes, since in model "4" the Monitor is the only window shown.
   std::function<void()> onCloseRequested;
