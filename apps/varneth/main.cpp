@@ -24,6 +24,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/terminal_text.h"
 #include "player.h"
+#include "present/widgets/caret_rest.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
   }
 
   QuitOnSignals quitOnSignals(loop);
+  CaretRest caretRest;  // an idle game costs next to nothing
   if (options.skipOpening) loop.Post([&player] { player.OpeningReleased(false); });
   loop.Run(-1);
   for (const std::string& path : player.Shutdown())

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "platform/qt/text_codec.h"
 #include "player.h"
 #include "player_fixture.h"
+#include "present/widgets/caret_rest.h"
 #include "present/widgets/key_input.h"
 #include "support/game_fixture.h"
 
@@ -50,6 +53,23 @@ TEST(KeyCodeTest, ToolkitKeysBecomeVirtualKeysWithTheirNames) {
   EXPECT_EQ(QtKeyOfName("Nada"), 0);
   EXPECT_EQ(QtKeyOfName(""), 0);
   EXPECT_EQ(VirtualKeyOf(Qt::Key_VolumeUp), 0);
+}
+
+TEST(CaretRestTest, CaretsStopBlinkingWhenNobodyTypesAndBlinkAgainAtTheNextKey) {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int blinking = hints->cursorFlashTime();
+  ASSERT_GT(blinking, 0);
+  QLineEdit line;
+  {
+    CaretRest rest(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rest.Resting(); }, 2000));
+    EXPECT_EQ(hints->cursorFlashTime(), 0) << "the caret stays drawn, without a timer";
+    QTest::keyClick(&line, Qt::Key_A);
+    EXPECT_FALSE(rest.Resting());
+    EXPECT_EQ(hints->cursorFlashTime(), blinking);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rest.Resting(); }, 2000)) << "and rests again";
+  }
+  EXPECT_EQ(hints->cursorFlashTime(), blinking) << "the desktop's setting comes back at the end";
 }
 
 class DemoKeysTest : public testing::PlayerTest {
