@@ -345,9 +345,9 @@ TEST_F(MonitorTest, TheObjectGridIsScaledOntoTheCanvasAndItsTilesRunTheObjects) 
   for (int i = 0; i < 7; ++i) {
     std::string id = "o" + std::to_string(i);
     game.Objs.push_back(id);
-    for (const std::string& line : {id, std::string(), std::string(), std::string("jog"),
-                                    std::string("tile.bmp"), std::string(), std::string(),
-                                    std::string()})
+    for (const std::string& line :
+         {id, std::string(), std::string(), std::string("jog"), std::string("tile.bmp"),
+          std::string(), std::string(), std::string()})
       game.ObjectRecords.push_back(line);
   }
   RebuildObjectIndex(game);
