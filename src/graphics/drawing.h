@@ -21,6 +21,13 @@ struct Rect {
 void DrawPicture(const Bitmap& source, Bitmap& target, int32_t x, int32_t y, bool transparent);
 // Stretches the whole of `source` over `rect` of `target` (nearest pixel), clipped.
 void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transparent);
+// The same with `key` as the transparent colour (compared without alpha), for pictures whose
+// transparent colour is their own bottom-left pixel rather than magenta.
+void StretchPictureKeyed(const Bitmap& source, Bitmap& target, Rect rect, uint32_t key);
+// The colour a picture drawn transparent leaves out when it names none: its bottom-left pixel.
+inline uint32_t BottomLeftKey(const Bitmap& picture) {
+  return picture.Pixel(0, picture.Height() - 1);
+}
 // Draws unscaled when `rect` has the source's size, stretched otherwise.
 void PlaceInRect(const Bitmap& source, Bitmap& target, Rect rect, bool transparent);
 void FillRect(Bitmap& target, Rect rect, uint32_t colour);

@@ -12,5 +12,7 @@ void RegisterLayoutCommands(Dispatcher& dispatcher);
 void RegisterPictureCommands(Dispatcher& dispatcher);
 void RegisterClickAreaCommands(Dispatcher& dispatcher);
 void RegisterPanelCommands(Dispatcher& dispatcher);
+void RegisterObjectDisplayCommands(Dispatcher& dispatcher);
+void RegisterFreeDisplayCommands(Dispatcher& dispatcher);
 
 }  // namespace varneth

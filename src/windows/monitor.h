@@ -40,6 +40,13 @@ void MonitorFieldEnterPressed(Interpreter& in, const std::string& fieldText);
 // current location again).
 void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText);
 
+// MonitorObjectGrid: the tiles of the objects at `place` ("loc": the current location) on the
+// Monitor buffer, each with a "tel" record that runs the object's id. ObjectGrid holds the grid
+// in design units and is left holding it scaled. A column count of 0 ends the run.
+void MonitorObjectGrid(Interpreter& in, const std::string& place);
+// Gives the main window's object display this grid for model "4".
+void InstallMonitorObjectGrid(Interpreter& in);
+
 // "borda4=", "border4=".
 void RegisterMonitorCommands(Dispatcher& dispatcher);
 

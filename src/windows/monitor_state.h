@@ -35,6 +35,11 @@ struct MonitorState {
   std::string captionAlign = "left";
   // Inpt4, the register or command input field.
   InputField input{Area{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
+
+  // MonitorObjectGrid, which the object display calls in this model. The windows library puts
+  // it here when a game is wired, since the main window's commands do not link the windows;
+  // while it is null nothing is drawn.
+  void (*objectGrid)(Interpreter& in, const std::string& place) = nullptr;
 };
 
 // Header-only, so that the main window's drawing commands of model "4" reach the Monitor

@@ -31,6 +31,7 @@ void RegisterAllRunSteps(Interpreter& in) {
 void WireGame(Interpreter& in) {
   RegisterAllCommands(in.Commands());
   RegisterAllRunSteps(in);
+  InstallMonitorObjectGrid(in);
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,

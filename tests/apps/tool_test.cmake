@@ -179,6 +179,19 @@ elseif(CASE STREQUAL "window_click")
     message(FATAL_ERROR "no PNG screenshot was written")
   endif()
 
+elseif(CASE STREQUAL "window_objects")
+  # The inventory as a grid of tiles on the command panel: a click on the second tile runs the
+  # script named by its object's id, and the screenshot is written.
+  file(COPY "${FIXTURES}/tool_objects" DESTINATION "${WORK}")
+  run_tool(0 run --trace --click 825,95 --screenshot "${WORK}/objetos.png"
+           "${WORK}/tool_objects/jogo.ini")
+  expect_contains("${out}" "dispobj= jog,fnc,0,0,200,200,2" "the trace")
+  expect_contains("${out}" "Executando script: chave.scp" "the trace")
+  file(READ "${WORK}/objetos.png" png HEX LIMIT 8)
+  if(NOT png STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG screenshot was written")
+  endif()
+
 elseif(CASE STREQUAL "window_keys")
   # Typed commands and keys, in command-line order with the clicks: to the lighthouse by typing,
   # back by the down arrow, into the cave by the panel, and a key without a name.

@@ -2,12 +2,14 @@
 // the input field Inpt4, clicks on its canvas, keys and the bar colour.
 #include "windows/monitor.h"
 
+#include "graphics/picture_codecs.h"
 #include "present/clicks/surface_clicks.h"
 #include "present/input/input.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
 #include "windows/monitor_state.h"
+#include "world/objects.h"
 
 namespace varneth::testing {
 namespace {
@@ -332,6 +334,54 @@ TEST_F(MonitorTest, TheCanvasAndItsBarsCoverTheWholeWindow) {
     EXPECT_EQ(bars[1], c.second);
   }
   D().view = nullptr;
+}
+
+// The object display in model "4": the grid scaled onto the Monitor buffer, each tile a "tel"
+// record that runs the object's id.
+TEST_F(MonitorTest, TheObjectGridIsScaledOntoTheCanvasAndItsTilesRunTheObjects) {
+  Bitmap tile(4, 4, Rgb(200, 0, 0));
+  tile.SetPixel(0, 3, Rgb(0, 200, 0));  // the bottom-left pixel: the transparent colour
+  WriteFile("tile.bmp", WriteBmp(tile));
+  for (int i = 0; i < 7; ++i) {
+    std::string id = "o" + std::to_string(i);
+    game.Objs.push_back(id);
+    for (const std::string& line :
+         {id, std::string(), std::string(), std::string("jog"), std::string("tile.bmp"),
+          std::string(), std::string(), std::string()})
+      game.ObjectRecords.push_back(line);
+  }
+  RebuildObjectIndex(game);
+  WriteScript("o4", "reg= 1,quarto");
+  M().buffer.Fill(Rgb(1, 2, 3));
+  // cell = (100 div 3) x 2 + 1 = 67; the grid 34 high becomes 68, and a row starting at 67
+  // still fits (y <= height), the next at 134 does not.
+  Execute("dispobj= jog,tel,10,20,100,34,3");
+  EXPECT_EQ(in.TraceText, "   0: dispobj= jog,tel,20,40,200,68,3");
+  const ObjectGrid& g = D().objectGrid;
+  EXPECT_EQ(g.left, 20);
+  EXPECT_EQ(g.width, 200);
+  std::vector<ClickArea> areas;
+  for (int32_t i = 0; i < 20; ++i)
+    if (D().areas[i].active) areas.push_back(D().areas[i]);
+  ASSERT_EQ(areas.size(), 6u);
+  EXPECT_EQ(areas[4].target, "o4");
+  EXPECT_EQ(areas[4].left, 20 + 67);
+  EXPECT_EQ(areas[4].top, 40 + 67);
+  EXPECT_EQ(areas[4].width, 67);
+  EXPECT_EQ(areas[4].cursor, 1);
+  EXPECT_EQ(M().buffer.Pixel(20 + 30, 40 + 10), Rgb(200, 0, 0));
+  EXPECT_EQ(M().buffer.Pixel(20, 40 + 66), Rgb(1, 2, 3));  // the key colour left out
+  EXPECT_EQ(MonitorPointerMoved(in, 20 + 67 + 5, 40 + 67 + 5), 1);
+  MonitorPointerReleased(in, 20 + 67 + 5, 40 + 67 + 5);
+  EXPECT_EQ(game.Registers[1], "quarto");
+
+  // A column count of 0 ends the run here too.
+  WriteScript("zero", "dispobj= jog,tel,0,0,100,100,0\nreg= 2,depois");
+  trace.clear();
+  in.RunScript("zero", -1);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_TRUE(trace.back().ends_with(" <--- Divis\xE3o por zero")) << trace.back();
+  EXPECT_EQ(game.Registers[2], "");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
+#include "graphics/drawing.h"
+#include "present/text/text_output.h"
 
 namespace varneth {
 
@@ -33,5 +35,21 @@ void LoadToBufShp(Interpreter& in, const std::string& name);
 // does, and the buffer keeps its colour.
 void LoadSettingsPictureToScreen(Interpreter& in, const std::string& name);
 void LoadSettingsPictureToPanel(Interpreter& in, const std::string& name);
+
+// PlacePicture: the picture file loaded into BufShp and drawn into `rect` of the target's
+// surface, magenta left out; unscaled when the rectangle has the picture's size, stretched
+// otherwise. A width or height of 0 is the picture's own. On the model-3 canvas the canvas grows
+// to hold the rectangle and PictureStackY moves down by the picture's own height. Returns the
+// size drawn.
+PictureSize PlacePicture(Interpreter& in, const std::string& name, Rect rect, Canvas target);
+
+// The map picture before the first drawing on it: the map box's size.
+void HoldMapPicture(Interpreter& in);
+// Writes the map picture as a BMP to PictureDir + its save name, in one piece. A save name that
+// is not a plain file name is refused with a trace message; a file that cannot be written ends
+// the run.
+void SaveMapPicture(Interpreter& in);
+// A file name without folders: not empty, no "/", "\\" or NUL, and no "..".
+bool IsPlainFileName(std::string_view name);
 
 }  // namespace varneth

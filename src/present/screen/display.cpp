@@ -18,6 +18,8 @@ TextExtent EstimatingTextPainter::Measure(const FontSpec& font, std::string_view
 void RegisterPresentCommands(Dispatcher& d) {
   RegisterLayoutCommands(d);
   RegisterPictureCommands(d);
+  RegisterObjectDisplayCommands(d);
+  RegisterFreeDisplayCommands(d);
   RegisterClickAreaCommands(d);
   RegisterPanelCommands(d);
   RegisterTextCommands(d);

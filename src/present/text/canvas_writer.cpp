@@ -66,7 +66,7 @@ Bitmap* SurfaceOf(Interpreter& in, Canvas target) {
     case Canvas::kMonitor:
       return &MonitorOf(in).buffer;
     case Canvas::kMap:
-      return nullptr;
+      return &d.mapPicture;
   }
   return nullptr;
 }
