@@ -28,6 +28,7 @@ class Player {
   Interpreter& Interp() { return wired_.interpreter; }
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
+  TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
@@ -58,6 +59,7 @@ class Player {
   std::vector<std::unique_ptr<QWidget>> otherWindows_;
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
+  std::unique_ptr<TextBoxView> textBox_;
   std::unique_ptr<SurfaceInput> input_;
   std::unique_ptr<KeyInput> keys_;
   bool loadFailed_ = false;
