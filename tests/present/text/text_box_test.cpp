@@ -121,6 +121,10 @@ TEST_F(TextBoxTest, FloatsAndMarginsEndWhenTheirHeightHasPassed) {
   // The named ".bmp" picture is drawn, not whatever the loading buffer held.
   EXPECT_EQ(B().page.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
 
+  // A named picture that does not load draws nothing, not the buffer's last picture.
+  Lay("#fig,falta.png,,0,0,10,10");
+  EXPECT_NE(B().page.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+
   // "posxy" indents one line only.
   Lay("#posxy,30,50 aa \xA7"
       "bb");
