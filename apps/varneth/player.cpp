@@ -35,6 +35,9 @@ Player::Player(Platform platform) : wired_(platform) {
     OnNavigateComplete(interpreter_, url);
   };
   view_ = std::make_unique<GameView>(*main_, display, *monitor_);
+  textBox_ = std::make_unique<TextBoxView>(main_->PanTel(), interpreter_, BoxWindow::kMain,
+                                           main_->Sbox2());
+  view_->SetTextBox(textBox_.get());
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };

@@ -29,6 +29,7 @@ class Player {
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
   KeyInput& Keys() { return *keys_; }
+  TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
@@ -59,6 +60,7 @@ class Player {
   std::vector<std::unique_ptr<QWidget>> otherWindows_;
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
+  std::unique_ptr<TextBoxView> textBox_;
   std::unique_ptr<SurfaceInput> input_;
   std::unique_ptr<KeyInput> keys_;
   bool loadFailed_ = false;

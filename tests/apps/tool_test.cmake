@@ -192,6 +192,17 @@ elseif(CASE STREQUAL "window_objects")
     message(FATAL_ERROR "no PNG screenshot was written")
   endif()
 
+elseif(CASE STREQUAL "window_textbox")
+  # A click on a link in the text box that "memo" shows runs the link's script; the screenshot
+  # shows the box.
+  file(COPY "${FIXTURES}/tool_textbox/" DESTINATION "${WORK}/jogo")
+  run_tool(0 run --trace --click 54,51 --screenshot "${WORK}/caixa.png" "${WORK}/jogo/jogo.ini")
+  expect_contains("${out}" "Executando script: bilhete.scp" "the trace")
+  file(READ "${WORK}/caixa.png" png HEX LIMIT 8)
+  if(NOT png STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG screenshot was written")
+  endif()
+
 elseif(CASE STREQUAL "window_keys")
   # Typed commands and keys, in command-line order with the clicks: to the lighthouse by typing,
   # back by the down arrow, into the cave by the panel, and a key without a name.

@@ -3,6 +3,7 @@
 
 #include "present/input/input.h"
 #include "present/present_commands.h"
+#include "present/text/text_box.h"
 #include "present/text/text_output.h"
 
 namespace varneth {
@@ -27,6 +28,7 @@ void RegisterPresentCommands(Dispatcher& d) {
   RegisterScreenLinkCommands(d);
   RegisterTextEffectCommands(d);
   RegisterInputCommands(d);
+  RegisterTextBoxCommands(d);
 }
 
 }  // namespace varneth

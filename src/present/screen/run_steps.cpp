@@ -8,6 +8,7 @@
 #include "present/html/html_page.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/text/text_box.h"
 #include "present/text/text_output.h"
 #include "windows/monitor_state.h"
 
@@ -99,6 +100,7 @@ void RegisterPresentRunSteps(Interpreter& in) {
   s.Add(RunPoint::kAfterEndOfRun, "update after run", UpdateAfterRun);
   s.Add(RunPoint::kClosing, "closing screen", ShowClosingScreen);
   s.Add(RunPoint::kMessageAnchor, "place message area", PlaceMessageArea);
+  RegisterTextBoxRunSteps(in);
   in.textBlocks.piece = TextBlockPiece;
   in.textBlocks.show = [](Interpreter& in, const std::string& text) { ShowBlockText(in, text); };
 }

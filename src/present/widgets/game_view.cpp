@@ -42,6 +42,17 @@ QStringList StandIns(const QString& name) {
   return {"Liberation Sans", "Arimo", "DejaVu Sans", "FreeSans", "Noto Sans"};
 }
 
+// "align=": the message memos take the text alignment.
+void AlignMemo(QPlainTextEdit* memo, const std::string& align) {
+  Qt::Alignment wanted = align == "center"  ? Qt::AlignHCenter
+                         : align == "right" ? Qt::AlignRight
+                                            : Qt::AlignLeft;
+  QTextOption option = memo->document()->defaultTextOption();
+  if (option.alignment() == wanted) return;
+  option.setAlignment(wanted);
+  memo->document()->setDefaultTextOption(option);
+}
+
 void SizeToPicture(PictureView* view) {
   const Bitmap& picture = view->Shown();
   view->resize(picture.Width(), picture.Height());
@@ -174,6 +185,8 @@ void GameView::LayoutChanged() {
 
   ApplyArea(w.Msg(), l.msg);
   SetMemoText(w.Msg(), l.msgText);
+  AlignMemo(w.Msg(), display_.textAlign);
+  AlignMemo(w.MsgMd0(), display_.textAlign);
   bool horizontal =
       l.msgScrollBars == ScrollBars::kHorizontal || l.msgScrollBars == ScrollBars::kBoth;
   bool vertical = l.msgScrollBars == ScrollBars::kVertical || l.msgScrollBars == ScrollBars::kBoth;
@@ -196,6 +209,7 @@ void GameView::LayoutChanged() {
   w.LbFim()->adjustSize();
 
   ApplyOutline();
+  if (textBox_) textBox_->Refresh();
   monitor_.LayoutChanged();
   if (l.mainVisible != mainVisible_) {
     mainVisible_ = l.mainVisible;
@@ -225,6 +239,7 @@ void GameView::PicturesChanged() {
   for (PictureView* view : {window_.Imp(), window_.Tela(), window_.TelCmd(), window_.Tela3(),
                             window_.BtFim(), window_.TelAber()})
     view->update();
+  if (textBox_) textBox_->Refresh();
   monitor_.PicturesChanged();
 }
 

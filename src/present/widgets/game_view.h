@@ -8,6 +8,7 @@
 
 #include "present/screen/display.h"
 #include "present/widgets/main_window.h"
+#include "present/widgets/text_box_view.h"
 
 namespace varneth {
 
@@ -29,12 +30,16 @@ class GameView : public DisplayView {
   bool PointerInWindow(int32_t& x, int32_t& y) override;
   void ScreenSize(int32_t& width, int32_t& height) override;
 
+  // The main window's text box follows every change of the display.
+  void SetTextBox(TextBoxView* box) { textBox_ = box; }
+
  private:
   void ApplyOutline();
 
   MainWindow& window_;
   Display& display_;
   DisplayView& monitor_;
+  TextBoxView* textBox_ = nullptr;
   bool mainVisible_ = true;
   bool rectangular_ = true;
   uint64_t outlineGeneration_ = ~uint64_t{0};

@@ -50,6 +50,7 @@ MonitorWindow::MonitorWindow(Interpreter& in, Display& display)
   monitor_->setMouseTracking(true);
   sombra_ = Named(new QLabel(panMon_), "Sombra");
   legda_ = Named(new QLabel(panMon_), "Legda");
+  textBox_ = std::make_unique<TextBoxView>(panMon_, in, BoxWindow::kMonitor);
   inpt4_ = Named(new QPlainTextEdit(panMon_), "Inpt4");
   inpt4_->hide();
   inpt4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,6 +80,7 @@ void MonitorWindow::LayoutChanged() {
   sombra_->setVisible(m.sombra.visible && !m.captionText.empty());
   legda_->setVisible(m.legda.visible && !m.captionText.empty());
 
+  textBox_->Refresh();
   ApplyInputField(inpt4_, m.input, inputTextGeneration_);
 
   if (l.monitorVisible != shown_) {
@@ -112,7 +114,10 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
   if (onCloseRequested) onCloseRequested();
 }
 
-void MonitorWindow::PicturesChanged() { monitor_->update(); }
+void MonitorWindow::PicturesChanged() {
+  monitor_->update();
+  textBox_->Refresh();
+}
 
 void MonitorWindow::FocusMonitorInput() {
   activateWindow();

@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "engine/interpreter.h"
 #include "present/screen/display.h"
 #include "present/widgets/picture_view.h"
+#include "present/widgets/text_box_view.h"
 #include "windows/monitor_state.h"
 
 namespace varneth {
@@ -28,6 +30,7 @@ class MonitorWindow : public QWidget, public DisplayView {
   QLabel* Legda() { return legda_; }
   QLabel* Sombra() { return sombra_; }
   QPlainTextEdit* Inpt4() { return inpt4_; }
+  TextBoxView& TextBox() { return *textBox_; }
 
   // Follows the display state; the main window's view passes every change on.
   void LayoutChanged() override;
@@ -63,6 +66,7 @@ class MonitorWindow : public QWidget, public DisplayView {
   QLabel* sombra_;
   QLabel* legda_;
   QPlainTextEdit* inpt4_;
+  std::unique_ptr<TextBoxView> textBox_;  // its widgets belong to PanMon
   bool shown_ = false;
   uint64_t inputTextGeneration_ = 0;
   const QEvent* lastEvent_ = nullptr;
