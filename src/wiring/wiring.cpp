@@ -2,6 +2,7 @@
 // and the benchmarks.
 #include "wiring/wiring.h"
 
+#include "effects/effects.h"
 #include "present/present_commands.h"
 #include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
@@ -19,6 +20,8 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterPresentCommands(dispatcher);
   RegisterSoundCommands(dispatcher);
   RegisterMonitorCommands(dispatcher);
+  RegisterEffectsCommands(dispatcher);
+  RegisterVisorCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {

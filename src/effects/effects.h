@@ -1,0 +1,13 @@
+// The command families of the screen effects, the drawing commands and the visor.
+#pragma once
+
+#include "engine/dispatcher.h"
+
+namespace varneth {
+
+// Filters, the negative, "flip", scrolling, rain, "altura=" and the drawing primitives.
+void RegisterEffectsCommands(Dispatcher& dispatcher);
+// The visor: "visor" and what steers it.
+void RegisterVisorCommands(Dispatcher& dispatcher);
+
+}  // namespace varneth

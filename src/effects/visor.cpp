@@ -1,0 +1,7 @@
+#include "effects/effects.h"
+
+namespace varneth {
+
+void RegisterVisorCommands(Dispatcher&) {}
+
+}  // namespace varneth
