@@ -1,6 +1,7 @@
 // A fresh run of a typical location, from the click on a panel button to the buffers copied to
 // the visible pictures, headless: a screen picture, a hud, 8 picture areas and 4 panel buttons.
-// And a long message of display model "2" turned into page lines.
+// And a long message of display model "2" turned into page lines, and a long marked-up text laid
+// out into the text box.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "present/html/html_page.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/text/text_box.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
@@ -128,6 +130,25 @@ void present_html_msg_run(benchmark::State& state) {
   if (DisplayOf(g.in).htmlPage.empty()) state.SkipWithError("no page was made");
 }
 BENCHMARK(present_html_msg_run)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A long marked-up text laid out into the text box, one line per "\xA7", with a link every few
+// lines: the page grows as it fills, and its time must grow in proportion to the text.
+void present_rich_text(benchmark::State& state) {
+  LocationGame g;
+  RichTextRequest request;
+  request.width = 596;
+  request.height = 271;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    request.text += i % 8 == 0 ? "@uma linha|lugar| \xA7 " : "uma linha do texto \xA7 ";
+  for (auto _ : state) LayoutRichText(g.in, request);
+  state.SetComplexityN(state.range(0));
+  if (TextBoxOf(g.in).page.Height() < state.range(0)) state.SkipWithError("the page did not grow");
+}
+BENCHMARK(present_rich_text)
+    ->RangeMultiplier(4)
+    ->Range(256, 4096)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varneth

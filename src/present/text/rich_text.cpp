@@ -68,7 +68,7 @@ class RichLayout {
   }
   Bitmap& Page() { return box_.page; }
   int32_t PageWidth() const { return box_.page.Width(); }
-  int32_t PageHeight() const { return box_.page.Height(); }
+  int32_t PageHeight() const { return pageHeight_; }
   // Sums of a few clamped coordinates, in 64 bits.
   int64_t Indent() const { return int64_t{leftMargin_} + leftFloat_ + rightFloat_ + rightMargin_; }
   void Grow(int64_t n);
@@ -104,6 +104,10 @@ class RichLayout {
   int32_t leftFloat_ = 0, rightFloat_ = 0, floatRemaining_ = 0;
   int32_t marginRemaining_ = 0, savedLeftMargin_ = 0;
   int32_t leftMargin_ = 0, rightMargin_ = 0;
+  // The page's height so far. The bitmap may hold more rows, filled with the panel's colour, so
+  // that a long text is copied a few times as the page grows instead of once per line; it is cut
+  // to this height when the text is laid out.
+  int32_t pageHeight_ = 0;
 };
 
 void RichLayout::Grow(int64_t n) {
@@ -112,7 +116,13 @@ void RichLayout::Grow(int64_t n) {
   if (height <= PageHeight()) return;
   PictureSize size = ClampPictureSize(PageWidth(), height);
   if (size.height <= PageHeight()) return;
-  Resize(box_.page, size.width, size.height, box_.panel.color);
+  if (size.height > box_.page.Height()) {
+    int64_t room =
+        std::clamp<int64_t>(int64_t{box_.page.Height()} * 2, size.height, kMaxPageHeight);
+    PictureSize roomSize = ClampPictureSize(PageWidth(), room);
+    Resize(box_.page, roomSize.width, std::max(roomSize.height, size.height), box_.panel.color);
+  }
+  pageHeight_ = size.height;
 }
 
 void RichLayout::DrawLine() {
@@ -393,6 +403,7 @@ void RichLayout::Run() {
   int32_t barWidth = std::clamp(b.scrollbarWidth, 0, kMaxGameSide);
   PictureSize size = ClampPictureSize(int64_t{panelWidth} - barWidth, panelHeight);
   b.page = Bitmap(size.width, size.height, b.panel.color);
+  pageHeight_ = size.height;
   font_ = FontSpec{d_.style.fontName,  std::clamp(S(d_.style.fontSize), 1, kMaxFontSize),
                    d_.style.textColor, d_.style.bold,
                    d_.style.italic,    d_.style.underline};
@@ -442,6 +453,7 @@ void RichLayout::Run() {
     }
   }
   DrawLine();
+  Resize(b.page, PageWidth(), PageHeight(), b.panel.color);
 
   ScrollSizes sizes = SizeScrollBar(panelHeight, PageHeight());
   b.scroll.ratio = sizes.ratio;
