@@ -76,7 +76,9 @@ void ReplayStep(QPainter& painter, const PageStep& step) {
 
 QImage ReplayPage(const TextBox& box, double ratio) {
   const Bitmap& page = box.page;
-  if (page.IsEmpty() || ratio <= 0) return {};
+  if (page.IsEmpty() || ratio <= 0 ||
+      double{1.0} * page.Width() * page.Height() * ratio * ratio > kMaxSharpPixels)
+    return {};
   QImage image(static_cast<int>(std::ceil(page.Width() * ratio)),
                static_cast<int>(std::ceil(page.Height() * ratio)),
                QImage::Format_ARGB32_Premultiplied);

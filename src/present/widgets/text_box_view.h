@@ -15,7 +15,8 @@
 namespace varneth {
 
 // The page drawn again from its steps at `ratio` device pixels per page pixel: an image of the
-// page's size times the ratio, with that device pixel ratio.
+// page's size times the ratio, with that device pixel ratio; a null image when that would be
+// too large.
 QImage ReplayPage(const TextBox& box, double ratio);
 
 // The text picture: the box's page, its clear pixels showing what lies behind. On a screen with
