@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   QtSoundDevice sound;  // made before the player, so it outlives the player's music
   Player player(Platform{loop, shell, dialogs, &sound});
+  player.SetSmoothScrolling(true);
   try {
     player.Start(location.programDir, location.baseName);
   } catch (const LoadError& e) {

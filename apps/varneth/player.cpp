@@ -53,6 +53,11 @@ Player::~Player() {
   view_.reset();
 }
 
+void Player::SetSmoothScrolling(bool on) {
+  textBox_->SetSmoothScrolling(on);
+  monitor_->TextBox().SetSmoothScrolling(on);
+}
+
 void Player::ShowGameNameAsTitle() {
   // What the task bar and the window switcher show, for whichever of the two windows is up.
   QString title = FromCp1252(game_.GameName);

@@ -31,6 +31,8 @@ class Player {
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
+  // The text boxes of both windows glide when the wheel or a page key scrolls them.
+  void SetSmoothScrolling(bool on);
 
   // Reads the settings named after the program and shows the opening screen. Throws LoadError.
   void Start(const std::string& programDir, const std::string& exeBaseName);

@@ -120,7 +120,7 @@ void RichLayout::Grow(int64_t n) {
     int64_t room =
         std::clamp<int64_t>(int64_t{box_.page.Height()} * 2, size.height, kMaxPageHeight);
     PictureSize roomSize = ClampPictureSize(PageWidth(), room);
-    Resize(box_.page, roomSize.width, std::max(roomSize.height, size.height), box_.panel.color);
+    ResizePage(box_, roomSize.width, std::max(roomSize.height, size.height), box_.panel.color);
   }
   pageHeight_ = size.height;
 }
@@ -136,7 +136,7 @@ void RichLayout::DrawLine() {
   else if (d_.textAlign == "center")
     start += free / 2;
   int32_t x = ClampCoordinate(start);
-  if (!text.empty()) d_.Text().Draw(box_.page, x, lineTop_, font_, text);
+  if (!text.empty()) DrawPageText(box_, d_.Text(), x, lineTop_, font_, text);
 
   // Floating pictures and margins end once their height has passed.
   if (floatRemaining_ > 0) {
@@ -155,13 +155,13 @@ void RichLayout::DrawLine() {
     int32_t right = ClampCoordinate(int64_t{a.left} + a.width);
     const std::string& style = box_.linkStyle;
     if (style.empty()) {
-      HorizontalLine(box_.page, a.left, right, underline, pen, font_.color);
+      DrawPageLine(box_, a.left, right, underline, pen, font_.color);
     } else if (style == "4" || style == "5") {
       FontSpec link = font_;
       link.color = d_.style.linkColor;
-      d_.Text().Draw(box_.page, a.left, a.top, link, a.label);
+      DrawPageText(box_, d_.Text(), a.left, a.top, link, a.label);
       if (style == "5")
-        HorizontalLine(box_.page, a.left, right, underline, pen, d_.style.visitedLinkColor);
+        DrawPageLine(box_, a.left, right, underline, pen, d_.style.visitedLinkColor);
     }
   }
 
@@ -342,7 +342,7 @@ void RichLayout::Figure(std::array<std::string, 10>& p) {
   }
   if (PageHeight() < int64_t{y} + height) GrowTo(int64_t{y} + height + lineHeight_);
   if (!picture.IsEmpty() && width > 0 && height > 0)
-    StretchPicture(picture, box_.page, {x, y, width, height}, true);
+    DrawPagePicture(box_, picture, {x, y, width, height}, true);
   if (!p[2].empty()) {
     ClickArea& a = d_.areas[NextLink()];
     a = ClickArea{};
@@ -402,7 +402,7 @@ void RichLayout::Run() {
   // A box narrower than its scroll bar still gets a page one pixel wide.
   int32_t barWidth = std::clamp(b.scrollbarWidth, 0, kMaxGameSide);
   PictureSize size = ClampPictureSize(int64_t{panelWidth} - barWidth, panelHeight);
-  b.page = Bitmap(size.width, size.height, b.panel.color);
+  StartPage(b, size.width, size.height, b.panel.color);
   pageHeight_ = size.height;
   font_ = FontSpec{d_.style.fontName,  std::clamp(S(d_.style.fontSize), 1, kMaxFontSize),
                    d_.style.textColor, d_.style.bold,
@@ -453,7 +453,7 @@ void RichLayout::Run() {
     }
   }
   DrawLine();
-  Resize(b.page, PageWidth(), PageHeight(), b.panel.color);
+  ResizePage(b, PageWidth(), PageHeight(), b.panel.color);
 
   ScrollSizes sizes = SizeScrollBar(panelHeight, PageHeight());
   b.scroll.ratio = sizes.ratio;
@@ -464,6 +464,7 @@ void RichLayout::Run() {
   b.track.visible = b.thumb.visible = bar;
   b.pageFont = font_;
   ++b.generation;
+  ++b.layouts;
 }
 
 }  // namespace

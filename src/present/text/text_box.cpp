@@ -18,6 +18,62 @@ namespace varneth {
 namespace {
 
 constexpr int32_t kFirstLink = 60, kLastLink = 99;
+// Bounds of a page's drawing steps; past them the page is shown from its bitmap alone.
+constexpr size_t kMaxPageSteps = size_t{1} << 17;
+constexpr size_t kMaxPagePictureBytes = size_t{256} << 20;
+
+bool Within(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         int64_t{inner.left} + inner.width <= int64_t{outer.left} + outer.width &&
+         int64_t{inner.top} + inner.height <= int64_t{outer.top} + outer.height;
+}
+
+// A step that sets every pixel of its rectangle, whatever was there.
+bool Covers(const PageStep& s) {
+  return s.kind != PageStep::Kind::kText && !(s.kind == PageStep::Kind::kPicture && s.transparent);
+}
+
+void GiveUpSteps(PageDrawing& p) {
+  p.steps = {};
+  p.pictureBytes = 0;
+  p.complete = false;
+}
+
+void AddStep(PageDrawing& p, PageStep step) {
+  if (!p.complete) return;
+  if (Covers(step)) {
+    // Earlier fills, lines and pictures wholly under this one no longer show. Text is kept: its
+    // glyphs may reach past the extent it was measured by.
+    std::erase_if(p.steps, [&](const PageStep& old) {
+      bool gone = old.kind != PageStep::Kind::kText && Within(old.rect, step.rect);
+      if (gone && old.picture) p.pictureBytes -= old.picture->ByteSize();
+      return gone;
+    });
+  }
+  if (p.steps.size() >= kMaxPageSteps) return GiveUpSteps(p);
+  p.steps.push_back(std::move(step));
+}
+
+PageStep ColourStep(PageStep::Kind kind, Rect rect, uint32_t colour) {
+  PageStep step;
+  step.kind = kind;
+  step.rect = rect;
+  step.colour = colour;
+  return step;
+}
+
+// The source of a picture step: a copy, shared with the steps that drew the same pixels.
+std::shared_ptr<const Bitmap> KeptPicture(PageDrawing& p, const Bitmap& source) {
+  for (const PageStep& s : p.steps)
+    if (s.picture && s.picture->Width() == source.Width() &&
+        s.picture->Height() == source.Height() &&
+        std::equal(s.picture->Data(), s.picture->Data() + source.Width() * source.Height(),
+                   source.Data()))
+      return s.picture;
+  if (p.pictureBytes + source.ByteSize() > kMaxPagePictureBytes) return nullptr;
+  p.pictureBytes += source.ByteSize();
+  return std::make_shared<const Bitmap>(source);
+}
 
 double ScaleOf(Interpreter& in, const TextBox& b) {
   return b.window == BoxWindow::kMonitor ? MonitorOf(in).scale : 1.0;
@@ -150,7 +206,7 @@ void DrawRecordPicture(Interpreter& in, const ClickArea& a, const std::string& n
   Display& d = DisplayOf(in);
   TextBox& b = TextBoxOf(in);
   if (LoadPicture(in.game.PictureDir, name, d.bufShp)) return;
-  StretchPicture(d.bufShp, b.page, {a.left, a.top, a.width, a.height}, false);
+  DrawPagePicture(b, d.bufShp, {a.left, a.top, a.width, a.height}, false);
   ++b.generation;
   d.PicturesChanged();
 }
@@ -167,6 +223,59 @@ void PlacePage(BoxScroll& s, int64_t value) {
   int64_t top = std::clamp<int64_t>(value, std::min<int64_t>(lowest, 0), 0);
   s.thumbPos = s.ratio > 0 ? static_cast<int32_t>(-top / s.ratio) : 0;
   s.offset = ClampCoordinate(-top);
+}
+
+void StartPage(TextBox& b, int32_t width, int32_t height, uint32_t colour) {
+  b.page = Bitmap(width, height, colour);
+  b.pageDrawing = {};
+  AddStep(b.pageDrawing,
+          ColourStep(PageStep::Kind::kFill, {0, 0, b.page.Width(), b.page.Height()}, colour));
+}
+
+void ResizePage(TextBox& b, int32_t width, int32_t height, uint32_t fill) {
+  int32_t oldWidth = b.page.Width(), oldHeight = b.page.Height();
+  Resize(b.page, width, height, fill);
+  int32_t w = b.page.Width(), h = b.page.Height();
+  if (h > oldHeight)
+    AddStep(b.pageDrawing,
+            ColourStep(PageStep::Kind::kFill, {0, oldHeight, w, h - oldHeight}, fill));
+  if (w > oldWidth)
+    AddStep(b.pageDrawing, ColourStep(PageStep::Kind::kFill,
+                                      {oldWidth, 0, w - oldWidth, std::min(h, oldHeight)}, fill));
+}
+
+void DrawPageText(TextBox& b, TextPainter& painter, int32_t x, int32_t y, const FontSpec& font,
+                  std::string_view text) {
+  painter.Draw(b.page, x, y, font, text);
+  PageStep step;
+  step.kind = PageStep::Kind::kText;
+  step.rect = {x, y, 0, 0};
+  step.font = font;
+  step.text = std::string(text);
+  AddStep(b.pageDrawing, std::move(step));
+}
+
+void DrawPageLine(TextBox& b, int32_t x0, int32_t x1, int32_t y, int32_t penWidth,
+                  uint32_t colour) {
+  HorizontalLine(b.page, x0, x1, y, penWidth, colour);
+  if (x1 < x0) std::swap(x0, x1);
+  int64_t width = std::min<int64_t>(int64_t{x1} - x0 + 1, kMaxCoordinate);
+  AddStep(b.pageDrawing,
+          ColourStep(PageStep::Kind::kLine,
+                     {x0, y, static_cast<int32_t>(width), std::max(penWidth, 1)}, colour));
+}
+
+void DrawPagePicture(TextBox& b, const Bitmap& source, Rect rect, bool transparent) {
+  StretchPicture(source, b.page, rect, transparent);
+  if (source.IsEmpty() || b.page.IsEmpty() || rect.width <= 0 || rect.height <= 0) return;
+  std::shared_ptr<const Bitmap> kept = KeptPicture(b.pageDrawing, source);
+  if (!kept) return GiveUpSteps(b.pageDrawing);
+  PageStep step;
+  step.kind = PageStep::Kind::kPicture;
+  step.rect = rect;
+  step.picture = std::move(kept);
+  step.transparent = transparent;
+  AddStep(b.pageDrawing, std::move(step));
 }
 
 bool BoxShown(Interpreter& in, BoxWindow window) {
@@ -207,8 +316,8 @@ int32_t BoxPageMoved(Interpreter& in, BoxDrag& drag, int32_t x, int32_t y) {
       int32_t pen =
           std::clamp(monitor ? Scaled(scale, d.linkUnderlineWidth) : d.linkUnderlineWidth, 0, 64);
       uint32_t colour = style == "2" ? b.pageFont.color : d.style.visitedLinkColor;
-      HorizontalLine(b.page, a.left, ClampCoordinate(int64_t{a.left} + a.width),
-                     ClampCoordinate(lineY), pen, colour);
+      DrawPageLine(b, a.left, ClampCoordinate(int64_t{a.left} + a.width), ClampCoordinate(lineY),
+                   pen, colour);
       ++b.generation;
     }
   }

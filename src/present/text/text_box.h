@@ -3,13 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
+#include "graphics/drawing.h"
 #include "present/screen/areas.h"
 
 namespace varneth {
+
+class TextPainter;
 
 // Margins of the text inside the page, in design pixels ("margem").
 struct BoxMargins {
@@ -43,6 +49,34 @@ struct ScrollSizes {
 };
 ScrollSizes SizeScrollBar(int32_t boxHeight, int32_t pageHeight);
 
+// One thing drawn on the page, in page pixels. A window whose screen has more pixels than the
+// game draws the page again from these steps, so that its text stays sharp.
+struct PageStep {
+  enum class Kind : uint8_t {
+    kFill,     // `rect` filled with `colour`: the page's ground, and the rows it grew by
+    kLine,     // an underline, the rectangle that its pen covers, in `colour`
+    kText,     // `text` (Windows-1252) in `font`, its top-left corner at rect.left, rect.top
+    kPicture,  // `picture` stretched over `rect` (nearest pixel), magenta left out if `transparent`
+  };
+  Kind kind = Kind::kFill;
+  Rect rect;
+  uint32_t colour = 0;
+  FontSpec font;
+  std::string text;
+  std::shared_ptr<const Bitmap> picture;  // shared by the steps that draw the same picture
+  bool transparent = false;
+};
+
+// The page's steps in the order they were drawn. Fills, lines and opaque pictures replace what
+// they cover, so that hovering and pressing links for hours does not make the list grow.
+struct PageDrawing {
+  std::vector<PageStep> steps;
+  // False once the steps were too many or their pictures too large to keep: then only the page
+  // bitmap shows what was drawn.
+  bool complete = true;
+  size_t pictureBytes = 0;
+};
+
 // The text box's own state: settings that outlive the runs, what the last layout built, and the
 // register input field when a layout placed it in the text.
 struct TextBox {
@@ -61,6 +95,7 @@ struct TextBox {
   BoxWindow window = BoxWindow::kMain;
   Area panel{0, 0, 0, 0, false};  // moSbx, relative to the picture screen or the Monitor canvas
   Bitmap page;                    // the text picture moImg
+  PageDrawing pageDrawing;        // how the page was drawn; the bitmap stays the truth
   Bitmap background;              // moFnd
   bool backgroundVisible = false;
   Area track{0, 0, 0, 0, false};  // moLb0
@@ -68,6 +103,7 @@ struct TextBox {
   std::string linkStyle;          // LinkStyle: empty or "0" to "5"
   FontSpec pageFont;
   uint64_t generation = 0;  // changes whenever the page's pixels change
+  uint64_t layouts = 0;     // changes with every new layout of the page
 
   // The next link record; goes from 99 down to 60, then again from 99.
   int32_t linkCounter = 99;
@@ -92,6 +128,18 @@ struct RichTextRequest {
 // Lays the marked-up text out into one tall page, with a link record (60 to 99 of ClickAreas)
 // for every link and linked picture, sizes the scroll bar and shows the box.
 void LayoutRichText(Interpreter& in, const RichTextRequest& request);
+
+// Drawing on the page: each draws on the bitmap and adds the step to the page's drawing.
+// A new page of `width` by `height` in `colour`.
+void StartPage(TextBox& b, int32_t width, int32_t height, uint32_t colour);
+// The page resized (see Resize), the new rows and columns filled with `fill`.
+void ResizePage(TextBox& b, int32_t width, int32_t height, uint32_t fill);
+void DrawPageText(TextBox& b, TextPainter& painter, int32_t x, int32_t y, const FontSpec& font,
+                  std::string_view text);
+// As HorizontalLine.
+void DrawPageLine(TextBox& b, int32_t x0, int32_t x1, int32_t y, int32_t penWidth, uint32_t colour);
+// As StretchPicture.
+void DrawPagePicture(TextBox& b, const Bitmap& source, Rect rect, bool transparent);
 
 // A register value in the "$" directive's format: "," for thousands and "." for decimals, two
 // decimals; nothing when the text is not a number.

@@ -22,6 +22,11 @@ void QtTextPainter::Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& f
   QImage image(reinterpret_cast<uchar*>(target.Data()), target.Width(), target.Height(),
                target.BytesPerLine(), QImage::Format_ARGB32);
   QPainter painter(&image);
+  DrawTextAt(painter, x, y, font, text);
+}
+
+void DrawTextAt(QPainter& painter, int32_t x, int32_t y, const FontSpec& font,
+                std::string_view text) {
   QFont qfont = WidgetFont(font);
   painter.setFont(qfont);
   painter.setPen(QColor(static_cast<QRgb>(font.color)));

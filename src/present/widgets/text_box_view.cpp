@@ -3,24 +3,128 @@
 #include "present/widgets/text_box_view.h"
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "present/screen/display.h"
 #include "present/widgets/game_view.h"
+#include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
 
 namespace varneth {
 
+namespace {
+
+// Larger pages are shown from their bitmap: a long text at twice the density would take
+// gigabytes.
+constexpr int64_t kMaxSharpPixels = int64_t{32} << 20;
+
+// The page bitmap's memory seen as an image, without a copy.
+QImage ImageOf(const Bitmap& page) {
+  return QImage(reinterpret_cast<const uchar*>(page.Data()), page.Width(), page.Height(),
+                page.BytesPerLine(), QImage::Format_ARGB32);
+}
+
+// The image with its pixels of `key` (compared without alpha) made clear.
+void ClearColour(QImage& image, uint32_t key) {
+  key &= 0xFFFFFF;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == key) row[x] = 0;
+  }
+}
+
+void ReplayStep(QPainter& painter, const PageStep& step) {
+  QRect rect(step.rect.left, step.rect.top, step.rect.width, step.rect.height);
+  switch (step.kind) {
+    case PageStep::Kind::kFill:
+    case PageStep::Kind::kLine:
+      // As on the bitmap, the colour replaces what was there, its alpha included.
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(rect, QColor::fromRgba(step.colour));
+      break;
+    case PageStep::Kind::kText:
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      DrawTextAt(painter, step.rect.left, step.rect.top, step.font, step.text);
+      break;
+    case PageStep::Kind::kPicture: {
+      if (!step.picture || step.picture->IsEmpty()) break;
+      QImage source = ImageOf(*step.picture);
+      if (step.transparent) {
+        source = source.copy();
+        for (int y = 0; y < source.height(); ++y) {
+          auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+          for (int x = 0; x < source.width(); ++x)
+            if (IsMagenta(row[x])) row[x] = 0;
+        }
+      }
+      painter.setCompositionMode(step.transparent ? QPainter::CompositionMode_SourceOver
+                                                  : QPainter::CompositionMode_Source);
+      painter.drawImage(QRectF(rect), source);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+QImage ReplayPage(const TextBox& box, double ratio) {
+  const Bitmap& page = box.page;
+  if (page.IsEmpty() || ratio <= 0 ||
+      double{1.0} * page.Width() * page.Height() * ratio * ratio > kMaxSharpPixels)
+    return {};
+  QImage image(static_cast<int>(std::ceil(page.Width() * ratio)),
+               static_cast<int>(std::ceil(page.Height() * ratio)),
+               QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    // Pictures stretch to the nearest pixel, as on the bitmap.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setClipRect(QRect(0, 0, page.Width(), page.Height()));
+    for (const PageStep& step : box.pageDrawing.steps) ReplayStep(painter, step);
+  }
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+void TextPicture::SetPage(const TextBox* box, bool seeThrough, uint32_t key) {
+  box_ = box;
+  seeThrough_ = seeThrough;
+  key_ = key & 0xFFFFFF;
+}
+
+QImage TextPicture::Rendered(double ratio) {
+  if (!box_ || box_->page.IsEmpty()) return {};
+  const Bitmap& page = box_->page;
+  bool sharp = ratio > 1 && box_->pageDrawing.complete &&
+               double{1.0} * page.Width() * page.Height() * ratio * ratio <= kMaxSharpPixels;
+  if (!sharp && !seeThrough_) return ImageOf(page);
+  if (!sharp) ratio = 1;
+  if (made_.isNull() || madeGeneration_ != box_->generation || madeRatio_ != ratio ||
+      madeSeeThrough_ != seeThrough_ || madeKey_ != key_) {
+    made_ = sharp ? ReplayPage(*box_, ratio) : ImageOf(page).copy();
+    if (seeThrough_) ClearColour(made_, key_);
+    madeGeneration_ = box_->generation;
+    madeRatio_ = ratio;
+    madeSeeThrough_ = seeThrough_;
+    madeKey_ = key_;
+  }
+  return made_;
+}
+
 void TextPicture::paintEvent(QPaintEvent*) {
-  if (!source_ || source_->IsEmpty()) return;
+  QImage image = Rendered(devicePixelRatioF());
+  if (image.isNull()) return;
   QPainter painter(this);
-  QImage image(reinterpret_cast<const uchar*>(source_->Data()), source_->Width(), source_->Height(),
-               source_->BytesPerLine(), QImage::Format_ARGB32);
-  painter.drawImage(0, 0, image);
+  painter.drawImage(QPointF(0, 0), image);
 }
 
 TextBoxView::TextBoxView(QWidget* parent, Interpreter& in, BoxWindow window, QScrollArea* sbox2)
@@ -41,12 +145,46 @@ TextBoxView::TextBoxView(QWidget* parent, Interpreter& in, BoxWindow window, QSc
   thumb_->setObjectName("moLb1");
   page_->installEventFilter(this);
   thumb_->installEventFilter(this);
+  glide_ = new QVariantAnimation(this);
+  glide_->setDuration(120);
+  glide_->setEasingCurve(QEasingCurve::OutCubic);
+  connect(glide_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& y) { page_->move(0, y.toInt()); });
   qApp->installEventFilter(this);
 }
 
 TextBoxView::~TextBoxView() { qApp->removeEventFilter(this); }
 
-void TextBoxView::Refresh() {
+void TextBoxView::SetSmoothScrolling(bool on) {
+  smooth_ = on;
+  if (!on && glide_->state() == QAbstractAnimation::Running) {
+    glide_->stop();
+    page_->move(0, -TextBoxOf(in_).scroll.offset);
+  }
+}
+
+void TextBoxView::PlacePageWidget(bool glide) {
+  const TextBox& b = TextBoxOf(in_);
+  int target = -b.scroll.offset;
+  // A new layout starts at its top at once.
+  bool newPage = shownLayouts_ != b.layouts;
+  shownLayouts_ = b.layouts;
+  bool gliding = glide_->state() == QAbstractAnimation::Running;
+  if (glide && smooth_ && !newPage && page_->y() != target) {
+    glide_->stop();
+    glide_->setStartValue(page_->y());
+    glide_->setEndValue(target);
+    glide_->start();
+    return;
+  }
+  if (gliding && !newPage && glide_->endValue().toInt() == target) return;
+  glide_->stop();
+  page_->move(0, target);
+}
+
+void TextBoxView::Refresh() { Refresh(false); }
+
+void TextBoxView::Refresh(bool glide) {
   TextBox& b = TextBoxOf(in_);
   bool shown = BoxShown(in_, window_);
   panel_->setVisible(shown);
@@ -59,21 +197,9 @@ void TextBoxView::Refresh() {
   background_->setVisible(b.backgroundVisible);
   background_->lower();
 
-  if (shownGeneration_ != b.generation) {
-    shownGeneration_ = b.generation;
-    if (b.backgroundVisible) {
-      // The background shows wherever the page has the transparent colour.
-      seeThrough_ = b.page;
-      uint32_t key = b.transparentColour & 0xFFFFFF;
-      for (int32_t y = 0; y < seeThrough_.Height(); ++y)
-        for (int32_t x = 0; x < seeThrough_.Width(); ++x)
-          if ((seeThrough_.Pixel(x, y) & 0xFFFFFF) == key) seeThrough_.SetPixel(x, y, 0);
-    } else {
-      seeThrough_ = Bitmap();
-    }
-  }
-  page_->SetSource(b.backgroundVisible ? &seeThrough_ : &b.page);
-  page_->setGeometry(0, -b.scroll.offset, b.page.Width(), b.page.Height());
+  page_->SetPage(&b, b.backgroundVisible, b.transparentColour);
+  page_->resize(b.page.Width(), b.page.Height());
+  PlacePageWidget(glide);
   page_->setFont(WidgetFont(b.pageFont));
 
   ApplyArea(track_, b.track);
@@ -85,8 +211,8 @@ void TextBoxView::Refresh() {
   page_->update();
 }
 
-void TextBoxView::Scrolled() {
-  Refresh();
+void TextBoxView::Scrolled(bool glide) {
+  Refresh(glide);
   if (window_ == BoxWindow::kMain && TextBoxOf(in_).inputInBox) DisplayOf(in_).LayoutChanged();
 }
 
@@ -124,7 +250,7 @@ bool TextBoxView::ThumbMouse(QEvent* event) {
     case QEvent::MouseMove:
       if (thumbDrag_.on) {
         BoxThumbMoved(in_, thumbDrag_, y);
-        Scrolled();
+        Scrolled(false);
       }
       return true;
     case QEvent::MouseButtonRelease:
@@ -151,7 +277,7 @@ bool TextBoxView::Wheel(QObject* watched, QEvent* event) {
   }
   if (!BoxShown(in_, window_) || !panel_->isVisible()) return false;
   BoxWheel(in_, wheel->angleDelta().y());
-  Scrolled();
+  Scrolled(true);
   return true;
 }
 
@@ -169,7 +295,7 @@ bool TextBoxView::eventFilter(QObject* watched, QEvent* event) {
     if (!again && (k == Qt::Key_PageUp || k == Qt::Key_PageDown) && widget &&
         widget->window() == panel_->window() && BoxShown(in_, window_) && panel_->isVisible()) {
       BoxPageKey(in_, k == Qt::Key_PageDown ? 1 : -1);
-      Scrolled();
+      Scrolled(true);
     }
     return false;
   }

@@ -2,6 +2,9 @@
 // arithmetic, the mouse on the page and the box's commands.
 #include "present/text/text_box.h"
 
+#include <cstring>
+
+#include "graphics/drawing.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 
@@ -274,6 +277,82 @@ TEST_F(TextBoxTest, HoverUnderlinesTextLinksInStyleTwo) {
   EXPECT_EQ(BoxPageMoved(in, drag, 3, 3), 1);
   EXPECT_GT(B().generation, before);
   EXPECT_EQ(B().page.Pixel(3, 9) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The page drawn again from its steps without the text, which the fixed painter leaves out of the
+// bitmap too.
+Bitmap Redrawn(const TextBox& b) {
+  Bitmap out(b.page.Width(), b.page.Height(), 0);
+  for (const PageStep& s : b.pageDrawing.steps) {
+    if (s.kind == PageStep::Kind::kFill || s.kind == PageStep::Kind::kLine)
+      FillRect(out, s.rect, s.colour);
+    if (s.kind == PageStep::Kind::kPicture) StretchPicture(*s.picture, out, s.rect, s.transparent);
+  }
+  return out;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::memcmp(a.Data(), b.Data(), a.ByteSize()) == 0;
+}
+
+TEST_F(TextBoxTest, ThePageKeepsItsDrawingStepsInOrderAndBounded) {
+  WritePicture("p.bmp", 4, 4, Rgb(255, 0, 0));
+  WritePicture("q.bmp", 4, 4, Rgb(0, 255, 0));
+  WritePicture("m.bmp", 4, 4, Rgb(255, 0, 255));
+  WriteScript("alvo", "reg= 9,clicado\n");
+  RichTextRequest r;
+  r.text = "@ab|s| cc #fig,p.bmp,alvo,50,60,20,20,,q.bmp #fig,m.bmp,,0,0,30,30 #color,FF0000 dd";
+  r.width = 100;
+  r.height = 30;  // the page grows under the picture
+  r.linkStyle = "2";
+  LayoutRichText(in, r);
+  const PageDrawing& drawing = B().pageDrawing;
+  ASSERT_TRUE(drawing.complete);
+  std::vector<PageStep::Kind> kinds;
+  for (const PageStep& s : drawing.steps) kinds.push_back(s.kind);
+  using K = PageStep::Kind;
+  EXPECT_EQ(kinds,
+            (std::vector<K>{K::kFill, K::kFill, K::kPicture, K::kPicture, K::kText, K::kText}));
+  EXPECT_EQ(drawing.steps[1].rect, (Rect{0, 30, 90, 65}));
+  EXPECT_EQ(B().page.Height(), 95);
+  EXPECT_TRUE(drawing.steps[3].transparent);
+  // The text runs are the ones the painter wrote, with their font.
+  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "ab cc"}, {0, 15, "dd"}}));
+  EXPECT_EQ(drawing.steps[4].text, "ab cc");
+  EXPECT_EQ(drawing.steps[5].rect, (Rect{0, 15, 0, 0}));
+  EXPECT_EQ(drawing.steps[5].font.color, Rgb(255, 0, 0));
+  EXPECT_TRUE(SamePixels(Redrawn(B()), B().page));
+
+  // Hovering the link underlines it; pressing the picture link draws its pressed picture and the
+  // release its own again. Done over and over, the steps do not pile up.
+  BoxDrag drag;
+  size_t after = 0;
+  for (int round = 0; round < 50; ++round) {
+    BoxPageMoved(in, drag, 3, 3);
+    BoxPageMoved(in, drag, 55, 65);
+    BoxPagePressed(in, drag, 55, 65);
+    if (round == 0) {
+      EXPECT_EQ(B().page.Pixel(55, 65) & 0xFFFFFF, 0x00FF00u);
+      EXPECT_TRUE(SamePixels(Redrawn(B()), B().page));
+    }
+    BoxPageReleased(in, drag, 55, 65);
+    if (round == 0) after = drawing.steps.size();
+  }
+  EXPECT_EQ(game.Registers[9], "clicado");
+  EXPECT_EQ(drawing.steps.size(), after);
+  EXPECT_TRUE(SamePixels(Redrawn(B()), B().page));
+
+  // A text of more lines than the steps may hold: the page is then shown from its bitmap alone.
+  std::string many;
+  for (int i = 0; i < 140000; ++i) many += "#posxy,0,0 a ";
+  Lay(many);
+  EXPECT_FALSE(drawing.complete);
+  EXPECT_TRUE(drawing.steps.empty());
+  // A new layout starts a new list.
+  Lay("aa");
+  EXPECT_TRUE(drawing.complete);
+  EXPECT_EQ(drawing.steps.size(), 2u);
 }
 
 TEST_F(TextBoxTest, AlignRefusesOtherValuesWithATraceMessage) {
