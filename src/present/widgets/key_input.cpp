@@ -102,7 +102,7 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress) {
       if (KeyWentDown(in_, VirtualKeyOf(key->key()))) return true;
     } else {
-      KeyWentUp(in_);
+      KeyWentUp(in_, VirtualKeyOf(key->key()));
     }
   }
   if (watched == window_.Input()) return InputLine(event);
@@ -139,7 +139,7 @@ void KeyInput::TypeText(const QString& text) {
       InputLineKeyPressed(in_);
       typed += TypedText(c, true);
     }
-    KeyWentUp(in_);
+    KeyWentUp(in_, key);
   }
   window_.Input()->insert(typed);
   DisplayOf(in_).layout.inputText = ToCp1252(window_.Input()->text());
