@@ -95,8 +95,10 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; its bookkeeping is done once, for the
   // widget it was sent to.
-  bool passedOn = event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+  bool passedOn = event == lastEvent_ && type == lastType_ && lastReceiver_ &&
+                  widget->isAncestorOf(lastReceiver_);
   lastEvent_ = event;
+  lastType_ = type;
   if (!passedOn) lastReceiver_ = widget;
   if (!passedOn && !key->isAutoRepeat()) {
     if (type == QEvent::KeyPress) {
