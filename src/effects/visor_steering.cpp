@@ -208,6 +208,14 @@ int32_t HitElement(Interpreter& in, int32_t x, int32_t y) {
 
 void StopSteering(Interpreter& in) { EndVisor(in); }
 
+// The visor as the keys and the pointer find it: the mode that the main window's input knows
+// is the one that steers.
+VisorState& Steered(Interpreter& in) {
+  VisorState& v = VisorOf(in);
+  v.mode = VisorModeOfName(InputOf(in).VisorMode);
+  return v;
+}
+
 }  // namespace
 
 void VisorTick(Interpreter& in) { OneTick(in, true); }
@@ -245,7 +253,7 @@ void EndVisor(Interpreter& in) {
 }
 
 bool VisorKeyDown(Interpreter& in, int32_t key) {
-  VisorState& v = VisorOf(in);
+  VisorState& v = Steered(in);
   if (key >= kKeyLeft && key <= kKeyDown) v.held[key - kKeyLeft] = true;
   const int64_t h = Heading(in);
   bool used = false;
@@ -290,14 +298,14 @@ bool VisorKeyDown(Interpreter& in, int32_t key) {
 }
 
 void VisorKeyUp(Interpreter& in, int32_t key) {
-  VisorState& v = VisorOf(in);
+  VisorState& v = Steered(in);
   if (key >= kKeyLeft && key <= kKeyDown) v.held[key - kKeyLeft] = false;
   if (v.mode == VisorMode::kPan || v.mode == VisorMode::kPanorama) StopVisorTimer(in);
 }
 
 int32_t VisorPointerMoved(Interpreter& in, int32_t x, int32_t y) {
   Display& d = DisplayOf(in);
-  VisorState& v = VisorOf(in);
+  VisorState& v = Steered(in);
   int32_t cursor = -1;
   in.RunGuarded([&] {
     if (v.mode == VisorMode::kQuarters) cursor = QuarterCursor(in, x, y);
@@ -324,7 +332,7 @@ int32_t VisorPointerMoved(Interpreter& in, int32_t x, int32_t y) {
 
 void VisorPointerPressed(Interpreter& in, int32_t x, int32_t y) {
   Display& d = DisplayOf(in);
-  VisorState& v = VisorOf(in);
+  VisorState& v = Steered(in);
   in.RunGuarded([&] {
     const int32_t hovered = d.areas.hovered;
     if (hovered >= kFirstVisorRecord && hovered <= kLastVisorRecord) {
@@ -355,7 +363,7 @@ void VisorPointerPressed(Interpreter& in, int32_t x, int32_t y) {
 }
 
 void VisorPointerReleased(Interpreter& in, int32_t, int32_t) {
-  VisorState& v = VisorOf(in);
+  VisorState& v = Steered(in);
   if (v.mode == VisorMode::kPanorama) StopVisorTimer(in);
   if (!v.dragging) return;
   v.dragging = false;
