@@ -25,7 +25,8 @@ using namespace varneth;
 constexpr char kUsage[] =
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
-    "                   [--click X,Y]... [--type TEXT]... [--key NAME]... GAME.ini [SCRIPT]\n"
+    "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
+    "                   GAME.ini [SCRIPT]\n"
     "      Loads the game as the player does when its opening picture is clicked (settings and\n"
     "      state files), runs SCRIPT (default \"start\") as a fresh run, lets the event loop\n"
     "      run, then shuts down as the player does: settings and state files are written.\n"
@@ -45,7 +46,10 @@ constexpr char kUsage[] =
     "                run; may be given several times, each followed by the event loop\n"
     "      --type TEXT  types TEXT into the input line and presses Enter, after the run\n"
     "      --key NAME  presses and releases the key NAME (\"Enter\", \"Up\", \"F1\", \"A\", ...)\n"
-    "                after the run; --click, --type and --key are performed in their order\n"
+    "                after the run; --click, --type, --key and --hold are performed in their\n"
+    "                order\n"
+    "      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the\n"
+    "                visor pans while an arrow is held), then releases it\n"
     "      Exit status: 0 after the run (a failure that ended the run is reported on standard\n"
     "      error), 2 when the game cannot be loaded.\n"
     "  varneth-tool scramble FILE.scp\n"
@@ -89,6 +93,16 @@ int Run(const std::vector<std::string>& args) {
       WindowAction::Kind kind =
           args[i] == "--type" ? WindowAction::Kind::kType : WindowAction::Kind::kKey;
       actions.push_back({kind, 0, 0, args[++i]});
+    } else if (args[i] == "--hold" && i + 1 < args.size()) {
+      const std::string& value = args[++i];
+      size_t comma = value.rfind(',');
+      char* end = nullptr;
+      long long ms =
+          comma == std::string::npos ? -1 : std::strtoll(value.c_str() + comma + 1, &end, 10);
+      if (comma == std::string::npos || comma == 0 || *end != '\0' || ms < 0 || ms > (1 << 30))
+        return Fail("--hold takes NAME,MS");
+      actions.push_back(
+          {WindowAction::Kind::kHold, static_cast<int>(ms), 0, value.substr(0, comma)});
     } else if (args[i].starts_with("--")) {
       return Fail("unknown option " + args[i]);
     } else {
@@ -105,7 +119,7 @@ int Run(const std::vector<std::string>& args) {
 #if VARNETH_TOOL_WINDOW
     return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, actions});
 #else
-    return Fail("--screenshot, --click, --type and --key need a build with Qt");
+    return Fail("--screenshot, --click, --type, --key and --hold need a build with Qt");
 #endif
   }
 

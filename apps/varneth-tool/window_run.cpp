@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdio>
+#include <functional>
 
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
@@ -37,10 +38,12 @@ void Click(QWidget& window, QPoint at) {
   QApplication::sendEvent(target, &release);
 }
 
-// A key pressed and released on a widget, with the text it types.
-void PressKey(QWidget& target, int key, const QString& text = QString()) {
+// A key pressed and released on a widget, with the text it types; `whileHeld` runs in between.
+void PressKey(QWidget& target, int key, const QString& text = QString(),
+              const std::function<void()>& whileHeld = {}) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(&target, &press);
+  if (whileHeld) whileHeld();
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(&target, &release);
 }
@@ -67,15 +70,15 @@ void Type(Player& player, const std::string& text) {
   PressKey(*field, Qt::Key_Return, QStringLiteral("\r"));
 }
 
-// A key pressed where the keyboard focus of the window is.
-bool Key(Player& player, const std::string& name) {
+// A key pressed where the keyboard focus of the window is; `whileHeld` runs before it is let go.
+bool Key(Player& player, const std::string& name, const std::function<void()>& whileHeld = {}) {
   int key = QtKeyOfName(name);
   if (key == 0) return false;
   QWidget& window = ShownWindow(player);
   QWidget* target = window.focusWidget();
   if (!target && &window == &player.Main() && player.Main().Input()->isVisible())
     target = player.Main().Input();
-  PressKey(target ? *target : window, key);
+  PressKey(target ? *target : window, key, QString(), whileHeld);
   return true;
 }
 
@@ -124,6 +127,15 @@ int RunInWindow(const WindowRun& run) {
         break;
       case WindowAction::Kind::kKey:
         if (!Key(player, action.text)) {
+          status = Fail("no key is named " + action.text);
+        }
+        break;
+      case WindowAction::Kind::kHold:
+        // Game time passes with the key down, as when a player holds an arrow to pan.
+        if (!Key(player, action.text, [&] {
+              QApplication::processEvents();
+              if (!loop.QuitRequested()) loop.Run(action.x);
+            })) {
           status = Fail("no key is named " + action.text);
         }
         break;

@@ -8,12 +8,13 @@
 namespace varneth {
 
 // What the tool does in the window after the run: a click at a point of the window, a text
-// typed into the input line and Enter, or a key pressed and released.
+// typed into the input line and Enter, a key pressed and released, or a key held down for a
+// while of game time.
 struct WindowAction {
-  enum class Kind { kClick, kType, kKey };
+  enum class Kind { kClick, kType, kKey, kHold };
   Kind kind = Kind::kClick;
-  int x = 0, y = 0;  // kClick: window coordinates
-  std::string text;  // kType: the text, in the local encoding; kKey: the key's name
+  int x = 0, y = 0;  // kClick: window coordinates; kHold: x is the milliseconds held
+  std::string text;  // kType: the text, in the local encoding; kKey, kHold: the key's name
 };
 
 struct WindowRun {

@@ -7,7 +7,8 @@ namespace varneth {
 
 // Filters, the negative, "flip", scrolling, rain, "altura=" and the drawing primitives.
 void RegisterEffectsCommands(Dispatcher& dispatcher);
-// The visor: "visor" and what steers it.
+// The visor: "visor" and what steers it; InstallVisor (effects/visor.h) hands it the keys and
+// the pointer.
 void RegisterVisorCommands(Dispatcher& dispatcher);
 
 }  // namespace varneth

@@ -3,6 +3,7 @@
 #include "wiring/wiring.h"
 
 #include "effects/effects.h"
+#include "effects/visor.h"
 #include "present/present_commands.h"
 #include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
@@ -35,6 +36,7 @@ void WireGame(Interpreter& in) {
   RegisterAllCommands(in.Commands());
   RegisterAllRunSteps(in);
   InstallMonitorObjectGrid(in);
+  InstallVisor(in);
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,

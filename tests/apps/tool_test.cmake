@@ -217,6 +217,25 @@ elseif(CASE STREQUAL "window_keys")
   run_tool(2 run --key Nenhuma "${WORK}/demo/demo.ini")
   expect_contains("${err}" "no key is named Nenhuma" "standard error")
 
+elseif(CASE STREQUAL "window_visor")
+  # A panorama turned by the right arrow held for 30 ms of game time: three ticks of 2 pixels.
+  # The registers it keeps are saved with the game; the screenshot shows the turned view.
+  file(COPY "${FIXTURES}/tool_visor" DESTINATION "${WORK}")
+  run_tool(0 run --hold Right,30 --screenshot "${WORK}/visor.png" "${WORK}/tool_visor/jogo.ini")
+  if(NOT EXISTS "${WORK}/visor.png")
+    message(FATAL_ERROR "no screenshot was written")
+  endif()
+  file(READ "${WORK}/tool_visor/jogo.rgs" registers)
+  # Line n + 1 holds register n: the heading 10, the position 12 (8 div 2 + 6), the eighth 13.
+  string(REPLACE "\r" "" registers "${registers}")
+  string(REPEAT "\n" 10 empty)
+  string(FIND "${registers}" "${empty}0\n\n10\n1\n" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "registers 10 to 13 after the turn are not 0, empty, 10, 1:\n${registers}")
+  endif()
+  run_tool(2 run --hold Right "${WORK}/tool_visor/jogo.ini")
+  expect_contains("${err}" "--hold takes NAME,MS" "standard error")
+
 elseif(CASE STREQUAL "messages_locale")
   # The tool's own messages come in the terminal's encoding whatever bytes the game holds: a
   # Windows-1252 "\xEA" in a settings line, a folder name given in UTF-8, and a file that is no

@@ -14,11 +14,13 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
   RecordingDialogs dialogs;
   WiredGame wired({loop, shell, dialogs});
   const RunSteps& steps = wired.interpreter.steps;
-  EXPECT_EQ(steps.Names(RunPoint::kRunStart), Strings{"text box background"});
+  EXPECT_EQ(steps.Names(RunPoint::kRunStart),
+            (Strings{"text box background", "forget visor label"}));
   // Per-run state is reset before the script start reset reads the settings again.
-  EXPECT_EQ(steps.Names(RunPoint::kFreshRun),
-            (Strings{"reset input and panels", "reset text layout", "bring main window to front",
-                     "forget screen script", "script start reset", "reset text box"}));
+  EXPECT_EQ(
+      steps.Names(RunPoint::kFreshRun),
+      (Strings{"reset input and panels", "reset text layout", "bring main window to front",
+               "forget screen script", "script start reset", "reset text box", "stop visor"}));
   // The screens show the run's result before its state is written.
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), Strings{"update after run"});

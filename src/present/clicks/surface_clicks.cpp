@@ -5,6 +5,7 @@
 
 #include "engine/text.h"
 #include "graphics/drawing.h"
+#include "present/input/input.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "sound/sound.h"
@@ -103,6 +104,14 @@ void ToggleMap(Display& d, DisplayModel model) {
   d.LayoutChanged();
 }
 
+// While a visor runs it takes over the pointer on the picture screen, and on the model-3 canvas
+// in model "3".
+bool VisorTakesPointer(Interpreter& in, const SurfaceSpec& surface) {
+  if (!VisorSteers(in)) return false;
+  return &surface == &kScreenSurface ||
+         (&surface == &kModel3Surface && in.game.Model() == DisplayModel::kCanvas);
+}
+
 }  // namespace
 
 const SurfaceSpec& SpecOf(Surface surface) {
@@ -120,6 +129,7 @@ const SurfaceSpec& SpecOf(Surface surface) {
 }
 
 int32_t PointerMoved(Interpreter& in, const SurfaceSpec& surface, int32_t x, int32_t y) {
+  if (VisorTakesPointer(in, surface)) return VisorSteeringOf(in).pointerMoved(in, x, y);
   Display& d = DisplayOf(in);
   d.areas.hovered = d.areas.HitTest(RangeOf(surface.group), x, y);
   if (d.areas.hovered >= 0) return d.areas[d.areas.hovered].cursor;
@@ -128,6 +138,7 @@ int32_t PointerMoved(Interpreter& in, const SurfaceSpec& surface, int32_t x, int
 
 void PointerPressed(Interpreter& in, const SurfaceSpec& surface, MouseButton button, int32_t x,
                     int32_t y) {
+  if (VisorTakesPointer(in, surface)) return VisorSteeringOf(in).pointerPressed(in, x, y);
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
     if (surface.records == PressRecords::kLastClickAndButton)
@@ -147,6 +158,7 @@ void PointerPressed(Interpreter& in, const SurfaceSpec& surface, MouseButton but
 }
 
 void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int32_t y) {
+  if (VisorTakesPointer(in, surface)) return VisorSteeringOf(in).pointerReleased(in, x, y);
   in.RunGuarded([&] {
     Display& d = DisplayOf(in);
     if (surface.records == PressRecords::kLastClickAndButton) in.game.PressedButton.clear();

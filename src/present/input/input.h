@@ -40,6 +40,30 @@ struct InputState {
   std::string VisorMode;
 };
 
+// The visor steers the keys and the pointer on the picture screen while its mode is set. It lives
+// in the effects library, which installs these when a game is wired; without them the film strip
+// still walks through the exits with the arrows and nothing else is steered.
+struct VisorSteering {
+  bool (*keyDown)(Interpreter&, int32_t virtualKey) = nullptr;  // true: the key is used up
+  void (*keyUp)(Interpreter&, int32_t virtualKey) = nullptr;
+  int32_t (*pointerMoved)(Interpreter&, int32_t x, int32_t y) = nullptr;  // the cursor number
+  void (*pointerPressed)(Interpreter&, int32_t x, int32_t y) = nullptr;
+  void (*pointerReleased)(Interpreter&, int32_t x, int32_t y) = nullptr;
+  // A display-model switch ends the visor.
+  void (*stop)(Interpreter&) = nullptr;
+};
+
+inline VisorSteering& VisorSteeringOf(Interpreter& in) { return in.Subsystem<VisorSteering>(); }
+
+inline void StopVisor(Interpreter& in) {
+  if (VisorSteeringOf(in).stop) VisorSteeringOf(in).stop(in);
+}
+
+// True while a visor mode is set and the visor is installed to steer.
+inline bool VisorSteers(Interpreter& in) {
+  return !in.Subsystem<InputState>().VisorMode.empty() && VisorSteeringOf(in).keyDown;
+}
+
 inline InputState& InputOf(Interpreter& in) { return in.Subsystem<InputState>(); }
 
 // A typed command in capitals: a to z and the fourteen accented small letters of the language
@@ -59,10 +83,10 @@ void InputLineKeyReleased(Interpreter& in, int32_t virtualKey);
 // run); false when the Enter is an ordinary new line.
 bool RegisterFieldEnter(Interpreter& in, const std::string& fieldText, bool ctrlHeld);
 
-// The key bookkeeping of the main window. True when the key was used up here (an arrow key
-// while the film-strip visor runs walks through the exit).
+// The key bookkeeping of the main window. True when the key was used up here (while a visor
+// runs, it is offered each key first).
 bool KeyWentDown(Interpreter& in, int32_t virtualKey);
-void KeyWentUp(Interpreter& in);
+void KeyWentUp(Interpreter& in, int32_t virtualKey = 0);
 
 // "inptdef=", "input" and its family, "defcom=", "setfoco=", "inkey", "getclick", "getmouse" and
 // "getxy".

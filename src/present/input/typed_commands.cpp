@@ -134,11 +134,15 @@ void InputLineKeyReleased(Interpreter& in, int32_t key) {
 
 bool KeyWentDown(Interpreter& in, int32_t key) {
   in.game.LastKeyDown = key;
+  if (VisorSteers(in)) return VisorSteeringOf(in).keyDown(in, key);
   if (!IsArrow(key) || InputOf(in).VisorMode != "000") return false;
   in.RunGuarded([&] { RunExit(in, ExitOfArrow(key)); });
   return true;
 }
 
-void KeyWentUp(Interpreter& in) { in.game.LastKeyDown = 0; }
+void KeyWentUp(Interpreter& in, int32_t key) {
+  in.game.LastKeyDown = 0;
+  if (VisorSteers(in) && VisorSteeringOf(in).keyUp) VisorSteeringOf(in).keyUp(in, key);
+}
 
 }  // namespace varneth

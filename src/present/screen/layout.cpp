@@ -10,6 +10,7 @@
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
 #include "present/html/html_page.h"
+#include "present/input/input.h"
 #include "present/pictures/picture_targets.h"
 #include "present/text/text_output.h"
 #include "shell/settings.h"
@@ -328,6 +329,7 @@ void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::s
   GameState& game = in.game;
   l.inputText.clear();
   d.areas.ClearForReset();
+  StopVisor(in);
   m.scale = 1.0;
   game.RecordDisplayModel(modelText);
   DisplayModel model = game.Model();

@@ -3,6 +3,7 @@
 #include "engine/commands.h"
 #include "engine/text.h"
 #include "graphics/drawing.h"
+#include "present/input/input.h"
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
@@ -17,6 +18,7 @@ void SwitchModel(Interpreter& in) {
   std::string model = ArgValue(in, 1);
   d.layout.inputText.clear();
   d.areas.ClearForReset();
+  StopVisor(in);
   if (in.CommandWord == "modo=" && model == in.game.DisplayModelText()) {
     // The Monitor stays as it is laid out, so it keeps its scale: at 1.0 everything drawn
     // afterwards would shrink into its top-left corner.

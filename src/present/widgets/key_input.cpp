@@ -95,14 +95,16 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; its bookkeeping is done once, for the
   // widget it was sent to.
-  bool passedOn = event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+  bool passedOn = event == lastEvent_ && type == lastType_ && lastReceiver_ &&
+                  widget->isAncestorOf(lastReceiver_);
   lastEvent_ = event;
+  lastType_ = type;
   if (!passedOn) lastReceiver_ = widget;
   if (!passedOn && !key->isAutoRepeat()) {
     if (type == QEvent::KeyPress) {
       if (KeyWentDown(in_, VirtualKeyOf(key->key()))) return true;
     } else {
-      KeyWentUp(in_);
+      KeyWentUp(in_, VirtualKeyOf(key->key()));
     }
   }
   if (watched == window_.Input()) return InputLine(event);
@@ -139,7 +141,7 @@ void KeyInput::TypeText(const QString& text) {
       InputLineKeyPressed(in_);
       typed += TypedText(c, true);
     }
-    KeyWentUp(in_);
+    KeyWentUp(in_, key);
   }
   window_.Input()->insert(typed);
   DisplayOf(in_).layout.inputText = ToCp1252(window_.Input()->text());

@@ -47,7 +47,10 @@ class KeyInput : public QObject {
 
   MainWindow& window_;
   Interpreter& in_;
+  // The last key event seen. Qt builds events on the stack, so a release often has its press's
+  // address: only the same address with the same type is the same event passed on.
   const QEvent* lastEvent_ = nullptr;
+  QEvent::Type lastType_ = QEvent::None;
   QPointer<QWidget> lastReceiver_;
 };
 
