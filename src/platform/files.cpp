@@ -67,6 +67,9 @@ struct AllowedFolders {
   std::string saves;
   // The data folder the player set; empty: the one the environment names.
   std::string data;
+  // The games and saves folders of the data folder: the player's own folders above take no
+  // file of them, so that no game reaches another game's files or saved state.
+  std::vector<std::string> otherGames;
 };
 
 AllowedFolders& Allowed() {
@@ -143,6 +146,16 @@ std::string DataFolderFromEnvironment() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.local/share/varneth";
   return {};
+}
+
+void ExcludeOtherGames(AllowedFolders& allowed) {
+  allowed.otherGames.clear();
+  for (std::string data : {DataFolderFromEnvironment(), allowed.data}) {
+    if (data.empty()) continue;
+    data = RealFolder(data);
+    allowed.otherGames.push_back(data + "/games");
+    allowed.otherGames.push_back(data + "/saves");
+  }
 }
 
 bool IsScriptName(std::string_view path) {
@@ -260,16 +273,14 @@ bool StaysInsideFolder(std::string_view name) {
 
 void SetGameFolder(std::string_view folder) {
   AllowedFolders& allowed = Allowed();
-  if (folder.empty() || folder.find('\0') != std::string_view::npos) {
-    allowed = AllowedFolders{};
-    return;
-  }
   std::string data = allowed.data;
   allowed = AllowedFolders{};
   allowed.data = data;
+  if (folder.empty() || folder.find('\0') != std::string_view::npos) return;
   allowed.game = RealFolder(std::string(folder));
   allowed.player = PlayerFolders();
   if (!data.empty()) allowed.player.push_back(RealFolder(data));
+  ExcludeOtherGames(allowed);
 }
 
 void SetDataFolder(std::string_view folder) {
@@ -278,6 +289,7 @@ void SetDataFolder(std::string_view folder) {
   while (allowed.data.size() > 1 && allowed.data.back() == '/') allowed.data.pop_back();
   if (!allowed.game.empty() && !allowed.data.empty())
     allowed.player.push_back(RealFolder(allowed.data));
+  ExcludeOtherGames(allowed);
 }
 
 std::string DataFolder() {
@@ -309,6 +321,8 @@ std::optional<std::string> InsideGameFolder(std::string_view path) {
   std::optional<std::string> real = RealPath(ResolveGameFile(path));
   if (!real) return std::nullopt;
   if (Within(*real, allowed.game)) return real;
+  for (const std::string& folder : allowed.otherGames)
+    if (Within(*real, folder)) return std::nullopt;
   for (const std::string& folder : allowed.player)
     if (Within(*real, folder)) return real;
   return std::nullopt;
