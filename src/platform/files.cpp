@@ -169,6 +169,9 @@ bool IsScriptName(std::string_view path) {
 std::optional<std::string> InSavesFolder(const std::string& real) {
   const AllowedFolders& allowed = Allowed();
   if (allowed.saves.empty() || !Within(real, allowed.game)) return std::nullopt;
+  // A saves folder that lies inside the game folder (a game played from the home folder) is
+  // where its files already are.
+  if (Within(real, allowed.saves)) return std::nullopt;
   std::string below = allowed.game == "/" ? real.substr(1) : real.substr(allowed.game.size());
   if (!below.empty() && below.front() == '/') below.erase(0, 1);
   return below.empty() ? allowed.saves : allowed.saves + "/" + below;
