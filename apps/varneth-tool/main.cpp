@@ -50,8 +50,6 @@ constexpr char kUsage[] =
     "                order\n"
     "      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the\n"
     "                visor pans while an arrow is held), then releases it\n"
-    "      Exit status: 0 after the run (a failure that ended the run is reported on standard\n"
-    "      error), 2 when the game cannot be loaded.\n"
     "  varneth-tool scramble FILE.scp\n"
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
@@ -62,7 +60,17 @@ constexpr char kUsage[] =
     "                letter a slot (r register, n register given as a value, v value,\n"
     "                s script, l label, p picture, t text or picture, f other file,\n"
     "                c command word, * any further arguments); nothing for none\n"
-    "  varneth-tool --help\n";
+    "  varneth-tool --help | -h\n"
+    "      Prints this text.\n"
+    "  varneth-tool --version\n"
+    "      Prints the version of the tool and of the language it speaks.\n"
+    "Exit status: 0 when the command did its work (for run: the run ended, even when a failure\n"
+    "ended it or a file could not be written at shutdown; both are reported on standard error);\n"
+    "2 when the command line is wrong (then this text goes to standard error), a game cannot be\n"
+    "loaded, a file cannot be read or written by scramble or descramble, a key named by --key\n"
+    "does not exist, or the screenshot cannot be written.\n";
+
+constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
@@ -199,6 +207,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs(kVersion, stdout);
+    return 0;
   }
   std::string verb = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -2,6 +2,7 @@
 // "start" script. The program ends when the window closes, a script closes it ("encerrar"), or
 // on SIGINT or SIGTERM, and always through one shutdown that writes the game back.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/interpreter.h"
+#include "launcher.h"
 #include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
@@ -38,14 +40,19 @@ constexpr char kUsage[] =
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
-    "  named \"demo\" beside \"demo.ini\" plays that game.\n"
+    "  named \"demo\" beside \"demo.ini\" plays that game. When there is no such file either, a\n"
+    "  launcher window lists the games in $XDG_DATA_HOME/varneth/games/ (by default\n"
+    "  ~/.local/share/varneth/games/), adds new ones there and plays the one chosen.\n"
+    "  A game whose folder cannot be written keeps its settings and saved state in\n"
+    "  $XDG_DATA_HOME/varneth/saves/GAME/ instead.\n"
     "  --trace FILE  write every trace line to FILE as it is produced\n"
     "  --skip-opening  load the game at once, as a click on the opening picture does\n"
     "  --version     print the version and exit\n"
-    "  --help        print this text and exit\n"
+    "  --help, -h    print this text and exit\n"
     "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
-    "  Exit status: 0 when the game closes, 2 when the command line is wrong or the game cannot\n"
-    "  be loaded.\n";
+    "  Exit status: 0 when the game (or the launcher) closes, even when a file could not be\n"
+    "  written at the end (that is reported on standard error); 2 when the command line is\n"
+    "  wrong, no display is found, or the game cannot be loaded.\n";
 
 constexpr char kVersion[] = "Varneth " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
@@ -180,6 +187,13 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
   return true;
 }
 
+// True when the settings file of `location` is there (in any case, as game files are found).
+bool HasSettingsFile(const GameLocation& location) {
+  struct stat st;
+  std::string path = ResolveGameFile(location.programDir + location.baseName + ".ini");
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Turns SIGINT and SIGTERM into a close request. The handler only writes a byte into a pipe; the
 // event loop reads it and quits, so the program ends along its normal path. Each handler serves
 // once: a second signal ends, the hard way, a program that no longer pumps events. A signal that
@@ -268,6 +282,14 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error) ||
       !LocateGame(options.game, argc > 0 ? argv[0] : nullptr, location, error))
     return CommandLineError(error);
+  if (options.game.empty() && !HasSettingsFile(location)) {
+    // No game named, and none named after the program: the player chooses one.
+    Launcher launcher(GamesFolder());
+    launcher.show();
+    if (launcher.exec() != QDialog::Accepted || launcher.Chosen().empty()) return 0;
+    location.programDir = FolderOf(launcher.Chosen());
+    location.baseName = BaseNameWithoutExtension(launcher.Chosen());
+  }
 
   app.setQuitOnLastWindowClosed(false);  // closing runs through the loop's end and Shutdown
   QtEventLoop loop;

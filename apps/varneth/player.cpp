@@ -24,6 +24,9 @@ Player::Player(Platform platform) : wired_(platform) {
     window->setObjectName(name);
     otherWindows_.push_back(std::move(window));
   }
+  // What a read-only game writes goes below the data folder that the desktop names.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (!data.isEmpty()) SetDataFolder(data.toStdString() + "/varneth");
   display.textPainter = &textPainter_;
   display.html = main_->WebB();
   // The page file goes here when the program's folder is read-only.

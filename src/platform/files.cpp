@@ -63,6 +63,13 @@ std::string FindFolded(const std::string& dir, std::string_view name) {
 struct AllowedFolders {
   std::string game;
   std::vector<std::string> player;
+  // Where the writes into `game` go when it is read-only, without a trailing "/"; empty: none.
+  std::string saves;
+  // The data folder the player set; empty: the one the environment names.
+  std::string data;
+  // The games and saves folders of the data folder: the player's own folders above take no
+  // file of them, so that no game reaches another game's files or saved state.
+  std::vector<std::string> otherGames;
 };
 
 AllowedFolders& Allowed() {
@@ -130,6 +137,75 @@ std::vector<std::string> PlayerFolders() {
     folders.push_back(RealFolder(temp.string()) + "/varneth-" +
                       std::to_string(static_cast<long>(::getuid())));
   return folders;
+}
+
+// $XDG_DATA_HOME/varneth, or ~/.local/share/varneth; empty without either.
+std::string DataFolderFromEnvironment() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/varneth";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/varneth";
+  return {};
+}
+
+void ExcludeOtherGames(AllowedFolders& allowed) {
+  allowed.otherGames.clear();
+  for (std::string data : {DataFolderFromEnvironment(), allowed.data}) {
+    if (data.empty()) continue;
+    data = RealFolder(data);
+    allowed.otherGames.push_back(data + "/games");
+    allowed.otherGames.push_back(data + "/saves");
+  }
+}
+
+bool IsScriptName(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string_view ext = path.substr(path.size() - 4);
+  return EqualsFolded(ext, ".scp") || EqualsFolded(ext, ".scx");
+}
+
+// The place in the saves folder of a real path inside the read-only game folder; nothing when no
+// saves folder is in use or the path lies elsewhere.
+std::optional<std::string> InSavesFolder(const std::string& real) {
+  const AllowedFolders& allowed = Allowed();
+  if (allowed.saves.empty() || !Within(real, allowed.game)) return std::nullopt;
+  // A saves folder that lies inside the game folder (a game played from the home folder) is
+  // where its files already are.
+  if (Within(real, allowed.saves)) return std::nullopt;
+  std::string below = allowed.game == "/" ? real.substr(1) : real.substr(allowed.game.size());
+  if (!below.empty() && below.front() == '/') below.erase(0, 1);
+  return below.empty() ? allowed.saves : allowed.saves + "/" + below;
+}
+
+// Where a game file is read from: its copy in the saves folder when there is one (found without
+// regard to case, as in the game folder), else the file itself.
+std::string ReadablePath(const std::string& real) {
+  if (IsScriptName(real)) return real;
+  std::optional<std::string> saved = InSavesFolder(real);
+  if (!saved) return real;
+  std::string found = ResolveGameFile(*saved);
+  struct stat st;
+  return ::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? found : real;
+}
+
+// Makes every missing folder of `path` up to and including it, private to the user.
+bool MakeFolders(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return false;
+  return std::filesystem::is_directory(path, ec);
+}
+
+// Where a game file is written: into the saves folder when the game folder is read-only (its
+// folders made as needed), else the file itself. Nothing when the folders cannot be made.
+std::optional<std::string> WritablePath(const std::string& real) {
+  std::optional<std::string> saved = InSavesFolder(real);
+  if (!saved) return real;
+  std::string existing = ResolveGameFile(*saved);
+  size_t slash = existing.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(existing.substr(0, slash)))
+    return std::nullopt;
+  return existing;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -200,12 +276,44 @@ bool StaysInsideFolder(std::string_view name) {
 
 void SetGameFolder(std::string_view folder) {
   AllowedFolders& allowed = Allowed();
-  if (folder.empty() || folder.find('\0') != std::string_view::npos) {
-    allowed = AllowedFolders{};
-    return;
-  }
+  std::string data = allowed.data;
+  allowed = AllowedFolders{};
+  allowed.data = data;
+  if (folder.empty() || folder.find('\0') != std::string_view::npos) return;
   allowed.game = RealFolder(std::string(folder));
   allowed.player = PlayerFolders();
+  if (!data.empty()) allowed.player.push_back(RealFolder(data));
+  ExcludeOtherGames(allowed);
+}
+
+void SetDataFolder(std::string_view folder) {
+  AllowedFolders& allowed = Allowed();
+  allowed.data = folder.find('\0') == std::string_view::npos ? std::string(folder) : std::string();
+  while (allowed.data.size() > 1 && allowed.data.back() == '/') allowed.data.pop_back();
+  if (!allowed.game.empty() && !allowed.data.empty())
+    allowed.player.push_back(RealFolder(allowed.data));
+  ExcludeOtherGames(allowed);
+}
+
+std::string DataFolder() {
+  const AllowedFolders& allowed = Allowed();
+  return allowed.data.empty() ? DataFolderFromEnvironment() : allowed.data;
+}
+
+std::string UseSavesFolderIfReadOnly(std::string_view gameName) {
+  AllowedFolders& allowed = Allowed();
+  allowed.saves.clear();
+  if (allowed.game.empty() || ::access(allowed.game.c_str(), W_OK) == 0) return {};
+  const std::string data = DataFolder();
+  if (data.empty()) return {};
+  // The name comes from a settings file's name; one that could climb out of the saves folder
+  // gets a plain one.
+  std::string name(gameName);
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    name = "game";
+  allowed.saves = RealFolder(data) + "/saves/" + name;
+  return allowed.saves + "/";
 }
 
 std::optional<std::string> InsideGameFolder(std::string_view path) {
@@ -216,6 +324,8 @@ std::optional<std::string> InsideGameFolder(std::string_view path) {
   std::optional<std::string> real = RealPath(ResolveGameFile(path));
   if (!real) return std::nullopt;
   if (Within(*real, allowed.game)) return real;
+  for (const std::string& folder : allowed.otherGames)
+    if (Within(*real, folder)) return std::nullopt;
   for (const std::string& folder : allowed.player)
     if (Within(*real, folder)) return real;
   return std::nullopt;
@@ -229,7 +339,7 @@ std::optional<std::string> GameFileIn(std::string_view folder, std::string_view 
 bool GameFileExists(std::string_view path) {
   std::optional<std::string> real = InsideGameFolder(path);
   struct stat st;
-  return real && ::stat(real->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return real && ::stat(ReadablePath(*real).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
@@ -250,7 +360,7 @@ bool ReadGameFile(std::string_view path, std::string& bytes) {
   bytes.clear();
   std::optional<std::string> resolved = InsideGameFolder(path);
   if (!resolved) return false;
-  int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(ReadablePath(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -285,7 +395,8 @@ bool ReadGameLines(std::string_view path, std::vector<std::string>& lines) {
 
 bool WriteGameFile(std::string_view path, std::string_view bytes) {
   // An existing file keeps its spelling, so a save never leaves two files that differ in case.
-  std::optional<std::string> target = InsideGameFolder(path);
+  std::optional<std::string> inside = InsideGameFolder(path);
+  std::optional<std::string> target = inside ? WritablePath(*inside) : std::nullopt;
   if (!target) return false;
   std::string temp = *target + kTempSuffix + "XXXXXX";
   int fd = ::mkstemp(temp.data());
@@ -305,7 +416,8 @@ bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines
 }
 
 bool AppendGameLine(std::string_view path, std::string_view line) {
-  std::optional<std::string> target = InsideGameFolder(path);
+  std::optional<std::string> inside = InsideGameFolder(path);
+  std::optional<std::string> target = inside ? WritablePath(*inside) : std::nullopt;
   if (!target) return false;
   int fd = ::open(target->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -315,9 +427,20 @@ bool AppendGameLine(std::string_view path, std::string_view line) {
   return (::close(fd) == 0) && ok;
 }
 
+bool RemoveGameFile(std::string_view path) {
+  std::optional<std::string> inside = InsideGameFolder(path);
+  if (!inside) return false;
+  return ::unlink(ReadablePath(*inside).c_str()) == 0;
+}
+
 int RemoveLeftoverTempFiles(std::string_view folder, const std::vector<std::string>& fileNames,
                             int64_t minAgeSec) {
   const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
+  // A read-only game's saves are written, and so cut short, in the saves folder.
+  int removed = 0;
+  std::optional<std::string> real = RealPath(dir);
+  if (std::optional<std::string> saved = real ? InSavesFolder(*real) : std::nullopt)
+    removed += RemoveLeftoverTempFiles(*saved, fileNames, minAgeSec);
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
   DIR* d = ::fdopendir(dirFd);
@@ -326,7 +449,6 @@ int RemoveLeftoverTempFiles(std::string_view folder, const std::vector<std::stri
     return 0;
   }
   const time_t now = ::time(nullptr);
-  int removed = 0;
   while (dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
     bool ours = false;

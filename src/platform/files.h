@@ -22,6 +22,19 @@ std::string ResolveGameFile(std::string_view path);
 // temporary page folder). An empty folder sets no bound, for tools that work on loose files.
 void SetGameFolder(std::string_view folder);
 
+// The player's data folder: "varneth" in $XDG_DATA_HOME (by default ~/.local/share/varneth). The
+// player sets it from the toolkit's data location; until then it comes from the environment.
+void SetDataFolder(std::string_view folder);
+std::string DataFolder();
+
+// A game whose folder cannot be written (an installed game) keeps what it writes (its settings,
+// saved state, logs) in <data folder>/saves/<gameName>/ instead: every write into the game folder
+// goes there, at the same place below it, and a file found there is read from there first;
+// scripts, which no game writes, are read from the game folder only. Call it after
+// SetGameFolder, which forgets the saves folder; nothing changes when the game folder can be
+// written. Returns the saves folder in use (with a trailing "/"), or "".
+std::string UseSavesFolderIfReadOnly(std::string_view gameName);
+
 // The real path of a game file (found as ResolveGameFile does, then with every symbolic link
 // resolved) when it lies inside the folders above; nothing when it leads elsewhere, passes
 // through a dangling link, or holds a NUL byte. A file that does not exist yet is placed in the
@@ -54,6 +67,10 @@ bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines
 bool WriteGameFile(std::string_view path, std::string_view bytes);
 // Appends one line with a CR LF end, creating the file when needed.
 bool AppendGameLine(std::string_view path, std::string_view line);
+
+// Deletes a game file the game wrote (its copy in the saves folder when there is one). Returns
+// false when nothing was deleted.
+bool RemoveGameFile(std::string_view path);
 
 // Removes the temporary files that WriteGameFile leaves beside a target when the program dies
 // between writing and renaming one: the regular files of `folder` named like one of `fileNames`

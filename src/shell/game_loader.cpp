@@ -103,6 +103,7 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
   if (!game.ProgramDir.empty() && game.ProgramDir.back() != '/') game.ProgramDir += '/';
   game.ExeBaseName = exeBaseName;
   SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
+  UseSavesFolderIfReadOnly(exeBaseName);
   game.MachineCode = MachineCodeFor(game.ProgramDir);
   std::string path = game.ProgramDir + exeBaseName + ".ini";
   game.Settings = LoadSettings(path);
@@ -122,6 +123,8 @@ void LoadGame(GameState& game, const std::string& name) {
   game.PictureDir = game.GameDir;
   // Every file of the game is read and written inside the folder it was loaded from.
   SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
+  // An installed game's folder is read-only: what it writes goes to the player's saves folder.
+  UseSavesFolderIfReadOnly(name);
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
 
   RemoveLeftoverStateTemps(game);

@@ -79,7 +79,7 @@ void Reset(Interpreter& in) {
     std::string name = in.ExpandRegValue(in.Args[2]);
     std::optional<std::string> path = GameFileIn(game.GameDir, name);
     if (!path) return in.Trace(kOutsideGameFolder);
-    if (GameFileExists(*path)) ::remove(path->c_str());
+    if (GameFileExists(*path)) RemoveGameFile(*path);
   }
   if (what == "prms" || what == "param") game.Params = ScriptParams{};
 }

@@ -63,6 +63,12 @@ if(CASE STREQUAL "version")
   if(NOT out STREQUAL "Varneth ${VERSION} (language 3.0b)\n")
     message(FATAL_ERROR "--version printed: ${out}")
   endif()
+  # -h is --help, and the help says what the exit codes mean.
+  run_player(0 "${PLAYER}" -h)
+  string(FIND "${out}" "Exit status: 0 when the game (or the launcher) closes" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "-h printed: ${out}")
+  endif()
 
 elseif(CASE STREQUAL "settings_file")
   run_player(0 "${PLAYER}" --skip-opening --trace "${trace}" "${game}/closing.ini")

@@ -53,6 +53,16 @@ if(CASE STREQUAL "run_trace")
     message(FATAL_ERROR "a clean run wrote to standard error:\n${err}")
   endif()
 
+elseif(CASE STREQUAL "version")
+  run_tool(0 --version)
+  if(NOT out STREQUAL "varneth-tool ${VERSION} (language 3.0b)\n")
+    message(FATAL_ERROR "--version printed: ${out}")
+  endif()
+  # -h is --help; both print the help on standard output and say what the exit codes mean.
+  run_tool(0 -h)
+  expect_contains("${out}" "Exit status:" "-h")
+  expect_contains("${out}" "varneth-tool --version" "-h")
+
 elseif(CASE STREQUAL "missing_ini")
   run_tool(2 run --trace "${game}/naoexiste.ini")
   expect_contains("${err}" "naoexiste.ini" "standard error")

@@ -136,5 +136,25 @@ TEST_F(GameFolderReads, InsideGameFolderResolvesLinksAndRefusesWhatLeadsOut) {
   EXPECT_EQ(InsideGameFolder(std::string("a\0b", 3)), std::nullopt);
 }
 
+// The player's data folder takes its page files, but the games and saves below it belong to
+// other games: a game there reaches its own folder and nothing of the others.
+TEST_F(GameFolderReads, AGameOfTheGamesFolderReachesNoOtherGameNorItsSaves) {
+  const std::string data = dir + "dados/varneth/";
+  for (const char* folder : {"games/a", "games/b", "saves/b"})
+    std::filesystem::create_directories(data + folder);
+  WriteFile("dados/varneth/games/b/b.rgs", "de outro jogo\r\n");
+  WriteFile("dados/varneth/saves/b/b.rgs", "salvo de outro jogo\r\n");
+  SetDataFolder(data);
+  SetGameFolder(data + "games/a/");
+  std::string bytes;
+  EXPECT_TRUE(InsideGameFolder(data + "games/a/a.rgs"));
+  EXPECT_TRUE(InsideGameFolder(data + "tmp.htm"));  // the page file beside no game
+  EXPECT_FALSE(ReadGameFile(data + "games/a/../b/b.rgs", bytes));
+  EXPECT_FALSE(ReadGameFile(data + "saves/b/b.rgs", bytes));
+  EXPECT_FALSE(WriteGameFile(data + "saves/b/b.rgs", "trocado"));
+  EXPECT_EQ(ReadFile("dados/varneth/saves/b/b.rgs"), "salvo de outro jogo\r\n");
+  SetDataFolder("");
+}
+
 }  // namespace
 }  // namespace varneth::testing

@@ -1,0 +1,220 @@
+// The launcher: the window the player opens when it is started without a game. It lists the games
+// in the player's games folder with their opening pictures, adds new ones, and plays one.
+#include "launcher.h"
+
+#include <unistd.h>
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/settings_lines.h"
+#include "graphics/picture_loader.h"
+#include "platform/files.h"
+#include "shell/settings.h"
+
+namespace varneth {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The list shows each opening picture within this box, its shape kept.
+constexpr int kPictureWidth = 160;
+constexpr int kPictureHeight = 100;
+
+bool IsSettingsName(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".ini";
+}
+
+// The one settings file of a folder, or "" when it holds none or several.
+std::string OnlySettingsFile(const fs::path& folder) {
+  std::error_code ec;
+  std::string found;
+  int count = 0;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    std::error_code statusError;
+    if (!IsSettingsName(entry->path().filename().string()) || !entry->is_regular_file(statusError))
+      continue;
+    found = entry->path().string();
+    ++count;
+  }
+  return count == 1 ? found : std::string();
+}
+
+// The opening picture that a game's settings name, read with the player's own loader and kept
+// inside the game's folder like every other game file.
+QImage OpeningPicture(const std::string& folder, const std::string& settings) {
+  SetGameFolder(folder);
+  QImage image;
+  try {
+    std::vector<std::string> lines = LoadSettings(settings);
+    const std::string& name = lines[SettingsLine::kOpeningPicture];
+    Bitmap picture;
+    if (!name.empty() && !LoadPicture(folder, name, picture) && !picture.IsEmpty()) {
+      QImage view(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
+                  picture.BytesPerLine(), QImage::Format_ARGB32);
+      image =
+          view.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+  } catch (const LoadError&) {
+    // A game whose settings cannot be read is still listed: "Play" reports why it cannot start.
+  } catch (const PictureSizeError&) {
+  }
+  SetGameFolder("");
+  return image;
+}
+
+std::string FolderName(const std::string& path) {
+  fs::path p(path);
+  if (!p.has_filename()) p = p.parent_path();
+  return p.filename().string();
+}
+
+}  // namespace
+
+std::string GamesFolder() {
+  QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return data.toStdString() + "/varneth/games";
+}
+
+std::vector<LauncherGame> ListGames(const std::string& folder) {
+  std::vector<LauncherGame> games;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    std::error_code statusError;
+    if (!entry->is_directory(statusError)) continue;
+    std::string settings = OnlySettingsFile(entry->path());
+    if (settings.empty()) continue;
+    std::string gameFolder = entry->path().string() + "/";
+    games.push_back(
+        {entry->path().filename().string(), settings, OpeningPicture(gameFolder, settings)});
+  }
+  std::sort(games.begin(), games.end(), [](const LauncherGame& a, const LauncherGame& b) {
+    return QString::fromStdString(a.name).compare(QString::fromStdString(b.name),
+                                                  Qt::CaseInsensitive) < 0;
+  });
+  return games;
+}
+
+std::string AddGame(const std::string& gamesFolder, const std::string& source, bool link) {
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) return source + " is not a folder.";
+  if (OnlySettingsFile(source).empty())
+    return source + " is not a game folder: it must hold exactly one settings file (NAME.ini).";
+  const std::string name = FolderName(source);
+  if (name.empty() || name == "." || name == "..") return source + " has no name to list it by.";
+  fs::create_directories(gamesFolder, ec);
+  if (ec) return "Cannot make the games folder " + gamesFolder + ": " + ec.message();
+  const fs::path target = fs::path(gamesFolder) / name;
+  if (fs::exists(fs::symlink_status(target, ec)))
+    return "There is already a game named " + name + " in " + gamesFolder + ".";
+  if (link) {
+    fs::path absolute = fs::absolute(source, ec);
+    if (!ec) fs::create_directory_symlink(absolute, target, ec);
+    return ec ? "Cannot link " + source + ": " + ec.message() : std::string();
+  }
+  // Copied beside the target and renamed into place, so that a copy cut short is never listed.
+  std::string staging = (fs::path(gamesFolder) / ("." + name + ".new-XXXXXX")).string();
+  if (!::mkdtemp(staging.data())) return "Cannot copy " + source + " into " + gamesFolder + ".";
+  fs::copy(source, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (!ec) fs::rename(staging, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    return "Cannot copy " + source + ": " + ec.message();
+  }
+  return {};
+}
+
+Launcher::Launcher(std::string gamesFolder, QWidget* parent)
+    : QDialog(parent), gamesFolder_(std::move(gamesFolder)) {
+  setObjectName("Launcher");
+  setWindowTitle("Varneth");
+  auto* layout = new QVBoxLayout(this);
+  empty_ = new QLabel(this);
+  empty_->setWordWrap(true);
+  layout->addWidget(empty_);
+  list_ = new QListWidget(this);
+  list_->setViewMode(QListView::IconMode);
+  list_->setIconSize(QSize(kPictureWidth, kPictureHeight));
+  list_->setResizeMode(QListView::Adjust);
+  list_->setMovement(QListView::Static);
+  list_->setSpacing(8);
+  list_->setWordWrap(true);
+  layout->addWidget(list_, 1);
+  auto* buttons = new QHBoxLayout;
+  add_ = new QPushButton(QString::fromUtf8("Add game\u2026"), this);
+  play_ = new QPushButton("Play", this);
+  play_->setDefault(true);
+  buttons->addWidget(add_);
+  buttons->addStretch(1);
+  buttons->addWidget(play_);
+  layout->addLayout(buttons);
+  resize(600, 400);
+
+  connect(add_, &QPushButton::clicked, this, [this] { AskForGame(); });
+  connect(play_, &QPushButton::clicked, this, [this] { PlaySelected(); });
+  connect(list_, &QListWidget::itemActivated, this, [this] { PlaySelected(); });
+  connect(list_, &QListWidget::currentRowChanged, this,
+          [this](int row) { play_->setEnabled(row >= 0); });
+  Refresh();
+}
+
+void Launcher::Refresh() {
+  games_ = ListGames(gamesFolder_);
+  list_->clear();
+  for (const LauncherGame& game : games_) {
+    auto* item = new QListWidgetItem(QString::fromStdString(game.name), list_);
+    if (!game.opening.isNull()) item->setIcon(QIcon(QPixmap::fromImage(game.opening)));
+    item->setToolTip(QString::fromStdString(game.settings));
+  }
+  empty_->setText(QString::fromStdString(games_.empty() ? "No games yet in " + gamesFolder_ +
+                                                              ". Add one with \"Add game\u2026\"."
+                                                        : "Games in " + gamesFolder_ + ":"));
+  if (!games_.empty()) list_->setCurrentRow(0);
+  play_->setEnabled(!games_.empty());
+}
+
+void Launcher::AskForGame() {
+  QString folder = QFileDialog::getExistingDirectory(this, "Add game: the game's folder");
+  if (folder.isEmpty()) return;
+  QMessageBox ask(QMessageBox::Question, "Add game",
+                  "Copy the game into your games folder, or link to it where it is?",
+                  QMessageBox::NoButton, this);
+  QPushButton* copy = ask.addButton("Copy", QMessageBox::AcceptRole);
+  QPushButton* link = ask.addButton("Link", QMessageBox::AcceptRole);
+  ask.addButton(QMessageBox::Cancel);
+  ask.exec();
+  if (ask.clickedButton() != copy && ask.clickedButton() != link) return;
+  std::string error = AddGame(gamesFolder_, folder.toStdString(), ask.clickedButton() == link);
+  if (!error.empty()) {
+    QMessageBox::warning(this, "Add game", QString::fromStdString(error));
+    return;
+  }
+  Refresh();
+  const std::string name = FolderName(folder.toStdString());
+  for (size_t i = 0; i < games_.size(); ++i)
+    if (games_[i].name == name) list_->setCurrentRow(static_cast<int>(i));
+}
+
+void Launcher::PlaySelected() {
+  int row = list_->currentRow();
+  if (row < 0 || static_cast<size_t>(row) >= games_.size()) return;
+  chosen_ = games_[static_cast<size_t>(row)].settings;
+  accept();
+}
+
+}  // namespace varneth
