@@ -267,7 +267,7 @@ void GetPhoto(Interpreter& in) {
   if (IsPlainFileName(name)) path = GameFileIn(in.game.GameDir, name);
   if (!path) return in.Trace(std::string(kOutsideGameFolder));
   if (picture->IsEmpty()) return;
-  std::string jpeg = WriteJpeg(*picture);
+  std::string jpeg = EncodeJpeg(*picture);
   if (jpeg.empty() || !WriteGameFile(*path, jpeg))
     throw ScriptFailure("N\xE3o consegui gravar " + in.game.GameDir + name);
 }

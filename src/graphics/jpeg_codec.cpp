@@ -184,7 +184,7 @@ bool CompressJpeg(JpegEncoder* encoder, const Bitmap* picture, JSAMPLE* row) {
 
 }  // namespace
 
-std::string WriteJpeg(const Bitmap& picture) {
+std::string EncodeJpeg(const Bitmap& picture) {
   if (picture.IsEmpty()) return {};
   JpegEncoder encoder;
   std::vector<JSAMPLE> row(static_cast<size_t>(picture.Width()) * 3);

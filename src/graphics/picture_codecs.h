@@ -43,7 +43,7 @@ bool ReadBmp(std::string_view bytes, Bitmap& out, std::string& error);
 std::string WriteBmp(const Bitmap& picture);
 // The picture as a baseline JPEG of the encoder's default quality; alpha is dropped. An empty
 // bitmap, or one that JPEG cannot hold (a side above 65,500 pixels), gives an empty string.
-std::string WriteJpeg(const Bitmap& picture);
+std::string EncodeJpeg(const Bitmap& picture);
 
 enum class PictureFormat { kPng, kJpeg, kBmp, kGif };
 
