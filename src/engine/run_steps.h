@@ -19,8 +19,9 @@ enum class RunPoint {
   kAfterEndOfRun,  // after the events that piled up during the run have been handled
   kClosing,        // "encerrar" has asked the program to close
   kMessageAnchor,  // "setmsgout"/"setmsgin" changed where the message area is anchored
+  kModelSwitch,    // the display model was switched: effects bound to the old model end
 };
-inline constexpr size_t kRunPointCount = 6;
+inline constexpr size_t kRunPointCount = 7;
 
 using RunStep = std::function<void(Interpreter&)>;
 

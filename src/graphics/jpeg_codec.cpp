@@ -1,6 +1,7 @@
-// JPEG decoding with libjpeg, from memory into a Bitmap.
+// JPEG decoding with libjpeg, from memory into a Bitmap, and encoding a Bitmap into memory.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -131,7 +132,65 @@ bool ReadJpegPixels(JpegDecoder* decoder, JSAMPLE* row, Bitmap* picture) {
   return true;
 }
 
+// The compressor of one encode and the memory it writes to, released with it.
+struct JpegEncoder {
+  JpegEncoder() {
+    info.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = OnJpegError;
+    errors.message[0] = '\0';
+  }
+  ~JpegEncoder() {
+    if (created) jpeg_destroy_compress(&info);
+    std::free(buffer);  // libjpeg's memory destination allocates with malloc
+  }
+  JpegEncoder(const JpegEncoder&) = delete;
+  JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+  jpeg_compress_struct info{};
+  JpegErrors errors{};
+  bool created = false;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+// Compresses `picture` with the encoder's default quality through the one-row buffer `row`.
+// No object with a destructor may live in this frame.
+bool CompressJpeg(JpegEncoder* encoder, const Bitmap* picture, JSAMPLE* row) {
+  if (setjmp(encoder->errors.jump)) return false;
+  jpeg_compress_struct& info = encoder->info;
+  jpeg_create_compress(&info);
+  encoder->created = true;
+  jpeg_mem_dest(&info, &encoder->buffer, &encoder->size);
+  info.image_width = static_cast<JDIMENSION>(picture->Width());
+  info.image_height = static_cast<JDIMENSION>(picture->Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    const uint32_t* source = picture->Row(static_cast<int32_t>(info.next_scanline));
+    JSAMPLE* p = row;
+    for (int32_t x = 0; x < picture->Width(); ++x, p += 3) {
+      p[0] = static_cast<JSAMPLE>(source[x] >> 16 & 0xFF);
+      p[1] = static_cast<JSAMPLE>(source[x] >> 8 & 0xFF);
+      p[2] = static_cast<JSAMPLE>(source[x] & 0xFF);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  return true;
+}
+
 }  // namespace
+
+std::string EncodeJpeg(const Bitmap& picture) {
+  if (picture.IsEmpty()) return {};
+  JpegEncoder encoder;
+  std::vector<JSAMPLE> row(static_cast<size_t>(picture.Width()) * 3);
+  if (!CompressJpeg(&encoder, &picture, row.data()) || !encoder.buffer) return {};
+  return std::string(reinterpret_cast<const char*>(encoder.buffer), encoder.size);
+}
 
 bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error) {
   if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||

@@ -41,6 +41,9 @@ bool ReadBmp(std::string_view bytes, Bitmap& out, std::string& error);
 // The picture as a 24-bit uncompressed bottom-up BMP with a BITMAPINFOHEADER, rows padded to 4
 // bytes; alpha is dropped. An empty bitmap gives an empty string.
 std::string WriteBmp(const Bitmap& picture);
+// The picture as a baseline JPEG of the encoder's default quality; alpha is dropped. An empty
+// bitmap, or one that JPEG cannot hold (a side above 65,500 pixels), gives an empty string.
+std::string EncodeJpeg(const Bitmap& picture);
 
 enum class PictureFormat { kPng, kJpeg, kBmp, kGif };
 

@@ -30,6 +30,7 @@ void RegisterAllRunSteps(Interpreter& in) {
   // while its files are written.
   RegisterPresentRunSteps(in);
   RegisterShellRunSteps(in.steps);
+  RegisterEffectsRunSteps(in);
 }
 
 void WireGame(Interpreter& in) {

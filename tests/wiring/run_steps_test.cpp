@@ -17,15 +17,16 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
   EXPECT_EQ(steps.Names(RunPoint::kRunStart),
             (Strings{"text box background", "forget visor label"}));
   // Per-run state is reset before the script start reset reads the settings again.
-  EXPECT_EQ(
-      steps.Names(RunPoint::kFreshRun),
-      (Strings{"reset input and panels", "reset text layout", "bring main window to front",
-               "forget screen script", "script start reset", "reset text box", "stop visor"}));
+  EXPECT_EQ(steps.Names(RunPoint::kFreshRun),
+            (Strings{"reset input and panels", "reset text layout", "bring main window to front",
+                     "forget screen script", "script start reset", "reset text box", "stop visor",
+                     "stop rain"}));
   // The screens show the run's result before its state is written.
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), Strings{"update after run"});
   EXPECT_EQ(steps.Names(RunPoint::kClosing), Strings{"closing screen"});
   EXPECT_EQ(steps.Names(RunPoint::kMessageAnchor), Strings{"place message area"});
+  EXPECT_EQ(steps.Names(RunPoint::kModelSwitch), Strings{"stop rain"});
   EXPECT_TRUE(wired.interpreter.textBlocks.piece && wired.interpreter.textBlocks.show);
 }
 

@@ -406,6 +406,7 @@ void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::s
     l.input.visible = false;
     l.msg.visible = false;
   }
+  in.steps.Run(RunPoint::kModelSwitch, in);
   d.LayoutChanged();
   d.PicturesChanged();
 }

@@ -92,7 +92,7 @@ void RegisterPresentRunSteps(Interpreter& in) {
   s.Add(RunPoint::kFreshRun, "reset input and panels", ResetInputAndPanels);
   s.Add(RunPoint::kFreshRun, "reset text layout", ResetTextLayout);
   s.Add(RunPoint::kFreshRun, "bring main window to front", BringMainWindowToFront);
-  // Rain has not come yet; what stopping it does already is forgetting the screen script.
+  // A fresh run forgets the screen script; the effects add the stop of the rain after.
   s.Add(RunPoint::kFreshRun, "forget screen script",
         [](Interpreter& in) { DisplayOf(in).screenScript.clear(); });
   s.Add(RunPoint::kFreshRun, "script start reset", [](Interpreter& in) { ScriptStartReset(in); });
