@@ -9,6 +9,7 @@
 #include "shell/game_loader.h"
 #include "shell/shell_commands.h"
 #include "sound/sound.h"
+#include "system/system_commands.h"
 #include "windows/monitor.h"
 #include "world/world_commands.h"
 
@@ -22,6 +23,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterMonitorCommands(dispatcher);
   RegisterEffectsCommands(dispatcher);
   RegisterVisorCommands(dispatcher);
+  RegisterSystemCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {
@@ -35,6 +37,7 @@ void WireGame(Interpreter& in) {
   RegisterAllCommands(in.Commands());
   RegisterAllRunSteps(in);
   InstallMonitorObjectGrid(in);
+  StartSystemQueries(in);
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,
