@@ -24,6 +24,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_system.h"
 #include "platform/terminal_text.h"
 #include "player.h"
 #include "present/widgets/caret_rest.h"
@@ -296,7 +297,8 @@ int main(int argc, char** argv) {
   QtShell shell;
   QtDialogs dialogs;
   QtSoundDevice sound;  // made before the player, so it outlives the player's music
-  Player player(Platform{loop, shell, dialogs, &sound});
+  QtSystemServices system;
+  Player player(Platform{loop, shell, dialogs, &sound, &system});
   player.SetSmoothScrolling(true);
   try {
     player.Start(location.programDir, location.baseName);

@@ -37,6 +37,11 @@ inline constexpr std::string_view kRegisterOutOfRange = " <--- registrador fora 
 // goes to the trace. A negative number passes and fails later, when the register is used.
 bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message = kRegisterOutOfRange);
 
+// "regtxt=": register N (slot 1) := a text gathered from slot 2 and the following script lines,
+// up to the one holding an apostrophe; those lines are not executed, and the run goes on after
+// the last of them. Reports as "regtxt=" does. For commands that gather text as it does.
+void GatherRegisterText(Interpreter& in);
+
 // The jump: " <- saltou", then the line behaves as "goto" with the label.
 void Jump(Interpreter& in, const std::string& label);
 // The jump when `condition` holds, else " <- não saltou".

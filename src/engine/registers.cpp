@@ -277,6 +277,8 @@ void LoadRegs(Interpreter& in) {
 
 }  // namespace
 
+void GatherRegisterText(Interpreter& in) { GatherText(in); }
+
 bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message) {
   if (n <= in.game.RegisterCount) return true;
   in.Trace(message);

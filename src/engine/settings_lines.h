@@ -106,6 +106,9 @@ inline constexpr size_t kF1Command = 76;
 inline constexpr size_t kF2Command = 77;
 inline constexpr size_t kF4Command = 78;
 
+// The game language at start-up ("br", "pt", "en", "fr" or "es"); "putlng" changes it in memory.
+inline constexpr size_t kGameLanguage = 79;
+
 // Switches and carried values.
 inline constexpr size_t kScrambledMode = 91;      // "x": script files are scrambled
 inline constexpr size_t kTextEffect = 92;         // the text effect of model "0"

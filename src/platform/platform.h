@@ -5,6 +5,7 @@
 #include "platform/event_loop.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
+#include "platform/system_services.h"
 
 namespace varneth {
 
@@ -14,6 +15,8 @@ struct Platform {
   Dialogs& dialogs;
   // Music and effects; null on a machine that plays no sound, where sound commands keep quiet.
   SoundDevice* sound = nullptr;
+  // The clock, the product name and fonts; null means the real ones, without fonts.
+  SystemServices* system = nullptr;
 };
 
 }  // namespace varneth

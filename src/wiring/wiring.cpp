@@ -10,6 +10,7 @@
 #include "shell/game_loader.h"
 #include "shell/shell_commands.h"
 #include "sound/sound.h"
+#include "system/system_commands.h"
 #include "windows/monitor.h"
 #include "world/world_commands.h"
 
@@ -23,6 +24,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterMonitorCommands(dispatcher);
   RegisterEffectsCommands(dispatcher);
   RegisterVisorCommands(dispatcher);
+  RegisterSystemCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {
@@ -38,6 +40,7 @@ void WireGame(Interpreter& in) {
   RegisterAllRunSteps(in);
   InstallMonitorObjectGrid(in);
   InstallVisor(in);
+  StartSystemQueries(in);
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,

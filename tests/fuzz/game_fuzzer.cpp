@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
+#include "platform/headless_system.h"
 #include "present/input/input.h"
 #include "present/screen/display.h"
 #include "shell/game_loader.h"
@@ -132,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoShell shell;
   SilentDialogs dialogs;
   HeadlessSoundDevice sound(loop);
-  WiredGame wired({loop, shell, dialogs, &sound});
+  HeadlessSystemServices system(&loop);  // a fixed clock, so that every finding replays
+  WiredGame wired({loop, shell, dialogs, &sound, &system});
   GameState& game = wired.state;
   Interpreter& in = wired.interpreter;
   in.SetTraceSink([](std::string_view) {});

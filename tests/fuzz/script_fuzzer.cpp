@@ -9,6 +9,7 @@
 #include "fuzz_game.h"
 #include "graphics/picture_codecs.h"
 #include "platform/headless_event_loop.h"
+#include "platform/headless_system.h"
 #include "wiring/wiring.h"
 
 namespace {
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeadlessEventLoop loop;
   NoShell shell;
   SilentDialogs dialogs;
-  WiredGame wired({loop, shell, dialogs});
+  HeadlessSystemServices system(&loop);  // a fixed clock, so that every finding replays
+  WiredGame wired({loop, shell, dialogs, nullptr, &system});
   GameState& game = wired.state;
   Interpreter& in = wired.interpreter;
   game.GameDir = game.ProgramDir = dir;
