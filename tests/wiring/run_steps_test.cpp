@@ -19,8 +19,8 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
   // Per-run state is reset before the script start reset reads the settings again.
   EXPECT_EQ(steps.Names(RunPoint::kFreshRun),
             (Strings{"reset input and panels", "reset text layout", "bring main window to front",
-                     "forget screen script", "script start reset", "reset text box", "stop visor",
-                     "stop rain"}));
+                     "forget screen script", "script start reset", "reset text box", "stop rain",
+                     "stop visor"}));
   // The screens show the run's result before its state is written.
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), Strings{"update after run"});
