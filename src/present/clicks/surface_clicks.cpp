@@ -5,6 +5,7 @@
 
 #include "engine/text.h"
 #include "graphics/drawing.h"
+#include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "sound/sound.h"
@@ -37,6 +38,8 @@ constexpr SurfaceSpec kBackdropSurface{.group = AreaGroup::kPan,
                                        .togglesMap = true,
                                        .idleCursor = 1};
 
+}  // namespace
+
 const char* ButtonName(MouseButton button) {
   switch (button) {
     case MouseButton::kLeft:
@@ -48,6 +51,8 @@ const char* ButtonName(MouseButton button) {
   }
   return "btrg";
 }
+
+namespace {
 
 // The hovered record, when it is one of the surface's.
 ClickArea* Hovered(Display& d, const SurfaceSpec& surface) {
@@ -80,27 +85,6 @@ ClickPoint OffsetInArea(Interpreter& in, const SurfaceSpec& surface, const Click
 void RunScreenScript(Interpreter& in) {
   std::string script = DisplayOf(in).screenScript;
   if (!script.empty()) in.RunScript(script, -1);
-}
-
-// "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
-// the display model's page with the input's visibility and the notebook's height of before.
-void ToggleMap(Display& d, DisplayModel model) {
-  Layout& l = d.layout;
-  if (l.page != DisplayPage::kMapa) {
-    d.mapInputVisible = l.input.visible;
-    d.mapAbok1Height = l.abok1.height;
-    l.input.visible = false;
-    l.page = DisplayPage::kMapa;
-  } else {
-    l.page = model == DisplayModel::kTypedText  ? DisplayPage::k0
-             : model == DisplayModel::kHtmlPage ? DisplayPage::k2
-             : model == DisplayModel::kCanvas   ? DisplayPage::k3
-                                                : DisplayPage::k1;
-    l.abok1.height = d.mapAbok1Height;
-    l.input.visible = d.mapInputVisible;
-  }
-  d.mapShown = l.page == DisplayPage::kMapa;
-  d.LayoutChanged();
 }
 
 }  // namespace
@@ -158,7 +142,7 @@ void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int
     if (surface.labelTargets && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
     } else if (surface.togglesMap && area.target == "picFmap") {
-      ToggleMap(d, in.game.Model());
+      ToggleMap(in);
     } else {
       RunAreaTarget(in, area.target);
     }
