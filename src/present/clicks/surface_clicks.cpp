@@ -19,11 +19,14 @@ Bitmap& Tela3(Interpreter& in) { return DisplayOf(in).tela3; }
 Bitmap& Backdrop(Interpreter& in) { return DisplayOf(in).backdrop; }
 
 // The picture screen runs the screen script before any area, and its targets may be labels.
+// A map excerpt that "picmap" put there toggles the map as it does on the panel: there is no
+// script of that name for it to run.
 constexpr SurfaceSpec kScreenSurface{.group = AreaGroup::kTel,
                                      .visiblePicture = Tela,
                                      .records = PressRecords::kLastClickAndButton,
                                      .screenScript = ScreenScriptOnPress::kFirst,
-                                     .labelTargets = true};
+                                     .labelTargets = true,
+                                     .togglesMap = true};
 constexpr SurfaceSpec kPanelSurface{.group = AreaGroup::kFnc,
                                     .visiblePicture = TelCmd,
                                     .records = PressRecords::kLastClick,

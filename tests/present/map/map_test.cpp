@@ -255,12 +255,22 @@ TEST_F(MapTest, ExcerptsBecomeButtonsThatToggleTheMap) {
   PointerReleased(in, Surface::kPanel, 15, 8);
   EXPECT_EQ(D().layout.page, DisplayPage::k1);
 
+  // On the picture screen too: no script named "picFmap" is looked for.
+  Execute("defpicmap= tel,0,0,20,10");
+  Execute("picmap= 100,40");
+  EXPECT_EQ(D().screenBuffer.Pixel(19, 9), kLand);
+  PointerMoved(in, Surface::kScreen, 5, 5);
+  PointerReleased(in, Surface::kScreen, 5, 5);
+  EXPECT_EQ(D().layout.page, DisplayPage::kMapa);
+  PointerReleased(in, Surface::kScreen, 5, 5);
+  EXPECT_EQ(D().layout.page, DisplayPage::k1);
+
   // Excerpts past any edge, and sizes past any picture, are cut to what both pictures hold.
   Execute("defpicmap= pan,-5,890,2147483647,2147483647");
   Execute("picmap= 290,-2147483648");
   Execute("defpicmap= tel,-2147483648,0,50,50");
   Execute("picmap= 2147483647,0");
-  EXPECT_EQ(D().areas[0].width, 50);
+  EXPECT_EQ(D().areas[1].width, 50);
 }
 
 TEST_F(MapTest, AdditionsArePaintedAndSavedWhole) {
