@@ -104,7 +104,6 @@ void ApplyMapView(Interpreter& in) {
   // The marker is placed in the visible area's coordinates, after the scroll.
   map.markerLeft = Shifted(map.markerX, map.shownScrollX);
   map.markerTop = Shifted(map.markerY, map.shownScrollY);
-  map.drag = MapState::Drag::kNone;
   map.Changed();
   in.platform.loop.ProcessEvents();
 }
