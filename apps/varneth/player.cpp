@@ -41,6 +41,8 @@ Player::Player(Platform platform) : wired_(platform) {
   textBox_ = std::make_unique<TextBoxView>(main_->PanTel(), interpreter_, BoxWindow::kMain,
                                            main_->Sbox2());
   view_->SetTextBox(textBox_.get());
+  map_ = std::make_unique<MapView>(*main_, interpreter_);
+  view_->SetMapView(map_.get());
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
@@ -54,6 +56,7 @@ Player::~Player() {
   keys_.reset();
   input_.reset();
   view_.reset();
+  map_.reset();
 }
 
 void Player::SetSmoothScrolling(bool on) {

@@ -12,6 +12,7 @@
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
 #include "present/widgets/main_window.h"
+#include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
 #include "windows/widgets/monitor_window.h"
@@ -63,6 +64,7 @@ class Player {
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<TextBoxView> textBox_;
+  std::unique_ptr<MapView> map_;
   std::unique_ptr<SurfaceInput> input_;
   std::unique_ptr<KeyInput> keys_;
   bool loadFailed_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "windows/monitor_state.h"
@@ -34,7 +35,7 @@ Bitmap* MapSurface(Interpreter& in) {
   Display& d = DisplayOf(in);
   if (d.layout.page != DisplayPage::kMapa) return nullptr;
   HoldMapPicture(in);
-  return &d.mapPicture;
+  return &MapOf(in).picture;
 }
 
 Bitmap* FilterTarget(Interpreter& in) {

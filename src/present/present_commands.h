@@ -14,5 +14,6 @@ void RegisterClickAreaCommands(Dispatcher& dispatcher);
 void RegisterPanelCommands(Dispatcher& dispatcher);
 void RegisterObjectDisplayCommands(Dispatcher& dispatcher);
 void RegisterFreeDisplayCommands(Dispatcher& dispatcher);
+void RegisterMapCommands(Dispatcher& dispatcher);
 
 }  // namespace varneth

@@ -213,6 +213,24 @@ elseif(CASE STREQUAL "window_textbox")
     message(FATAL_ERROR "no PNG screenshot was written")
   endif()
 
+elseif(CASE STREQUAL "window_map")
+  # The map page that "showmap" opens is the active page, and the screenshot shows it; a click
+  # on the player's marker goes back to the game through the return script, and a click on the
+  # map beside it runs nothing.
+  file(COPY "${FIXTURES}/tool_map/" DESTINATION "${WORK}/jogo")
+  run_tool(0 run --trace --screenshot "${WORK}/mapa.png" "${WORK}/jogo/jogo.ini")
+  file(READ "${WORK}/mapa.png" png HEX LIMIT 8)
+  if(NOT png STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG screenshot was written")
+  endif()
+  run_tool(0 run --trace --click 100,100 "${WORK}/jogo/jogo.ini")
+  expect_contains("${out}" "Executando script: volta.scp" "the trace")
+  run_tool(0 run --trace --click 200,150 "${WORK}/jogo/jogo.ini")
+  string(FIND "${out}" "volta.scp" volta)
+  if(NOT volta EQUAL -1)
+    message(FATAL_ERROR "a click on the map ran the return script:\n${out}")
+  endif()
+
 elseif(CASE STREQUAL "window_keys")
   # Typed commands and keys, in command-line order with the clicks: to the lighthouse by typing,
   # back by the down arrow, into the cave by the panel, and a key without a name.

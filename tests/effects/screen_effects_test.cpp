@@ -2,6 +2,7 @@
 // click elements, on the surfaces of each display model.
 #include "engine/failure.h"
 #include "graphics/picture_codecs.h"
+#include "present/map/map.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 #include "windows/monitor_state.h"
@@ -88,14 +89,14 @@ TEST_F(ScreenEffectsTest, EachAreaAndTargetIsItsOwnSurface) {
   // The map page, while it is shown, is the target of "filtracor" and "negativo", and flips and
   // scrolls along with the model's surface.
   Execute("gray= map,0,0,0,0,1,1");
-  EXPECT_TRUE(D().mapPicture.IsEmpty());
+  EXPECT_TRUE(MapOf(in).picture.IsEmpty());
   D().layout.page = DisplayPage::kMapa;
   Execute("negativo= 0,0,1,1");
-  EXPECT_EQ(D().mapPicture.Pixel(0, 0), Rgb(128, 128, 128));
+  EXPECT_EQ(MapOf(in).picture.Pixel(0, 0), Rgb(128, 128, 128));
   EXPECT_EQ(D().screenBuffer.Pixel(0, 0), kBlue150);
   D().screenBuffer.SetPixel(0, 0, Rgb(1, 2, 3));
   Execute("flip");
-  EXPECT_EQ(D().mapPicture.Pixel(D().mapPicture.Width() - 1, 0), Rgb(128, 128, 128));
+  EXPECT_EQ(MapOf(in).picture.Pixel(MapOf(in).picture.Width() - 1, 0), Rgb(128, 128, 128));
   EXPECT_EQ(D().screenBuffer.Pixel(595, 0), Rgb(1, 2, 3));
 
   // Model "3": "tel" filters the visible picture screen, the others the canvas.

@@ -23,7 +23,7 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
                      "stop visor"}));
   // The screens show the run's result before its state is written.
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
-  EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), Strings{"update after run"});
+  EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), (Strings{"update after run", "apply map view"}));
   EXPECT_EQ(steps.Names(RunPoint::kClosing), Strings{"closing screen"});
   EXPECT_EQ(steps.Names(RunPoint::kMessageAnchor), Strings{"place message area"});
   EXPECT_EQ(steps.Names(RunPoint::kModelSwitch), Strings{"stop rain"});

@@ -6,6 +6,7 @@
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "present/input/input.h"
+#include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "sound/sound.h"
@@ -19,11 +20,14 @@ Bitmap& Tela3(Interpreter& in) { return DisplayOf(in).tela3; }
 Bitmap& Backdrop(Interpreter& in) { return DisplayOf(in).backdrop; }
 
 // The picture screen runs the screen script before any area, and its targets may be labels.
+// A map excerpt that "picmap" put there toggles the map as it does on the panel: there is no
+// script of that name for it to run.
 constexpr SurfaceSpec kScreenSurface{.group = AreaGroup::kTel,
                                      .visiblePicture = Tela,
                                      .records = PressRecords::kLastClickAndButton,
                                      .screenScript = ScreenScriptOnPress::kFirst,
-                                     .labelTargets = true};
+                                     .labelTargets = true,
+                                     .togglesMap = true};
 constexpr SurfaceSpec kPanelSurface{.group = AreaGroup::kFnc,
                                     .visiblePicture = TelCmd,
                                     .records = PressRecords::kLastClick,
@@ -38,6 +42,8 @@ constexpr SurfaceSpec kBackdropSurface{.group = AreaGroup::kPan,
                                        .togglesMap = true,
                                        .idleCursor = 1};
 
+}  // namespace
+
 const char* ButtonName(MouseButton button) {
   switch (button) {
     case MouseButton::kLeft:
@@ -49,6 +55,8 @@ const char* ButtonName(MouseButton button) {
   }
   return "btrg";
 }
+
+namespace {
 
 // The hovered record, when it is one of the surface's.
 ClickArea* Hovered(Display& d, const SurfaceSpec& surface) {
@@ -81,27 +89,6 @@ ClickPoint OffsetInArea(Interpreter& in, const SurfaceSpec& surface, const Click
 void RunScreenScript(Interpreter& in) {
   std::string script = DisplayOf(in).screenScript;
   if (!script.empty()) in.RunScript(script, -1);
-}
-
-// "picFmap" on the panel or the backdrop: the map page, with the command input hidden; again,
-// the display model's page with the input's visibility and the notebook's height of before.
-void ToggleMap(Display& d, DisplayModel model) {
-  Layout& l = d.layout;
-  if (l.page != DisplayPage::kMapa) {
-    d.mapInputVisible = l.input.visible;
-    d.mapAbok1Height = l.abok1.height;
-    l.input.visible = false;
-    l.page = DisplayPage::kMapa;
-  } else {
-    l.page = model == DisplayModel::kTypedText  ? DisplayPage::k0
-             : model == DisplayModel::kHtmlPage ? DisplayPage::k2
-             : model == DisplayModel::kCanvas   ? DisplayPage::k3
-                                                : DisplayPage::k1;
-    l.abok1.height = d.mapAbok1Height;
-    l.input.visible = d.mapInputVisible;
-  }
-  d.mapShown = l.page == DisplayPage::kMapa;
-  d.LayoutChanged();
 }
 
 // While a visor runs it takes over the pointer on the picture screen, and on the model-3 canvas
@@ -170,7 +157,7 @@ void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int
     if (surface.labelTargets && StartsWith(area.target, ":")) {
       in.ContinueAtLabel(area.target);
     } else if (surface.togglesMap && area.target == "picFmap") {
-      ToggleMap(d, in.game.Model());
+      ToggleMap(in);
     } else {
       RunAreaTarget(in, area.target);
     }

@@ -45,6 +45,8 @@ enum class Surface { kScreen, kPanel, kModel3, kBackdrop };
 enum class MouseButton { kLeft, kMiddle, kRight };
 
 const SurfaceSpec& SpecOf(Surface surface);
+// "btlf", "btmd" or "btrg": PressedButton while the button is held.
+const char* ButtonName(MouseButton button);
 
 // A move over the surface: HoveredArea is found again; returns the cursor number to show.
 int32_t PointerMoved(Interpreter& in, const SurfaceSpec& surface, int32_t x, int32_t y);

@@ -9,6 +9,7 @@
 #include "graphics/picture_codecs.h"
 #include "platform/files.h"
 #include "present/html/html_page.h"
+#include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/present_commands.h"
 #include "present/screen/display.h"
@@ -204,7 +205,7 @@ PictureSize PlacePicture(Interpreter& in, const std::string& name, Rect rect, Ca
       break;
     case Canvas::kMap:
       HoldMapPicture(in);
-      surface = &d.mapPicture;
+      surface = &MapOf(in).picture;
       break;
     case Canvas::kMonitor:
       surface = &MonitorOf(in).buffer;
@@ -215,9 +216,9 @@ PictureSize PlacePicture(Interpreter& in, const std::string& name, Rect rect, Ca
 }
 
 void HoldMapPicture(Interpreter& in) {
-  Display& d = DisplayOf(in);
-  if (d.mapPicture.IsEmpty())
-    d.mapPicture = GameBitmap(d.layout.sbc1.width, d.layout.sbc1.height, kOpaqueBlack);
+  const Area& box = DisplayOf(in).layout.sbc1;
+  Bitmap& picture = MapOf(in).picture;
+  if (picture.IsEmpty()) picture = GameBitmap(box.width, box.height, kOpaqueBlack);
 }
 
 bool IsPlainFileName(std::string_view name) {
@@ -226,14 +227,14 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 void SaveMapPicture(Interpreter& in) {
-  Display& d = DisplayOf(in);
+  const MapState& map = MapOf(in);
   // The save name comes from the game: a plain file name, so that the map lands in the picture
   // folder and nowhere else.
   std::optional<std::string> path;
-  if (IsPlainFileName(d.mapSaveName)) path = GameFileIn(in.game.PictureDir, d.mapSaveName);
+  if (IsPlainFileName(map.saveName)) path = GameFileIn(in.game.PictureDir, map.saveName);
   if (!path) return in.Trace(std::string(kOutsideGameFolder));
-  if (!WriteGameFile(*path, WriteBmp(d.mapPicture)))
-    throw ScriptFailure("N\xE3o consegui gravar " + in.game.PictureDir + d.mapSaveName);
+  if (!WriteGameFile(*path, WriteBmp(map.picture)))
+    throw ScriptFailure("N\xE3o consegui gravar " + in.game.PictureDir + map.saveName);
 }
 
 void RegisterFreeDisplayCommands(Dispatcher& d) {

@@ -21,6 +21,7 @@ void RegisterPresentCommands(Dispatcher& d) {
   RegisterPictureCommands(d);
   RegisterObjectDisplayCommands(d);
   RegisterFreeDisplayCommands(d);
+  RegisterMapCommands(d);
   RegisterClickAreaCommands(d);
   RegisterPanelCommands(d);
   RegisterTextCommands(d);

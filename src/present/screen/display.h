@@ -189,15 +189,7 @@ struct Display {
 
   ClickAreas areas;
   ClickPoint clickOffset;
-  bool mapShown = false;  // "picFmap" toggled the map page
-  // The map picture MapJog as free displays draw on it, and the name in PictureDir under which
-  // each of them saves it. Empty until the first drawing, which gives it the map box's size.
-  Bitmap mapPicture;
-  std::string mapSaveName = "mapa.bmp";
   ObjectGrid objectGrid;  // the last object display
-  // What the map page's toggle hid, for the way back: at start a hidden input and no height.
-  bool mapInputVisible = false;
-  int32_t mapAbok1Height = 0;
 
   DisplayView* view = nullptr;
   TextPainter* textPainter = nullptr;  // null: the estimate

@@ -11,6 +11,7 @@
 #include "graphics/picture_loader.h"
 #include "present/html/html_page.h"
 #include "present/input/input.h"
+#include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/text/text_output.h"
 #include "shell/settings.h"
@@ -306,6 +307,7 @@ void ApplyLayout(Interpreter& in) try {
 
   SizeFromLines(game, l.sbc1, SettingsLine::kMapWidth, SettingsLine::kMapHeight);
   l.sbc1.color = d.style.backColor;
+  ResetMap(in);
 
   ResetInput(in);
   ResetCommandPanel(in);
@@ -339,7 +341,6 @@ void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::s
     l.monitorVisible = false;
     l.mainVisible = true;
   }
-  d.mapShown = false;
 
   if (model == DisplayModel::kTypedText) {
     l.page = DisplayPage::k0;

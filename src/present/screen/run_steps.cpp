@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
+#include "present/map/map.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "present/text/text_box.h"
@@ -98,6 +99,7 @@ void RegisterPresentRunSteps(Interpreter& in) {
   s.Add(RunPoint::kFreshRun, "script start reset", [](Interpreter& in) { ScriptStartReset(in); });
   s.Add(RunPoint::kEndOfRun, "refresh screens", RefreshScreens);
   s.Add(RunPoint::kAfterEndOfRun, "update after run", UpdateAfterRun);
+  RegisterMapRunSteps(in);
   s.Add(RunPoint::kClosing, "closing screen", ShowClosingScreen);
   s.Add(RunPoint::kMessageAnchor, "place message area", PlaceMessageArea);
   RegisterTextBoxRunSteps(in);

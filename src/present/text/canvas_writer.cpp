@@ -6,6 +6,7 @@
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
+#include "present/map/map.h"
 #include "present/screen/layout.h"
 #include "present/text/text_output.h"
 #include "windows/monitor_state.h"
@@ -66,7 +67,7 @@ Bitmap* SurfaceOf(Interpreter& in, Canvas target) {
     case Canvas::kMonitor:
       return &MonitorOf(in).buffer;
     case Canvas::kMap:
-      return &d.mapPicture;
+      return &MapOf(in).picture;
   }
   return nullptr;
 }

@@ -210,6 +210,7 @@ void GameView::LayoutChanged() {
 
   ApplyOutline();
   if (textBox_) textBox_->Refresh();
+  if (map_) map_->Refresh();
   monitor_.LayoutChanged();
   if (l.mainVisible != mainVisible_) {
     mainVisible_ = l.mainVisible;
@@ -240,6 +241,7 @@ void GameView::PicturesChanged() {
                             window_.BtFim(), window_.TelAber()})
     view->update();
   if (textBox_) textBox_->Refresh();
+  if (map_) map_->Refresh();
   monitor_.PicturesChanged();
 }
 

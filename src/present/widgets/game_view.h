@@ -8,6 +8,7 @@
 
 #include "present/screen/display.h"
 #include "present/widgets/main_window.h"
+#include "present/widgets/map_view.h"
 #include "present/widgets/text_box_view.h"
 
 namespace varneth {
@@ -32,6 +33,8 @@ class GameView : public DisplayView {
 
   // The main window's text box follows every change of the display.
   void SetTextBox(TextBoxView* box) { textBox_ = box; }
+  // So does the map page.
+  void SetMapView(MapView* map) { map_ = map; }
 
  private:
   void ApplyOutline();
@@ -40,6 +43,7 @@ class GameView : public DisplayView {
   Display& display_;
   DisplayView& monitor_;
   TextBoxView* textBox_ = nullptr;
+  MapView* map_ = nullptr;
   bool mainVisible_ = true;
   bool rectangular_ = true;
   uint64_t outlineGeneration_ = ~uint64_t{0};

@@ -88,8 +88,17 @@ void MainWindow::BuildGamePage(QWidget* page) {
 
   QWidget* pageMap = NamedPage("Mapa");
   sbc1_ = Named(new QScrollArea(pageMap), "Sbc1");
+  sbc1_->setFrameShape(QFrame::NoFrame);
+  // Thin bars, as the map's visible area is reckoned with them.
+  sbc1_->setStyleSheet(
+      "QScrollBar:horizontal { height: 8px; } QScrollBar:vertical { width: 8px; }");
   mapJog_ = Named(new PictureView, "MapJog");
+  mapJog_->setCursor(Qt::SizeAllCursor);
   sbc1_->setWidget(mapJog_);
+  // The marker lies on the map picture, so that it scrolls with it.
+  voce_ = Named(new PictureView(mapJog_), "Voce");
+  voce_->SetSeeThrough(true);
+  voce_->setCursor(Qt::DragMoveCursor);
   abok1_->addWidget(pageMap);
 
   QWidget* page3 = NamedPage("3");

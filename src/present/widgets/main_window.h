@@ -38,6 +38,7 @@ class MainWindow : public QWidget {
   HtmlBrowser* WebB() { return webB_; }
   QScrollArea* Sbc1() { return sbc1_; }
   PictureView* MapJog() { return mapJog_; }
+  PictureView* Voce() { return voce_; }
   QScrollArea* Sbox2() { return sbox2_; }
   PictureView* Tela3() { return tela3_; }
   QPlainTextEdit* Msg() { return msg_; }
@@ -78,6 +79,7 @@ class MainWindow : public QWidget {
   HtmlBrowser* webB_;
   QScrollArea* sbc1_;
   PictureView* mapJog_;
+  PictureView* voce_;
   QScrollArea* sbox2_;
   PictureView* tela3_;
   QPlainTextEdit* msg_;

@@ -10,9 +10,14 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void PictureView::SetSeeThrough(bool seeThrough) {
+  seeThrough_ = seeThrough;
+  setAttribute(Qt::WA_OpaquePaintEvent, !seeThrough);
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
+  if (!seeThrough_) painter.fillRect(rect(), Qt::black);
   const Bitmap& picture = Shown();
   if (picture.IsEmpty()) return;
   // The bitmap's memory is an ARGB32 image as it stands: no copy.

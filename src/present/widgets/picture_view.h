@@ -19,6 +19,9 @@ class PictureView : public QWidget {
   void SetSource(const Bitmap* source) { source_ = source; }
   const Bitmap& Shown() const { return source_ ? *source_ : picture_; }
   void SetStretched(bool stretched) { stretched_ = stretched; }
+  // Shows what lies behind it where the picture's alpha is 0 (the map's marker), instead of
+  // black.
+  void SetSeeThrough(bool seeThrough);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,6 +30,7 @@ class PictureView : public QWidget {
   Bitmap picture_;
   const Bitmap* source_ = nullptr;
   bool stretched_ = false;
+  bool seeThrough_ = false;
 };
 
 }  // namespace varneth

@@ -6,6 +6,7 @@
 #include "graphics/drawing.h"
 #include "graphics/picture_codecs.h"
 #include "platform/files.h"
+#include "present/map/map.h"
 #include "present/present_fixture.h"
 
 namespace varneth::testing {
@@ -203,21 +204,20 @@ TEST_F(FreeDisplayTest, ATextInModelTwoIsAFontLineWithTheStyleTagsNested) {
 }
 
 TEST_F(FreeDisplayTest, EachDrawingOnTheMapRewritesItsFile) {
-  Display& d = D();
   EXPECT_EQ(TraceOf("display= peca.bmp,map,290,146"), "peca.bmp,map,290,146,6,4");
   Bitmap saved = SavedMap();
   ASSERT_EQ(saved.Width(), 300);  // the map box's size
   ASSERT_EQ(saved.Height(), 150);
   EXPECT_EQ(saved.Pixel(295, 149), kBlue);
-  EXPECT_EQ(saved, d.mapPicture);
+  EXPECT_EQ(saved, MapOf(in).picture);
   EXPECT_EQ(TraceOf("display= Mapa,map,3,4"), "Mapa,map,3,43,4,0,0,12,FFFFFF,biu");
   ASSERT_EQ(painter.drawn.size(), 1u);
-  EXPECT_EQ(painter.drawn[0].target, &d.mapPicture);
+  EXPECT_EQ(painter.drawn[0].target, &MapOf(in).picture);
   // The file is written again even when the drawing changed nothing on it.
   std::filesystem::remove(game.PictureDir + "mapa.bmp");
   Execute("display= Mapa,map,3,4");
-  EXPECT_EQ(SavedMap(), d.mapPicture);
-  d.mapSaveName = "outro.bmp";
+  EXPECT_EQ(SavedMap(), MapOf(in).picture);
+  MapOf(in).saveName = "outro.bmp";
   Execute("display= peca.bmp,map,0,0,300,150");
   EXPECT_EQ(SavedMap("outro.bmp").Pixel(299, 149), kBlue);
 }
@@ -227,7 +227,7 @@ TEST_F(FreeDisplayTest, AMapSaveNameThatLeavesThePictureFolderIsRefused) {
   for (const char* name :
        {"../fora.bmp", "sub/mapa.bmp", "sub\\mapa.bmp", "..", "/tmp/mapa.bmp", ""}) {
     SCOPED_TRACE(name);
-    D().mapSaveName = name;
+    MapOf(in).saveName = name;
     D().printFontSize = 0;
     EXPECT_EQ(TraceOf("display= peca.bmp,map"),
               "peca.bmp,map,0,0,6,4" + std::string(kOutsideGameFolder));
