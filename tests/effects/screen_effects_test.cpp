@@ -88,8 +88,9 @@ TEST_F(ScreenEffectsTest, EachAreaAndTargetIsItsOwnSurface) {
 
   // The map page, while it is shown, is the target of "filtracor" and "negativo", and flips and
   // scrolls along with the model's surface.
+  const Bitmap mapBefore = MapOf(in).picture;
   Execute("gray= map,0,0,0,0,1,1");
-  EXPECT_TRUE(MapOf(in).picture.IsEmpty());
+  EXPECT_EQ(MapOf(in).picture, mapBefore) << "\"map\" is no area of the grey filter";
   D().layout.page = DisplayPage::kMapa;
   Execute("negativo= 0,0,1,1");
   EXPECT_EQ(MapOf(in).picture.Pixel(0, 0), Rgb(128, 128, 128));
