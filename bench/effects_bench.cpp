@@ -32,23 +32,23 @@ Bitmap Scene() {
   return scene;
 }
 
-void BM_GreyFilter(benchmark::State& state) {
+void effects_grey_filter(benchmark::State& state) {
   Bitmap screen = Scene();
   for (auto _ : state) {
     ApplyColorFilter(screen, 0, 10, {0, 0, 0, 0});
     benchmark::DoNotOptimize(screen.Data());
   }
 }
-BENCHMARK(BM_GreyFilter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(effects_grey_filter)->Unit(benchmark::kMicrosecond);
 
-void BM_Negative(benchmark::State& state) {
+void effects_negative(benchmark::State& state) {
   Bitmap screen = Scene();
   for (auto _ : state) {
     ApplyNegative(screen, {0, 0, 0, 0});
     benchmark::DoNotOptimize(screen.Data());
   }
 }
-BENCHMARK(BM_Negative)->Unit(benchmark::kMicrosecond);
+BENCHMARK(effects_negative)->Unit(benchmark::kMicrosecond);
 
 class RainGame {
  public:
@@ -95,7 +95,7 @@ class RainGame {
   Interpreter& in = wired.interpreter;
 };
 
-void BM_RainTick(benchmark::State& state) {
+void effects_rain_tick(benchmark::State& state) {
   RainGame g;
   if (!RainRunning(g.in)) state.SkipWithError("the rain did not start");
   for (auto _ : state) {
@@ -103,7 +103,7 @@ void BM_RainTick(benchmark::State& state) {
     benchmark::DoNotOptimize(DisplayOf(g.in).tela.Data());
   }
 }
-BENCHMARK(BM_RainTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(effects_rain_tick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace varneth
