@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cstdio>
 #include <functional>
 
@@ -48,6 +49,14 @@ void PressKey(QWidget& target, int key, const QString& text = QString(),
   QApplication::sendEvent(&target, &release);
 }
 
+// The arcade window when it is shown over the game, and its rectangle relative to `window`.
+bool ArcadeOver(Player& player, QWidget& window, QRect& rect) {
+  ArcadeWindow& arcade = player.ArcadeView();
+  if (!arcade.isVisible()) return false;
+  rect = QRect(arcade.pos() - window.pos(), arcade.size());
+  return true;
+}
+
 // The window that shows the game: the Monitor in model "4", else the main window.
 QWidget& ShownWindow(Player& player) {
   if (player.Screen().layout.monitorVisible) return player.Monitor();
@@ -59,6 +68,13 @@ QWidget& ShownWindow(Player& player) {
 void Type(Player& player, const std::string& text) {
   QString typed = QString::fromLocal8Bit(text.c_str());
   QWidget* field = player.Main().Input();
+  if (player.ArcadeView().isVisible() && player.ArcadeView().InputReg()->isVisible()) {
+    QLineEdit* box = player.ArcadeView().InputReg();
+    box->setFocus();
+    box->insert(typed);
+    PressKey(*box, Qt::Key_Return, QStringLiteral("\r"));
+    return;
+  }
   if (player.Screen().layout.monitorVisible && player.Monitor().Inpt4()->isVisible()) {
     field = player.Monitor().Inpt4();
     field->setFocus();
@@ -119,9 +135,16 @@ int RunInWindow(const WindowRun& run) {
     if (loop.QuitRequested()) break;
     bounds.Start();
     switch (action.kind) {
-      case WindowAction::Kind::kClick:
-        Click(ShownWindow(player), QPoint(action.x, action.y));
+      case WindowAction::Kind::kClick: {
+        // A click inside the arcade window's place goes to its picture.
+        QRect arcade;
+        QPoint at(action.x, action.y);
+        if (ArcadeOver(player, ShownWindow(player), arcade) && arcade.contains(at))
+          Click(player.ArcadeView(), at - arcade.topLeft());
+        else
+          Click(ShownWindow(player), at);
         break;
+      }
       case WindowAction::Kind::kType:
         Type(player, action.text);
         break;
@@ -142,9 +165,15 @@ int RunInWindow(const WindowRun& run) {
     }
     settle();
   }
-  if (!run.screenshot.empty() && !ShownWindow(player).grab().toImage().save(
-                                     QString::fromLocal8Bit(run.screenshot.c_str()), "PNG")) {
-    status = Fail("could not write " + run.screenshot);
+  if (!run.screenshot.empty()) {
+    QImage shot = ShownWindow(player).grab().toImage();
+    QRect arcade;
+    if (ArcadeOver(player, ShownWindow(player), arcade)) {
+      QPainter painter(&shot);
+      painter.drawImage(arcade.topLeft(), player.ArcadeView().grab().toImage());
+    }
+    if (!shot.save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG"))
+      status = Fail("could not write " + run.screenshot);
   }
   std::fflush(stdout);
   for (const std::string& path : player.Shutdown()) Fail("could not write " + path);

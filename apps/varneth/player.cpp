@@ -9,6 +9,7 @@
 #include "platform/qt/text_codec.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
+#include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "wiring/wiring.h"
@@ -19,11 +20,15 @@ Player::Player(Platform platform) : wired_(platform) {
   main_ = std::make_unique<MainWindow>();
   Display& display = DisplayOf(interpreter_);
   monitor_ = std::make_unique<MonitorWindow>(interpreter_, display);
-  for (const char* name : {"TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
+  for (const char* name : {"TForm14", "TForm15", "TForm16", "TForm1F"}) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     window->setObjectName(name);
     otherWindows_.push_back(std::move(window));
   }
+  arcade_ = std::make_unique<ArcadeWindow>(ArcadeOf(interpreter_), main_.get(), main_->Abok1());
+  // Keys held while the arcade window has the focus are keys of the game, as in the main window.
+  arcade_->onKeyDown = [this](int key) { game_.LastKeyDown = VirtualKeyOf(key); };
+  arcade_->onKeyUp = [this](int) { game_.LastKeyDown = 0; };
   // What a read-only game writes goes below the data folder that the desktop names.
   QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (!data.isEmpty()) SetDataFolder(data.toStdString() + "/varneth");
@@ -53,6 +58,7 @@ Player::Player(Platform platform) : wired_(platform) {
 Player::~Player() {
   // The view leaves the display before the windows it shows go.
   Screen().html = nullptr;
+  arcade_.reset();
   keys_.reset();
   input_.reset();
   view_.reset();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arcade/widgets/arcade_window.h"
 #include "engine/interpreter.h"
 #include "platform/platform.h"
 #include "present/screen/display.h"
@@ -29,6 +30,7 @@ class Player {
   Interpreter& Interp() { return wired_.interpreter; }
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
+  ArcadeWindow& ArcadeView() { return *arcade_; }
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
@@ -58,6 +60,7 @@ class Player {
   Interpreter& interpreter_ = wired_.interpreter;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<MonitorWindow> monitor_;
+  std::unique_ptr<ArcadeWindow> arcade_;
   // The chat, two floating, arcade and backdrop windows, in their order of creation; empty until
   // their subsystems fill them.
   std::vector<std::unique_ptr<QWidget>> otherWindows_;

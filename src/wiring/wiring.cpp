@@ -2,6 +2,7 @@
 // and the benchmarks.
 #include "wiring/wiring.h"
 
+#include "arcade/arcade.h"
 #include "effects/effects.h"
 #include "effects/visor.h"
 #include "present/present_commands.h"
@@ -25,6 +26,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterEffectsCommands(dispatcher);
   RegisterVisorCommands(dispatcher);
   RegisterSystemCommands(dispatcher);
+  RegisterArcadeCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {

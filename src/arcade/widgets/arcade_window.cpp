@@ -1,0 +1,200 @@
+// The arcade window TForm17 with Qt: placing it, painting Tela, the pointer, keys and InputReg.
+#include "arcade/widgets/arcade_window.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "arcade/arcade_input.h"
+
+namespace varneth {
+namespace {
+
+QFont QtFont(const ArcadeFont& f) {
+  QFont font(QString::fromLatin1(f.name.c_str()));
+  font.setPixelSize(std::clamp(f.size, 1, 2000));
+  font.setBold(f.bold);
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  return font;
+}
+
+QColor QtColor(uint32_t argb) { return QColor::fromRgb(argb | 0xFF000000u); }
+
+}  // namespace
+
+// The picture: the arcade's visible picture, and the pointer on it.
+class ArcadeTela : public QWidget {
+ public:
+  explicit ArcadeTela(ArcadeWindow& window) : QWidget(&window), window_(window) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const Bitmap& b = window_.arcade_.state.tela;
+    if (b.IsEmpty()) return;
+    QImage image(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(), b.BytesPerLine(),
+                 QImage::Format_RGB32);
+    QPainter(this).drawImage(0, 0, image);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint p = e->position().toPoint();
+    int32_t cursor = ArcadePointerMoved(window_.arcade_, p.x(), p.y());
+    setCursor(cursor != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (window_.dragging_ && (e->buttons() & Qt::LeftButton)) {
+      QPoint global = e->globalPosition().toPoint();
+      window_.move(window_.pos() + global - window_.dragFrom_);
+      window_.dragFrom_ = global;
+      window_.arcade_.state.window.left = window_.x();
+      window_.arcade_.state.window.top = window_.y();
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QPoint p = e->position().toPoint();
+    const char* button = e->button() == Qt::RightButton    ? "btrg"
+                         : e->button() == Qt::MiddleButton ? "btmd"
+                                                           : "btlf";
+    window_.dragging_ = true;
+    window_.dragFrom_ = e->globalPosition().toPoint();
+    ArcadePointerMoved(window_.arcade_, p.x(), p.y());
+    ArcadePointerPressed(window_.arcade_, p.x(), p.y(), button);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    window_.dragging_ = false;
+    ArcadePointerReleased(window_.arcade_);
+  }
+
+ private:
+  ArcadeWindow& window_;
+};
+
+ArcadeWindow::ArcadeWindow(Arcade& arcade, QWidget* mainWindow, QWidget* screenArea)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      arcade_(arcade),
+      mainWindow_(mainWindow),
+      screenArea_(screenArea) {
+  setObjectName(QStringLiteral("TForm17"));
+  setFocusPolicy(Qt::StrongFocus);
+  tela_ = new ArcadeTela(*this);
+  tela_->setObjectName(QStringLiteral("Tela"));
+  inputReg_ = new QLineEdit(this);
+  inputReg_->setObjectName(QStringLiteral("InputReg"));
+  inputReg_->setFrame(false);
+  inputReg_->hide();
+  inputReg_->installEventFilter(this);
+  resize(kArcadeWidth, kArcadeHeight);
+  tela_->setGeometry(0, 0, kArcadeWidth, kArcadeHeight);
+  arcade_.SetHost(this);
+}
+
+ArcadeWindow::~ArcadeWindow() { arcade_.SetHost(nullptr); }
+
+QWidget* ArcadeWindow::Tela() { return tela_; }
+
+Rect ArcadeWindow::MainWindow(const GameState&) const {
+  if (!mainWindow_) return {0, 0, 0, 0};
+  return {mainWindow_->x(), mainWindow_->y(), mainWindow_->width(), mainWindow_->height()};
+}
+
+Rect ArcadeWindow::ScreenArea(const GameState& game) const {
+  if (!screenArea_) return ArcadeHost::ScreenArea(game);
+  return {screenArea_->x(), screenArea_->y(), screenArea_->width(), screenArea_->height()};
+}
+
+Rect ArcadeWindow::Screen() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return ArcadeHost::Screen();
+  QRect r = screen->geometry();
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void ArcadeWindow::WindowChanged(const ArcadeState& state) {
+  if (!state.shown) {
+    hide();
+    return;
+  }
+  setGeometry(state.window.left, state.window.top, state.window.width, state.window.height);
+  tela_->setGeometry(0, 0, state.tela.Width(), state.tela.Height());
+  show();
+  raise();
+  tela_->update();
+}
+
+void ArcadeWindow::PictureChanged(const ArcadeState& state) {
+  if (tela_->width() != state.tela.Width() || tela_->height() != state.tela.Height())
+    tela_->setGeometry(0, 0, state.tela.Width(), state.tela.Height());
+  tela_->update();
+}
+
+void ArcadeWindow::InputChanged(const ArcadeState& state) {
+  const ArcadeInput& in = state.input;
+  inputReg_->setFont(QtFont(in.style.font));
+  inputReg_->setFrame(in.style.border);
+  inputReg_->setStyleSheet(
+      QStringLiteral("QLineEdit { background: %1; color: %2; }")
+          .arg(QtColor(in.style.background).name(), QtColor(in.style.font.color).name()));
+  if (!in.visible) {
+    inputReg_->hide();
+    return;
+  }
+  inputReg_->setGeometry(in.rect.left, in.rect.top, in.rect.width, in.rect.height);
+  inputReg_->setText(QString::fromLatin1(in.text.c_str()));
+  inputReg_->show();
+  inputReg_->raise();
+  inputReg_->setFocus();
+}
+
+bool ArcadeWindow::Pointer(int32_t& x, int32_t& y) const {
+  QPoint p = QCursor::pos();
+  x = p.x(), y = p.y();
+  return true;
+}
+
+void ArcadeWindow::MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
+                               int32_t& height) {
+  QFontMetrics metrics(QtFont(font));
+  QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  width = metrics.horizontalAdvance(s);
+  height = metrics.height();
+}
+
+void ArcadeWindow::DrawText(Bitmap& target, int32_t x, int32_t y, const ArcadeFont& font,
+                            std::string_view text) {
+  if (target.IsEmpty()) return;
+  QImage image(reinterpret_cast<uchar*>(target.Data()), target.Width(), target.Height(),
+               target.BytesPerLine(), QImage::Format_ARGB32);
+  QPainter painter(&image);
+  QFont f = QtFont(font);
+  painter.setFont(f);
+  painter.setPen(QtColor(font.color));
+  QFontMetrics metrics(f);
+  painter.drawText(QPoint(x, y + metrics.ascent()),
+                   QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void ArcadeWindow::keyPressEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && onKeyDown) onKeyDown(event->key());
+}
+
+void ArcadeWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && onKeyUp) onKeyUp(event->key());
+}
+
+bool ArcadeWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == inputReg_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      QByteArray text = inputReg_->text().toLatin1();
+      ArcadeInputEntered(arcade_, std::string(text.constData(), text.size()));
+      return true;  // the key is used up
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace varneth

@@ -1,0 +1,63 @@
+// The arcade window in the player, offscreen: shown over the main window by "zonplay=", its
+// picture, a click on an area.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "player.h"
+#include "player_fixture.h"
+
+namespace varneth {
+namespace {
+
+void Click(QWidget* widget, QPoint at) {
+  for (QEvent::Type type :
+       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
+class ArcadeWindowTest : public testing::PlayerTest {
+ protected:
+  ArcadeWindowTest() {
+    Write("jogo.ini", testing::SettingsFile({{5, "250"}, {11, "900"}, {12, "420"}, {26, "1"}}));
+    Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
+    Write("jogo.obz", "");
+    Write("jogo.obx", "");
+    Write("arc.scp",
+          "clearbuf FF0000\r\nshape= clique,10,10,50,20,ganhou\r\ninput= 7,200,10,100,20\r\n"
+          "reg= 1,corre\r\n");
+    Write("ganhou.scp", "reg= 2,ganhou\r\nclearbuf 00FF00\r\n");
+    Write("start.scp", "zonplay= arc,30,40,300,200\r\nreg= 3,depois\r\n");
+    StartGame("jogo");
+  }
+};
+
+TEST_F(ArcadeWindowTest, ShowsItsPictureOverTheMainWindowAndAnswersClicks) {
+  GameState& game = player_.Game();
+  ArcadeWindow& arcade = player_.ArcadeView();
+  EXPECT_EQ(game.Registers[1], "corre");
+  EXPECT_EQ(game.Registers[3], "depois");
+  ASSERT_TRUE(arcade.isVisible());
+  EXPECT_TRUE(arcade.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(arcade.pos(), player_.Main().pos() + QPoint(30, 40));
+  EXPECT_EQ(arcade.size(), QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(arcade.Tela()->grab().toImage().pixel(150, 150) | 0xFF000000, 0xFFFF0000);
+
+  Click(arcade.Tela(), QPoint(20, 15));
+  EXPECT_EQ(game.Registers[2], "ganhou");
+  QApplication::processEvents();
+  EXPECT_EQ(arcade.Tela()->grab().toImage().pixel(150, 150) | 0xFF000000, 0xFF00FF00);
+
+  // Every run hides the input box.
+  EXPECT_FALSE(arcade.InputReg()->isVisible());
+}
+
+}  // namespace
+}  // namespace varneth
