@@ -1,6 +1,7 @@
 // The player's windows and game, put together: start-up, the opening picture's click, shutdown.
 #include "player.h"
 
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include "engine/text.h"
@@ -19,11 +20,17 @@ Player::Player(Platform platform) : wired_(platform) {
   main_ = std::make_unique<MainWindow>();
   Display& display = DisplayOf(interpreter_);
   monitor_ = std::make_unique<MonitorWindow>(interpreter_, display);
-  for (const char* name : {"TForm14", "TForm15", "TForm16", "TForm17", "TForm1F"}) {
+  floating_ = std::make_unique<FloatingWindowsView>(interpreter_, *main_, *monitor_);
+  // The floating windows' timers tick only while the program is the active application.
+  FloatingOf(interpreter_).applicationActive = [] {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+  };
+  for (const char* name : {"TForm17"}) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     window->setObjectName(name);
     otherWindows_.push_back(std::move(window));
   }
+  backdrop_ = std::make_unique<BackdropWindow>(interpreter_, *main_);
   // What a read-only game writes goes below the data folder that the desktop names.
   QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (!data.isEmpty()) SetDataFolder(data.toStdString() + "/varneth");
@@ -57,6 +64,8 @@ Player::~Player() {
   input_.reset();
   view_.reset();
   map_.reset();
+  backdrop_.reset();
+  floating_.reset();
 }
 
 void Player::SetSmoothScrolling(bool on) {
@@ -74,6 +83,7 @@ void Player::ShowGameNameAsTitle() {
 void Player::Start(const std::string& programDir, const std::string& exeBaseName) {
   StartProgram(game_, programDir, exeBaseName);
   ShowGameNameAsTitle();
+  StartScreenBackdrop(interpreter_);
   Layout& layout = Screen().layout;
   layout.windowPage = WindowPage::kDefault;
   layout.windowWidth = IntOr(game_.Setting(SettingsLine::kWindowWidth), 900);

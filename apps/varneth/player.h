@@ -15,6 +15,8 @@
 #include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "windows/widgets/backdrop_window.h"
+#include "windows/widgets/floating_window.h"
 #include "windows/widgets/monitor_window.h"
 #include "wiring/wiring.h"
 
@@ -29,6 +31,8 @@ class Player {
   Interpreter& Interp() { return wired_.interpreter; }
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
+  FloatingWindowsView& Floating() { return *floating_; }
+  BackdropWindow& Backdrop() { return *backdrop_; }
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
@@ -58,9 +62,10 @@ class Player {
   Interpreter& interpreter_ = wired_.interpreter;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<MonitorWindow> monitor_;
-  // The chat, two floating, arcade and backdrop windows, in their order of creation; empty until
-  // their subsystems fill them.
+  // The arcade window, empty until its subsystem fills it.
   std::vector<std::unique_ptr<QWidget>> otherWindows_;
+  std::unique_ptr<FloatingWindowsView> floating_;
+  std::unique_ptr<BackdropWindow> backdrop_;
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<TextBoxView> textBox_;
