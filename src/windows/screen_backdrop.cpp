@@ -103,4 +103,13 @@ void RegisterScreenBackdropCommands(Dispatcher& d) {
   d.Register({"fundo=", {"fundo="}, Fundo, "t"});
 }
 
+void RegisterScreenBackdropRunSteps(Interpreter& in) {
+  in.steps.Add(RunPoint::kClosing, "hide backdrop", [](Interpreter& in) {
+    ScreenBackdrop& b = ScreenBackdropOf(in);
+    if (!b.visible) return;
+    b.visible = false;
+    Changed(in);
+  });
+}
+
 }  // namespace varneth

@@ -57,5 +57,7 @@ std::optional<ScreenPlacement> SwitchScreens(const std::vector<Rect>& screens, i
 
 // "fundo=".
 void RegisterScreenBackdropCommands(Dispatcher& dispatcher);
+// "encerrar" hides the backdrop, as it hides the Monitor, while the program closes.
+void RegisterScreenBackdropRunSteps(Interpreter& in);
 
 }  // namespace varneth

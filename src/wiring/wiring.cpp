@@ -36,6 +36,7 @@ void RegisterAllRunSteps(Interpreter& in) {
   // while its files are written.
   RegisterPresentRunSteps(in);
   RegisterFloatingRunSteps(in);
+  RegisterScreenBackdropRunSteps(in);
   RegisterShellRunSteps(in.steps);
   RegisterEffectsRunSteps(in);
 }

@@ -113,3 +113,49 @@ TEST_F(FloatingWindowTest, TheTimerTicksOnlyWhileTheProgramIsActive) {
 
 }  // namespace
 }  // namespace varneth
+
+namespace varneth {
+namespace {
+
+// Under Wayland with X there too, the player asks for XWayland, unless a platform was chosen.
+TEST(PreferXWaylandTest, ChoosesX11OnlyWhenWaylandAndXAreBothThereAndNothingWasChosen) {
+  struct Case {
+    const char* wayland;
+    const char* display;
+    const char* chosen;
+    bool platformArgument;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wayland-0", ":0", nullptr, false, "xcb;wayland"},
+      {"wayland-0", nullptr, nullptr, false, nullptr},
+      {nullptr, ":0", nullptr, false, nullptr},
+      {"wayland-0", ":0", "wayland", false, "wayland"},
+      {"wayland-0", ":0", nullptr, true, nullptr},
+  };
+  const QByteArray saved[] = {qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"),
+                              qgetenv("QT_QPA_PLATFORM")};
+  auto set = [](const char* name, const char* value) {
+    if (value)
+      qputenv(name, value);
+    else
+      qunsetenv(name);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.wayland ? c.wayland : "-") + " " + (c.display ? c.display : "-") +
+                 " " + (c.chosen ? c.chosen : "-"));
+    set("WAYLAND_DISPLAY", c.wayland);
+    set("DISPLAY", c.display);
+    set("QT_QPA_PLATFORM", c.chosen);
+    char program[] = "varneth", option[] = "-platform", value[] = "wayland";
+    char* argv[] = {program, option, value, nullptr};
+    PreferXWayland(c.platformArgument ? 3 : 1, argv);
+    EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.expected != nullptr);
+    if (c.expected) EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
+  }
+  const char* names[] = {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
+  for (int i = 0; i < 3; ++i) set(names[i], saved[i].isNull() ? nullptr : saved[i].constData());
+}
+
+}  // namespace
+}  // namespace varneth

@@ -64,6 +64,13 @@ TEST_F(BackdropTest, PicturesOffAndOnFollowTheStartUpLine) {
   EXPECT_EQ(B().picture.Pixel(7, 5), Rgb(0, 0, 255));
 }
 
+TEST_F(BackdropTest, ClosingHidesIt) {
+  Execute("fundo= 0000FF");
+  WriteScript("fim", "encerrar 0\n");
+  Run("fim");
+  EXPECT_FALSE(B().visible);
+}
+
 TEST_F(BackdropTest, StartUpShowsLineNinetyOrNothing) {
   StartScreenBackdrop(in);
   EXPECT_FALSE(B().visible);

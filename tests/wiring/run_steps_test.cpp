@@ -25,7 +25,7 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
   EXPECT_EQ(steps.Names(RunPoint::kEndOfRun),
             (Strings{"refresh screens", "finish floating windows", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), (Strings{"update after run", "apply map view"}));
-  EXPECT_EQ(steps.Names(RunPoint::kClosing), Strings{"closing screen"});
+  EXPECT_EQ(steps.Names(RunPoint::kClosing), (Strings{"closing screen", "hide backdrop"}));
   EXPECT_EQ(steps.Names(RunPoint::kMessageAnchor), Strings{"place message area"});
   EXPECT_EQ(steps.Names(RunPoint::kModelSwitch), Strings{"stop rain"});
   EXPECT_TRUE(wired.interpreter.textBlocks.piece && wired.interpreter.textBlocks.show);
