@@ -25,6 +25,7 @@ using namespace varneth;
 constexpr char kUsage[] =
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
+    "                   [--screenshot-screen FILE.png]\n"
     "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
     "                   GAME.ini [SCRIPT]\n"
     "      Loads the game as the player does when its opening picture is clicked (settings and\n"
@@ -42,8 +43,12 @@ constexpr char kUsage[] =
     "                script that pauses in an endless loop\n"
     "      --screenshot FILE.png  write the main window, as the player would show it after the\n"
     "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
+    "      --screenshot-screen FILE.png  write the whole screen (800x800 offscreen) to\n"
+    "                FILE.png: every visible window in its stacking order (the backdrop, the\n"
+    "                main window, the floating windows, the Monitor), each within its outline\n"
     "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
-    "                run; may be given several times, each followed by the event loop\n"
+    "                run; may be given several times, each followed by the event loop; a\n"
+    "                floating window over that point gets the click\n"
     "      --type TEXT  types TEXT into the input line and presses Enter, after the run\n"
     "      --key NAME  presses and releases the key NAME (\"Enter\", \"Up\", \"F1\", \"A\", ...)\n"
     "                after the run; --click, --type, --key and --hold are performed in their\n"
@@ -75,7 +80,7 @@ constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1, maxMs = -1;
-  std::string screenshot;
+  std::string screenshot, screenScreenshot;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -91,6 +96,8 @@ int Run(const std::vector<std::string>& args) {
       if (*end != '\0' || maxMs < 0) return Fail("--max-time takes a number of milliseconds");
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
+    } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
+      screenScreenshot = args[++i];
     } else if (args[i] == "--click" && i + 1 < args.size()) {
       int x = 0, y = 0;
       char extra = 0;
@@ -123,9 +130,9 @@ int Run(const std::vector<std::string>& args) {
   if (std::filesystem::is_directory(ini, ec))
     return Fail(ini + " is a folder; name the game's settings file in it (NAME.ini)");
   const std::string script = positional.size() == 2 ? positional[1] : "start";
-  if (!screenshot.empty() || !actions.empty()) {
+  if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, actions});
+    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions});
 #else
     return Fail("--screenshot, --click, --type, --key and --hold need a build with Qt");
 #endif

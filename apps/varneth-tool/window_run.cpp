@@ -14,10 +14,12 @@
 #include "platform/stderr_dialogs.h"
 #include "player.h"
 #include "present/widgets/key_input.h"
+#include "screen_image.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "time_limit.h"
 #include "tool_output.h"
+#include "windows/floating.h"
 
 namespace varneth {
 namespace {
@@ -61,6 +63,15 @@ bool ArcadeOver(Player& player, QWidget& window, QRect& rect) {
 QWidget& ShownWindow(Player& player) {
   if (player.Screen().layout.monitorVisible) return player.Monitor();
   return player.Main();
+}
+
+// A click at a point of the shown window; a floating window over that point takes it.
+void ClickShown(Player& player, QPoint at) {
+  QWidget& shown = ShownWindow(player);
+  QPoint global = shown.geometry().topLeft() + at;
+  if (QWidget* floating = FloatingWindowAt(player, global))
+    return Click(*floating, global - floating->geometry().topLeft());
+  Click(shown, at);
 }
 
 // The text typed into the input line character by character, then Enter: into the Monitor's
@@ -112,6 +123,8 @@ int RunInWindow(const WindowRun& run) {
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
   Player player(Platform{loop, shell, dialogs, &sound});
+  // The tool is the active application: the floating windows' timers tick in its game time.
+  FloatingOf(player.Interp()).applicationActive = nullptr;
   if (run.trace) {
     player.Interp().SetTraceSink(PrintTraceLine);
   }
@@ -136,13 +149,14 @@ int RunInWindow(const WindowRun& run) {
     bounds.Start();
     switch (action.kind) {
       case WindowAction::Kind::kClick: {
-        // A click inside the arcade window's place goes to its picture.
+        // A click inside the arcade window's place goes to its picture (it stays on top of
+        // everything), one over a floating window to that window.
         QRect arcade;
         QPoint at(action.x, action.y);
         if (ArcadeOver(player, ShownWindow(player), arcade) && arcade.contains(at))
           Click(player.ArcadeView(), at - arcade.topLeft());
         else
-          Click(ShownWindow(player), at);
+          ClickShown(player, at);
         break;
       }
       case WindowAction::Kind::kType:
@@ -175,6 +189,9 @@ int RunInWindow(const WindowRun& run) {
     if (!shot.save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG"))
       status = Fail("could not write " + run.screenshot);
   }
+  if (!run.screenScreenshot.empty() &&
+      !ScreenImage(player).save(QString::fromLocal8Bit(run.screenScreenshot.c_str()), "PNG"))
+    status = Fail("could not write " + run.screenScreenshot);
   std::fflush(stdout);
   for (const std::string& path : player.Shutdown()) Fail("could not write " + path);
   return status;

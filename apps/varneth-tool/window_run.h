@@ -24,6 +24,7 @@ struct WindowRun {
   int64_t forMs = -1;
   int64_t maxMs = -1;                 // --max-time
   std::string screenshot;             // empty: none
+  std::string screenScreenshot;       // the whole screen, every visible window; empty: none
   std::vector<WindowAction> actions;  // in order
 };
 

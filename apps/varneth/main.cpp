@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  PreferXWayland(argc, argv);
   // QApplication takes its own options out of argv.
   QApplication app(argc, argv);
   Options options;

@@ -1,6 +1,7 @@
 // The player's windows and game, put together: start-up, the opening picture's click, shutdown.
 #include "player.h"
 
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include "engine/text.h"
@@ -20,15 +21,16 @@ Player::Player(Platform platform) : wired_(platform) {
   main_ = std::make_unique<MainWindow>();
   Display& display = DisplayOf(interpreter_);
   monitor_ = std::make_unique<MonitorWindow>(interpreter_, display);
-  for (const char* name : {"TForm14", "TForm15", "TForm16", "TForm1F"}) {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-    window->setObjectName(name);
-    otherWindows_.push_back(std::move(window));
-  }
+  floating_ = std::make_unique<FloatingWindowsView>(interpreter_, *main_, *monitor_);
+  // The floating windows' timers tick only while the program is the active application.
+  FloatingOf(interpreter_).applicationActive = [] {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+  };
   arcade_ = std::make_unique<ArcadeWindow>(ArcadeOf(interpreter_), main_.get(), main_->Abok1());
   // Keys held while the arcade window has the focus are keys of the game, as in the main window.
   arcade_->onKeyDown = [this](int key) { game_.LastKeyDown = VirtualKeyOf(key); };
   arcade_->onKeyUp = [this](int) { game_.LastKeyDown = 0; };
+  backdrop_ = std::make_unique<BackdropWindow>(interpreter_, *main_);
   // What a read-only game writes goes below the data folder that the desktop names.
   QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (!data.isEmpty()) SetDataFolder(data.toStdString() + "/varneth");
@@ -63,6 +65,8 @@ Player::~Player() {
   input_.reset();
   view_.reset();
   map_.reset();
+  backdrop_.reset();
+  floating_.reset();
 }
 
 void Player::SetSmoothScrolling(bool on) {
@@ -80,6 +84,7 @@ void Player::ShowGameNameAsTitle() {
 void Player::Start(const std::string& programDir, const std::string& exeBaseName) {
   StartProgram(game_, programDir, exeBaseName);
   ShowGameNameAsTitle();
+  StartScreenBackdrop(interpreter_);
   Layout& layout = Screen().layout;
   layout.windowPage = WindowPage::kDefault;
   layout.windowWidth = IntOr(game_.Setting(SettingsLine::kWindowWidth), 900);

@@ -16,6 +16,8 @@
 #include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "windows/widgets/backdrop_window.h"
+#include "windows/widgets/floating_window.h"
 #include "windows/widgets/monitor_window.h"
 #include "wiring/wiring.h"
 
@@ -31,6 +33,8 @@ class Player {
   MainWindow& Main() { return *main_; }
   MonitorWindow& Monitor() { return *monitor_; }
   ArcadeWindow& ArcadeView() { return *arcade_; }
+  FloatingWindowsView& Floating() { return *floating_; }
+  BackdropWindow& Backdrop() { return *backdrop_; }
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
@@ -61,9 +65,8 @@ class Player {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<MonitorWindow> monitor_;
   std::unique_ptr<ArcadeWindow> arcade_;
-  // The chat, two floating, arcade and backdrop windows, in their order of creation; empty until
-  // their subsystems fill them.
-  std::vector<std::unique_ptr<QWidget>> otherWindows_;
+  std::unique_ptr<FloatingWindowsView> floating_;
+  std::unique_ptr<BackdropWindow> backdrop_;
   QtTextPainter textPainter_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<TextBoxView> textBox_;

@@ -167,7 +167,11 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
 void Interpreter::RunLinesQuietly(const std::string& name) {
   Lines lines;
   if (!ReadGameLines(ScriptPath(game, name, ".scp"), lines)) return;
-  const int32_t saved = game.CurrentLine;
+  // A line run here may load another script ("script", a join, a nested run): the interrupted
+  // run gets its own script back, not only its line, or it would go on in the other one.
+  const int32_t savedLine = game.CurrentLine;
+  const std::string savedScript = game.CurrentScript;
+  const Lines savedLines = game.ScriptLines;
   try {
     NestingGuard nesting(runDepth_);
     game.CurrentLine = 0;
@@ -176,7 +180,9 @@ void Interpreter::RunLinesQuietly(const std::string& name) {
       ExecuteLine();
       ++game.CurrentLine;
     }
-    game.CurrentLine = saved;
+    game.CurrentLine = savedLine;
+    game.CurrentScript = savedScript;
+    game.ScriptLines = savedLines;
   } catch (const std::exception& e) {
     ReportFailure(e.what());
   }

@@ -58,6 +58,8 @@ class Interpreter {
   // Runs a script: -1 starts a fresh run, any other line continues the loaded lines there.
   void RunScript(std::string name, int32_t startLine);
   void RunScriptQuiet(const std::string& name);
+  // The side runner of timers and floating windows: the script's lines run from their own list
+  // while the current script stays loaded, and its script, lines and line are put back after.
   void RunLinesQuietly(const std::string& name);
   // A click on a label target of the current script: continue after the label.
   void ContinueAtLabel(std::string_view target);

@@ -110,6 +110,7 @@ inline constexpr size_t kF4Command = 78;
 inline constexpr size_t kGameLanguage = 79;
 
 // Switches and carried values.
+inline constexpr size_t kScreenBackdrop = 90;     // behind the window: a picture name or RRGGBB
 inline constexpr size_t kScrambledMode = 91;      // "x": script files are scrambled
 inline constexpr size_t kTextEffect = 92;         // the text effect of model "0"
 inline constexpr size_t kRectangularWindow = 93;  // "*": keep the rectangle, not the outline

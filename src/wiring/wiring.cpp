@@ -12,7 +12,9 @@
 #include "shell/shell_commands.h"
 #include "sound/sound.h"
 #include "system/system_commands.h"
+#include "windows/floating.h"
 #include "windows/monitor.h"
+#include "windows/screen_backdrop.h"
 #include "world/world_commands.h"
 
 namespace varneth {
@@ -23,6 +25,8 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterPresentCommands(dispatcher);
   RegisterSoundCommands(dispatcher);
   RegisterMonitorCommands(dispatcher);
+  RegisterFloatingCommands(dispatcher);
+  RegisterScreenBackdropCommands(dispatcher);
   RegisterEffectsCommands(dispatcher);
   RegisterVisorCommands(dispatcher);
   RegisterSystemCommands(dispatcher);
@@ -33,6 +37,8 @@ void RegisterAllRunSteps(Interpreter& in) {
   // The screens take the buffers before the state is saved, as a player sees the run's result
   // while its files are written.
   RegisterPresentRunSteps(in);
+  RegisterFloatingRunSteps(in);
+  RegisterScreenBackdropRunSteps(in);
   RegisterShellRunSteps(in.steps);
   RegisterEffectsRunSteps(in);
 }

@@ -213,6 +213,20 @@ elseif(CASE STREQUAL "window_textbox")
     message(FATAL_ERROR "no PNG screenshot was written")
   endif()
 
+elseif(CASE STREQUAL "window_floating")
+  # A floating window over the blue backdrop, below the main window: a click on its area runs the
+  # area's script, and the whole screen is written.
+  file(COPY "${FIXTURES}/tool_floating/" DESTINATION "${WORK}/jogo")
+  run_tool(0 run --trace --click 169,454 --screenshot-screen "${WORK}/tela.png"
+           "${WORK}/jogo/jogo.ini")
+  expect_contains("${out}" "Executando script: olhar.scp" "the trace")
+  file(READ "${WORK}/tela.png" png HEX LIMIT 8)
+  if(NOT png STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG screenshot was written")
+  endif()
+  run_tool(0 --help)
+  expect_contains("${out}" "--screenshot-screen FILE.png" "the help")
+
 elseif(CASE STREQUAL "window_map")
   # The map page that "showmap" opens is the active page, and the screenshot shows it; a click
   # on the player's marker goes back to the game through the return script, and a click on the

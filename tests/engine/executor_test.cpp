@@ -265,6 +265,21 @@ TEST_F(ExecutorTest, SideRunnerUsesItsOwnLinesAndRestoresCurrentLine) {
   EXPECT_EQ(game.CurrentScript, "a");
 }
 
+// A side run that switches scripts ("script") leaves the interrupted run in its own script: it
+// goes on after its own line, not in the middle of the other one.
+TEST_F(ExecutorTest, SideRunnerThatSwitchesScriptsResumesTheInterruptedScript) {
+  in.Commands().Register(
+      {"lateral", {"lateral"}, [](Interpreter& in) { in.RunLinesQuietly("lado"); }});
+  WriteScript("a", "marca a0\nlateral\nestado\nmarca a3\n");
+  WriteScript("lado", "marca l0\nscript outro\nmarca l2\n");
+  WriteScript("outro", "marca o0\nmarca o1\nmarca o2\nmarca o3\n");
+  Run("a");
+  EXPECT_EQ(steps.calls, (Strings{"ScriptStartReset", "a0", "l0", "l2", "running a:2", "a3",
+                                  "RefreshScreens", "SaveGameState"}));
+  EXPECT_EQ(game.CurrentScript, "a");
+  EXPECT_EQ(game.ScriptLines.front(), "marca a0");
+}
+
 TEST_F(ExecutorTest, SideRunnerPassesEveryLineOfItsListEvenAfterFim) {
   WriteScript("a", "marca a0\n");
   WriteScript("lado", "marca l0\nfim\nmarca l2\n");

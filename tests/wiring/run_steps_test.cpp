@@ -22,9 +22,10 @@ TEST(WiredRunStepsTest, EachPointHoldsItsStepsInOrder) {
                      "forget screen script", "script start reset", "reset text box", "stop rain",
                      "stop visor"}));
   // The screens show the run's result before its state is written.
-  EXPECT_EQ(steps.Names(RunPoint::kEndOfRun), (Strings{"refresh screens", "save game state"}));
+  EXPECT_EQ(steps.Names(RunPoint::kEndOfRun),
+            (Strings{"refresh screens", "finish floating windows", "save game state"}));
   EXPECT_EQ(steps.Names(RunPoint::kAfterEndOfRun), (Strings{"update after run", "apply map view"}));
-  EXPECT_EQ(steps.Names(RunPoint::kClosing), Strings{"closing screen"});
+  EXPECT_EQ(steps.Names(RunPoint::kClosing), (Strings{"closing screen", "hide backdrop"}));
   EXPECT_EQ(steps.Names(RunPoint::kMessageAnchor), Strings{"place message area"});
   EXPECT_EQ(steps.Names(RunPoint::kModelSwitch), Strings{"stop rain"});
   EXPECT_TRUE(wired.interpreter.textBlocks.piece && wired.interpreter.textBlocks.show);

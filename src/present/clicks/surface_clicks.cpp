@@ -138,6 +138,13 @@ void PointerPressed(Interpreter& in, const SurfaceSpec& surface, MouseButton but
       return;
     }
     ClickArea pressed = *area;  // the run above may have reused the record
+    if (surface.targetOnPress) {
+      if (surface.runTarget)
+        surface.runTarget(in, pressed.target);
+      else
+        RunAreaTarget(in, pressed.target);
+      return;
+    }
     if (surface.pressNeedsPicture && pressed.pressedPicture.empty()) return;
     if (!pressed.sound.empty()) PlayWave(in, pressed.sound, false);
     if (!pressed.pressedPicture.empty()) ShowAtArea(in, surface, pressed, pressed.pressedPicture);
@@ -150,7 +157,7 @@ void PointerReleased(Interpreter& in, const SurfaceSpec& surface, int32_t x, int
     Display& d = DisplayOf(in);
     if (surface.records == PressRecords::kLastClickAndButton) in.game.PressedButton.clear();
     ClickArea* hovered = Hovered(d, surface);
-    if (!hovered) return;
+    if (!hovered || surface.targetOnPress) return;
     ClickArea area = *hovered;
     if (!area.pressedPicture.empty()) ShowAtArea(in, surface, area, area.label);
     d.clickOffset = OffsetInArea(in, surface, area, x, y);

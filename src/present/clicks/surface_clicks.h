@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
@@ -37,6 +38,10 @@ struct SurfaceSpec {
   bool labelTargets = false;  // a target that starts with ":" continues the current script
   bool togglesMap = false;    // the target "picFmap" toggles the map page
   int32_t idleCursor = 0;     // the cursor number over no area
+  // The hovered area's target runs at the press, and the release does nothing (the floating
+  // windows); `runTarget` runs it, or RunAreaTarget when null.
+  bool targetOnPress = false;
+  void (*runTarget)(Interpreter&, const std::string& target) = nullptr;
 };
 
 // The main window's surfaces. The backdrop Imp holds the records of "pan"; dragging the window

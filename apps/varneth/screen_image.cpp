@@ -1,0 +1,59 @@
+// The whole screen as the player's windows would show on it: their stacking order, the window
+// under a point, and the composed picture that the tool saves.
+#include "screen_image.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "windows/floating.h"
+
+namespace varneth {
+
+std::vector<QWidget*> StackedWindows(Player& player) {
+  std::vector<QWidget*> stacked;
+  auto add = [&](QWidget& window) {
+    if (window.isVisible()) stacked.push_back(&window);
+  };
+  add(player.Backdrop());
+  add(player.Main());
+  const FloatingWindows& floating = FloatingOf(player.Interp());
+  for (bool onTop : {false, true})
+    for (int i = 0; i < kFloatingWindowCount; ++i)
+      if (floating.windows[static_cast<size_t>(i)].onTop == onTop) add(player.Floating().Window(i));
+  if (player.Screen().layout.monitorVisible) add(player.Monitor());
+  return stacked;
+}
+
+QWidget* FloatingWindowAt(Player& player, QPoint global) {
+  std::vector<QWidget*> stacked = StackedWindows(player);
+  for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+    QWidget* window = *it;
+    QPoint local = global - window->geometry().topLeft();
+    if (!window->rect().contains(local)) continue;
+    if (!window->mask().isEmpty() && !window->mask().contains(local)) continue;
+    for (int i = 0; i < kFloatingWindowCount; ++i)
+      if (window == &player.Floating().Window(i)) return window;
+    return nullptr;  // a window above the floating ones takes the point
+  }
+  return nullptr;
+}
+
+QImage ScreenImage(Player& player) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->virtualGeometry() : QRect(0, 0, 800, 800);
+  QImage image(area.size(), QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  for (QWidget* window : StackedWindows(player)) {
+    QPoint at = window->geometry().topLeft() - area.topLeft();
+    painter.save();
+    // The window system leaves out what lies outside a window's outline.
+    if (!window->mask().isEmpty()) painter.setClipRegion(window->mask().translated(at));
+    painter.drawPixmap(at, window->grab());
+    painter.restore();
+  }
+  return image;
+}
+
+}  // namespace varneth
