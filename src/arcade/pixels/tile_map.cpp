@@ -118,17 +118,31 @@ void DrawTileMap(PlotState& plot, const TileMap& map, const Bitmap& tileSet, Bit
       std::clamp<int64_t>(view.rows, 0, std::max<int64_t>(map.Rows() - rowOffset, 0));
   const int64_t columns =
       std::clamp<int64_t>(view.columns, 0, std::max<int64_t>(map.Columns() - columnOffset, 0));
-  const CellSize cell = plot.cell;
+  const int64_t cw = plot.cell.width, ch = plot.cell.height;
   for (int64_t u = 0; u < rows; ++u) {
     const int64_t r = ClampCoordinate(view.y0 + u);
+    const int64_t top = ClampCoordinate(r * ch);
     for (int64_t l = 0; l < columns; ++l) {
-      uint8_t t = map.At(columnOffset + l, rowOffset + u);
+      const uint8_t t = map.At(columnOffset + l, rowOffset + u);
       if (t == 0) continue;
       const int64_t c = ClampCoordinate(view.x0 + l);
       plot.grid.Set(c, r, t);
-      DrawPiece(tileSet, {t * cell.width, 0, cell.width, cell.height}, buffer,
-                {ClampCoordinate(c * cell.width), ClampCoordinate(r * cell.height), cell.width,
-                 cell.height},
+      const int64_t left = ClampCoordinate(c * cw), from = t * cw;
+      // A whole tile inside both pictures, the common case, is copied here row by row; edges
+      // and tiles past the set go through the clipping copy.
+      if (left >= 0 && top >= 0 && left + cw <= buffer.Width() && top + ch <= buffer.Height() &&
+          from + cw <= tileSet.Width() && ch <= tileSet.Height()) {
+        for (int64_t y = 0; y < ch; ++y) {
+          const uint32_t* src = tileSet.Row(static_cast<int32_t>(y)) + from;
+          uint32_t* dst = buffer.Row(static_cast<int32_t>(top + y)) + left;
+          for (int64_t x = 0; x < cw; ++x)
+            if ((src[x] & 0xFFFFFF) != kMagenta) dst[x] = src[x];
+        }
+        continue;
+      }
+      DrawPiece(tileSet, {static_cast<int32_t>(from), 0, plot.cell.width, plot.cell.height}, buffer,
+                {static_cast<int32_t>(left), static_cast<int32_t>(top), plot.cell.width,
+                 plot.cell.height},
                 true);
     }
   }
