@@ -21,8 +21,8 @@ void ClearPlot(PlotState& plot) {
 }
 
 Rect PlotCellRect(CellSize cell, int64_t column, int64_t row, double scale) {
-  return {ScaledBy(ClampCoordinate(column) * cell.width, scale),
-          ScaledBy(ClampCoordinate(row) * cell.height, scale), ScaledBy(cell.width, scale),
+  return {ScaledBy(int64_t{ClampCoordinate(column)} * cell.width, scale),
+          ScaledBy(int64_t{ClampCoordinate(row)} * cell.height, scale), ScaledBy(cell.width, scale),
           ScaledBy(cell.height, scale)};
 }
 
@@ -68,9 +68,9 @@ bool SetPlotValue(PlotGrid& grid, int64_t column, int64_t row, int64_t value) {
 void PutPlot(CellSize cell, Bitmap& buffer, const Bitmap& picture, int64_t column, int64_t row,
              double scale) {
   DrawPiece(picture, {0, 0, picture.Width(), picture.Height()}, buffer,
-            {ClampCoordinate(ClampCoordinate(column) * cell.width),
-             ClampCoordinate(ClampCoordinate(row) * cell.height), ScaledBy(picture.Width(), scale),
-             ScaledBy(picture.Height(), scale)},
+            {ClampCoordinate(int64_t{ClampCoordinate(column)} * cell.width),
+             ClampCoordinate(int64_t{ClampCoordinate(row)} * cell.height),
+             ScaledBy(picture.Width(), scale), ScaledBy(picture.Height(), scale)},
             true);
 }
 

@@ -66,15 +66,15 @@ TileMapLoad LoadTileMap(std::string_view path, std::string_view name) {
 }
 
 Rect TileRect(CellSize cell, int64_t n) {
-  return {ClampCoordinate(ClampCoordinate(n) * cell.width), 0, cell.width, cell.height};
+  return {ClampCoordinate(int64_t{ClampCoordinate(n)} * cell.width), 0, cell.width, cell.height};
 }
 
 void DrawTile(const Bitmap& tileSet, CellSize cell, int64_t n, Bitmap& buffer, int64_t column,
               int64_t row, bool transparent) {
   if (n < 0) return;
   DrawPiece(tileSet, TileRect(cell, n), buffer,
-            {ClampCoordinate(ClampCoordinate(column) * cell.width),
-             ClampCoordinate(ClampCoordinate(row) * cell.height), cell.width, cell.height},
+            {ClampCoordinate(int64_t{ClampCoordinate(column)} * cell.width),
+             ClampCoordinate(int64_t{ClampCoordinate(row)} * cell.height), cell.width, cell.height},
             transparent);
 }
 

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include "arcade/pixels/arcade_numbers.h"
 #include "arcade/pixels/buffers.h"
 #include "arcade/pixels/figures.h"
+#include "arcade/pixels/frame_strip.h"
+#include "arcade/pixels/plot_grid.h"
+#include "arcade/pixels/sprites.h"
+#include "arcade/pixels/tile_map.h"
 #include "support/temp_game_folder.h"
 
 namespace varneth {
@@ -214,6 +219,46 @@ TEST(ArcadeBuffers, GetfotoWritesOnlyInsideTheGameFolder) {
   EXPECT_EQ(game.ReadFile("shot.jpg").substr(0, 2), "\xFF\xD8");
   EXPECT_FALSE(SaveArcadePhoto(game.dir, "../escape.jpg", Gradient(8, 8)));
   EXPECT_FALSE(SaveArcadePhoto(game.dir, "empty.jpg", Bitmap()));
+}
+
+TEST(ArcadePixels, ExtremeNumbersFromAGameStayInsideThePictures) {
+  // Every drawing function with the far ends of what a game can write, and scales that are huge,
+  // negative or not numbers: nothing outside the pictures is touched (a sanitizer build checks
+  // the arithmetic too), and the calls end at once.
+  const int64_t values[] = {0, -1, 1LL << 31, -(1LL << 31), 1LL << 62, -(1LL << 62)};
+  const double scales[] = {1.0, 0.0, -3.5, 1e300, std::numeric_limits<double>::quiet_NaN()};
+  Bitmap buffer(16, 12, kPaper), tileSet(20, 5, kRed), picture(3, 3, kInk);
+  PlotState plot;
+  ArcadePen pen;
+  SpriteList sprites;
+  Bitmap strip(8, 4, kRed);
+  ASSERT_EQ(LoadSprite(sprites, {"s", "s.png", 2, {}, {}, {}, {}, 0}, &strip), std::nullopt);
+  FrameStrip frames;
+  frames.picture = Bitmap(8, 4, kRed);
+  ASSERT_EQ(SetStripLayout(frames, 2, StripDirection::kHorizontal), std::nullopt);
+  Bitmap background(32, 32, kInk);
+  for (int64_t v : values) {
+    for (double s : scales) {
+      SCOPED_TRACE(::testing::Message() << v << " at " << s);
+      PlotCell(plot, buffer, v, -v, kRed, s, true);
+      PlotLine(plot, buffer, "1X1", kRed, s);
+      PutPlot(plot.cell, buffer, picture, v, v, s);
+      PlaceTile(plot, tileSet, buffer, v, -v, v);
+      DrawPixelBlock(buffer, pen, v, -v, kRed, kMaxArcadePixelSize, s);
+      ArcadeLineTo(buffer, pen, -v, v, kRed, 3, s);
+      ArcadeEllipse(buffer, v, v, -v, 5, kRed, 2, s);
+      ArcadeRectangle(buffer, v, 0, 5, -v, kRed, 2, s);
+      ArcadePaint(buffer, v, v, 3, 3, kRed, s);
+      ASSERT_EQ(DrawSprite(*sprites.Find("s"), buffer, {v, -v, v, s}), std::nullopt);
+      SpritesCollide(*sprites.Find("s"), *sprites.Find("s"));
+      DrawFrame(frames, buffer, 1, v, v, v, -v);
+      FrameHit(frames, v, -v, v, -v, v);
+      DrawBackground(background, buffer, v, v, v, v, -v, v, s);
+      ScrollArcade(buffer, "left", ScaledRect(v, v, v, v, s), v, kPaper, 10, s, {16, 12});
+    }
+  }
+  EXPECT_EQ(buffer.Width(), 16);
+  EXPECT_EQ(buffer.Height(), 12);
 }
 
 }  // namespace
