@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "arcade/pixels/arcade_numbers.h"
 #include "graphics/bitmap.h"
@@ -27,7 +27,8 @@ struct Sprite {
   int32_t frameDelay = 0, delayLeft = 0;
 };
 
-// ArcadeSprites: records are appended and never removed; a name finds its last record.
+// ArcadeSprites: records are appended and never removed; a name finds its last record. A record
+// stays where it is while others are appended, so a handler may keep a pointer to it.
 class SpriteList {
  public:
   Sprite* Find(std::string_view name);
@@ -36,7 +37,7 @@ class SpriteList {
   size_t Size() const { return sprites_.size(); }
 
  private:
-  std::vector<Sprite> sprites_;
+  std::deque<Sprite> sprites_;
 };
 
 // The name "loadsprite" gives for an empty one: "spt" and the number of records plus 1; the
