@@ -142,4 +142,53 @@ std::vector<Rect> OutlineOf(const Bitmap& backdrop) {
   return rects;
 }
 
+void DrawPiece(const Bitmap& source, Rect from, Bitmap& target, Rect to, bool transparent) {
+  if (source.IsEmpty() || target.IsEmpty() || from.width <= 0 || from.height <= 0 ||
+      to.width <= 0 || to.height <= 0)
+    return;
+  if (from.width == to.width && from.height == to.height) {
+    // One to one: the piece cut to the source, moved by the same amount on the target, then cut
+    // to the target. The inner loop is the hot path of tiles and sprites.
+    Clip s = ClipTo(source, from.left, from.top, from.width, from.height);
+    if (s.Empty()) return;
+    int64_t dx = int64_t{to.left} - from.left, dy = int64_t{to.top} - from.top;
+    Clip t = ClipTo(target, s.x0 + dx, s.y0 + dy, int64_t{s.x1} - s.x0, int64_t{s.y1} - s.y0);
+    if (t.Empty()) return;
+    const int32_t n = t.x1 - t.x0;
+    for (int32_t ty = t.y0; ty < t.y1; ++ty) {
+      const uint32_t* src = source.Row(static_cast<int32_t>(ty - dy)) + (t.x0 - dx);
+      uint32_t* dst = target.Row(ty) + t.x0;
+      if (!transparent) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+        continue;
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        uint32_t p = src[i];
+        if ((p & 0xFFFFFF) != kMagenta) dst[i] = p;
+      }
+    }
+    return;
+  }
+  Clip t = ClipTo(target, to.left, to.top, to.width, to.height);
+  if (t.Empty()) return;
+  // Source column of every target column, or -1 where it falls outside the source.
+  std::vector<int32_t> columns(static_cast<size_t>(t.x1 - t.x0));
+  for (int32_t tx = t.x0; tx < t.x1; ++tx) {
+    int64_t sx = from.left + (int64_t{tx} - to.left) * from.width / to.width;
+    columns[static_cast<size_t>(tx - t.x0)] =
+        sx >= 0 && sx < source.Width() ? static_cast<int32_t>(sx) : -1;
+  }
+  for (int32_t ty = t.y0; ty < t.y1; ++ty) {
+    int64_t sy = from.top + (int64_t{ty} - to.top) * from.height / to.height;
+    if (sy < 0 || sy >= source.Height()) continue;
+    const uint32_t* src = source.Row(static_cast<int32_t>(sy));
+    uint32_t* dst = target.Row(ty) + t.x0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i] < 0) continue;
+      uint32_t p = src[columns[i]];
+      if (!transparent || !IsMagenta(p)) dst[i] = p;
+    }
+  }
+}
+
 }  // namespace varneth

@@ -40,6 +40,13 @@ void HorizontalLine(Bitmap& target, int32_t x0, int32_t x1, int32_t y, int32_t p
 // is first cut down to kMaxPicturePixels pixels.
 void Resize(Bitmap& target, int32_t width, int32_t height, uint32_t fill);
 
+// Copies the piece `from` of `source` onto `to` of `target`: one to one when the sizes agree,
+// stretched (nearest pixel) when they differ; with `transparent`, magenta pixels are left out.
+// Only pixels that lie in both pictures are touched: a piece reaching outside the source leaves
+// those target pixels as they were, so tile, frame and sprite numbers from a game never read
+// beyond their picture.
+void DrawPiece(const Bitmap& source, Rect from, Bitmap& target, Rect to, bool transparent);
+
 // The window outline of a backdrop: for every row, the runs of pixels that are not magenta, as
 // rectangles one pixel high.
 std::vector<Rect> OutlineOf(const Bitmap& backdrop);
