@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,8 +203,12 @@ TEST_F(DemoWindowTest, ClicksOnAPictureAreaAndOnAPanelButtonRunTheirScripts) {
   QTest::mouseRelease(window.TelCmd(), Qt::LeftButton, Qt::NoModifier, south);
   loop_.Run(-1);
   EXPECT_EQ(player_.Game().CurrentLocation, "praia");
-  // The pointer over an area takes the area's shape.
-  QTest::mouseMove(window.TelCmd(), QPoint(65 + 50, 10 + 16));
+  // The pointer over an area takes the area's shape. The move goes to the panel itself: offscreen
+  // there is no stacking, and the game's backdrop window covers the whole screen.
+  const QPoint north(65 + 50, 10 + 16);
+  QMouseEvent move(QEvent::MouseMove, north, window.TelCmd()->mapToGlobal(north), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window.TelCmd(), &move);
   EXPECT_EQ(window.TelCmd()->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
