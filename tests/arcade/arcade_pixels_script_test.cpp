@@ -205,5 +205,13 @@ TEST_F(ArcadeDrawingTest, BufferCopiesSwapsAndMirrors) {
   EXPECT_EQ(At(749, 0), kGreen);
 }
 
+TEST_F(ArcadeDrawingTest, PhotoIsSavedInsideTheGameFolderOnly) {
+  Play("clearbuf 00FF00\nreg= 7,shot\ngetfoto 7,buf\nreg= 8,../out\ngetfoto 8,buf\ngetfoto");
+  EXPECT_TRUE(std::filesystem::exists(dir + "shot.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "foto.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "../out.jpg"));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
 }  // namespace
 }  // namespace varneth::testing
