@@ -84,6 +84,21 @@ TEST_F(ArcadeDrawingTest, TileMapDrawsTilesWithMagentaLeftOut) {
   EXPECT_EQ(At(3, 8), kBlue);
 }
 
+TEST_F(ArcadeDrawingTest, PicturesOntoCellsAndIntoTheGrid) {
+  Play(kTiles + "clearbuf 0000FF\nputplot 2,1,hero.bmp\ngetplot 1,2,1");
+  EXPECT_EQ(R(1), "0");  // "putplot" leaves the grid alone
+  EXPECT_EQ(At(8, 4), kBlue);
+  EXPECT_EQ(At(9, 4), kYellow);
+  EXPECT_EQ(At(12, 4), kCyan);
+  // Every picture pixel becomes a cell; the page background colour (black) is an empty one.
+  const int64_t before = loop.NowMs();
+  Play(kTiles + "scanplot back.bmp,1,0,ON,5\ngetplot 1,1,0\ngetplot 2,16,15\nreg$ 1,/\nreg$ 1,#2");
+  EXPECT_EQ(R(1), "255/255");
+  EXPECT_EQ(At(4, 0), 0xFF000080u);
+  EXPECT_EQ(At(8, 4), 0xFF101080u);
+  EXPECT_EQ(loop.NowMs() - before, 16 * 50);  // "ON" shows every row and waits 10 x delay
+}
+
 TEST_F(ArcadeDrawingTest, MalformedMapEndsTheRunAndKeepsTheRowsRead) {
   Play("defplot 4,4\nreg= 1,a\ntilemap bad.tlm\nreg= 1,b");
   EXPECT_EQ(R(1), "a");
