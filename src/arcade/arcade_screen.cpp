@@ -4,9 +4,8 @@
 
 #include "arcade/arcade.h"
 #include "arcade/arcade_pictures.h"
+#include "arcade/pixels/buffers.h"
 #include "engine/text.h"
-#include "graphics/picture_codecs.h"
-#include "platform/files.h"
 
 namespace varneth {
 namespace {
@@ -131,18 +130,15 @@ void ClearText(Arcade& a) { a.state.memo.clear(); }
 // "getfoto", "tirafoto": register holding the file name, "tel" or "buf". The file is kept inside
 // the game's folder: a game names it, and a game must not write anywhere else.
 void Snapshot(Arcade& a) {
-  std::string name = "foto.jpg";
+  std::optional<std::string_view> held;
   if (!a.Args[1].empty()) {
     std::string* r = a.RegArg(1);
     if (!r) return;
-    name = *r;
-    if (!Contains(name, ".jpg")) name += ".jpg";
+    held = *r;
   }
-  const Bitmap& picture = a.Value(2) == "buf" ? a.state.buffer : a.state.tela;
-  std::optional<std::string> path = GameFileIn(a.game.GameDir, name);
-  if (!path) return;
-  std::string jpeg = EncodeJpeg(picture);
-  if (!jpeg.empty()) WriteGameFile(*path, jpeg);
+  std::optional<std::string> name = ArcadePhotoName(held);
+  if (!name) return;
+  SaveArcadePhoto(a.game.GameDir, *name, a.Value(2) == "buf" ? a.state.buffer : a.state.tela);
 }
 
 void ApplyFontToSurfaces(Arcade& a) {

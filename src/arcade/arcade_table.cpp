@@ -19,6 +19,9 @@ void RegisterAllArcadeCommands(ArcadeTable& table) {
   RegisterArcadeScreenCommands(table);
   RegisterArcadeShapeCommands(table);
   RegisterArcadeInputCommands(table);
+  RegisterArcadePlotCommands(table);
+  RegisterArcadeSpriteCommands(table);
+  RegisterArcadeDrawCommands(table);
 }
 
 }  // namespace varneth

@@ -51,5 +51,9 @@ void RegisterArcadeRegisterCommands(ArcadeTable& table);
 void RegisterArcadeScreenCommands(ArcadeTable& table);
 void RegisterArcadeShapeCommands(ArcadeTable& table);
 void RegisterArcadeInputCommands(ArcadeTable& table);
+// The plot grid and tiles; sprites, frame strips and the background; pixels, figures and buffers.
+void RegisterArcadePlotCommands(ArcadeTable& table);
+void RegisterArcadeSpriteCommands(ArcadeTable& table);
+void RegisterArcadeDrawCommands(ArcadeTable& table);
 
 }  // namespace varneth
