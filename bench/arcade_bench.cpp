@@ -52,7 +52,7 @@ class ArcadeBenchGame {
 
 // A counting loop of four lines per turn: the label, "inc", the test and "goto" are the lines
 // that run; ns per executed line is the time per iteration divided by the lines executed.
-void BM_ArcadeCountingLoop(benchmark::State& state) {
+void arcade_counting_loop(benchmark::State& state) {
   ArcadeBenchGame g;
   const int64_t turns = 100000;
   g.Write("count",
@@ -68,12 +68,12 @@ void BM_ArcadeCountingLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ArcadeCountingLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(arcade_counting_loop)->Unit(benchmark::kMillisecond);
 
 // One frame as a game's arcade script draws it: the background window, a tile map covering the
 // whole 760 x 420 picture in 8 x 8 cells, 20 sprites with a collision test each, and "refresh",
 // in a loop of the script as a game runs it.
-void BM_ArcadeScriptFrame(benchmark::State& state) {
+void arcade_script_frame(benchmark::State& state) {
   constexpr int kFrames = 50;  // frames per run of the script
   ArcadeBenchGame g;
   Bitmap tiles(32, 8, 0xFF336699), hero(32, 16, 0xFFFFCC00), back(1024, 512, 0xFF204060);
@@ -109,7 +109,7 @@ void BM_ArcadeScriptFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ArcadeScriptFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(arcade_script_frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varneth

@@ -109,7 +109,7 @@ struct Scene {
   }
 };
 
-void BM_ArcadeFrame(benchmark::State& state) {
+void arcade_frame(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     benchmark::DoNotOptimize(scene.Frame());
@@ -118,10 +118,10 @@ void BM_ArcadeFrame(benchmark::State& state) {
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ArcadeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(arcade_frame)->Unit(benchmark::kMicrosecond);
 
 // The parts of the frame on their own.
-void BM_TileMapOnly(benchmark::State& state) {
+void arcade_tile_map_only(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     DrawTileMap(scene.drawing.plot, scene.drawing.tileMap, scene.drawing.tileSet, scene.buffer,
@@ -129,13 +129,13 @@ void BM_TileMapOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.buffer.Data());
   }
 }
-BENCHMARK(BM_TileMapOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(arcade_tile_map_only)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseTileMap(benchmark::State& state) {
+void arcade_parse_tile_map(benchmark::State& state) {
   std::string text = MapText();
   for (auto _ : state) benchmark::DoNotOptimize(ParseTileMap(text, "beach.tlm"));
 }
-BENCHMARK(BM_ParseTileMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(arcade_parse_tile_map)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace varneth
