@@ -47,10 +47,12 @@ void DrawPicture(const Bitmap& source, Bitmap& target, int32_t x, int32_t y, boo
   }
 }
 
-void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transparent) {
-  if (source.IsEmpty() || target.IsEmpty() || rect.width <= 0 || rect.height <= 0) return;
-  if (rect.width == source.Width() && rect.height == source.Height())
-    return DrawPicture(source, target, rect.left, rect.top, transparent);
+namespace {
+
+// Stretches `source` into `rect` of `target`, nearest pixel, clipped to the target; a source pixel
+// for which `skip` holds leaves the target's pixel as it is.
+template <typename Skip>
+void StretchInto(const Bitmap& source, Bitmap& target, Rect rect, Skip skip) {
   Clip c = ClipTo(target, rect.left, rect.top, rect.width, rect.height);
   if (c.Empty()) return;
   std::vector<int32_t> columns(static_cast<size_t>(c.x1 - c.x0));
@@ -63,29 +65,25 @@ void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transp
     uint32_t* dst = target.Row(ty) + c.x0;
     for (size_t i = 0; i < columns.size(); ++i) {
       uint32_t p = src[columns[i]];
-      if (!transparent || !IsMagenta(p)) dst[i] = p;
+      if (!skip(p)) dst[i] = p;
     }
   }
 }
 
+}  // namespace
+
+void StretchPicture(const Bitmap& source, Bitmap& target, Rect rect, bool transparent) {
+  if (source.IsEmpty() || target.IsEmpty() || rect.width <= 0 || rect.height <= 0) return;
+  if (rect.width == source.Width() && rect.height == source.Height())
+    return DrawPicture(source, target, rect.left, rect.top, transparent);
+  StretchInto(source, target, rect,
+              [transparent](uint32_t p) { return transparent && IsMagenta(p); });
+}
+
 void StretchPictureKeyed(const Bitmap& source, Bitmap& target, Rect rect, uint32_t key) {
   if (source.IsEmpty() || target.IsEmpty() || rect.width <= 0 || rect.height <= 0) return;
-  Clip c = ClipTo(target, rect.left, rect.top, rect.width, rect.height);
-  if (c.Empty()) return;
   key &= 0xFFFFFF;
-  std::vector<int32_t> columns(static_cast<size_t>(c.x1 - c.x0));
-  for (int32_t tx = c.x0; tx < c.x1; ++tx)
-    columns[static_cast<size_t>(tx - c.x0)] =
-        static_cast<int32_t>((int64_t{tx} - rect.left) * source.Width() / rect.width);
-  for (int32_t ty = c.y0; ty < c.y1; ++ty) {
-    int32_t sy = static_cast<int32_t>((int64_t{ty} - rect.top) * source.Height() / rect.height);
-    const uint32_t* src = source.Row(sy);
-    uint32_t* dst = target.Row(ty) + c.x0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      uint32_t p = src[columns[i]];
-      if ((p & 0xFFFFFF) != key) dst[i] = p;
-    }
-  }
+  StretchInto(source, target, rect, [key](uint32_t p) { return (p & 0xFFFFFF) == key; });
 }
 
 void PlaceInRect(const Bitmap& source, Bitmap& target, Rect rect, bool transparent) {
