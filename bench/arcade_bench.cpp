@@ -1,53 +1,22 @@
 // Speed of the arcade: nanoseconds per executed arcade line on a counting loop, and one game
 // frame driven by arcade script lines.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "arcade/arcade.h"
+#include "bench_game.h"
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
 #include "graphics/picture_codecs.h"
 #include "platform/files.h"
-#include "platform/headless_event_loop.h"
-#include "platform/stderr_dialogs.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
 namespace {
 
-class ArcadeBenchGame {
+// The arcade's scripts stay inside the game folder, as the player keeps them.
+class ArcadeBenchGame : public BenchGame {
  public:
-  ArcadeBenchGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-arcade-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
-    game.GameDir = dir_;
-    game.GameName = "bench";
-    game.Settings.assign(110, std::string());
-    SetGameFolder(dir_);
-  }
-  ~ArcadeBenchGame() { std::filesystem::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + name + ".scp", std::ios::binary) << text;
-  }
-  void WriteData(const std::string& fileName, const std::string& bytes) {
-    std::ofstream(dir_ + fileName, std::ios::binary) << bytes;
-  }
-
-  HeadlessEventLoop loop;
-  PosixShell shell;
-  StderrDialogs dialogs;
-  WiredGame wired{{loop, shell, dialogs}};
-  GameState& game = wired.state;
-  Interpreter& in = wired.interpreter;
-
- private:
-  std::string dir_;
+  ArcadeBenchGame() { SetGameFolder(dir); }
 };
 
 // A counting loop of four lines per turn: the label, "inc", the test and "goto" are the lines
@@ -55,8 +24,8 @@ class ArcadeBenchGame {
 void arcade_counting_loop(benchmark::State& state) {
   ArcadeBenchGame g;
   const int64_t turns = 100000;
-  g.Write("count",
-          "reg= 1,0\n:loop\ninc 1\nifreg< 1," + std::to_string(turns) + ",loop\nreg= 2,done");
+  g.WriteScript("count",
+                "reg= 1,0\n:loop\ninc 1\nifreg< 1," + std::to_string(turns) + ",loop\nreg= 2,done");
   Arcade& arcade = ArcadeOf(g.in);
   for (auto _ : state) {
     arcade.Open("count", "()", "", "", "");
@@ -79,15 +48,15 @@ void arcade_script_frame(benchmark::State& state) {
   Bitmap tiles(32, 8, 0xFF336699), hero(32, 16, 0xFFFFCC00), back(1024, 512, 0xFF204060);
   for (int32_t x = 0; x < 32; ++x) tiles.SetPixel(x, x % 8, 0xFFFF00FF);
   hero.SetPixel(0, 0, 0xFFFF00FF);
-  g.WriteData("tiles.bmp", WriteBmp(tiles));
-  g.WriteData("hero.bmp", WriteBmp(hero));
-  g.WriteData("back.bmp", WriteBmp(back));
+  g.Write("tiles.bmp", WriteBmp(tiles));
+  g.Write("hero.bmp", WriteBmp(hero));
+  g.Write("back.bmp", WriteBmp(back));
   std::string map;
   for (int row = 0; row < 53; ++row) {
     for (int column = 0; column < 95; ++column) map += (column + row) % 4 ? "02" : "03";
     map += "\r\n";
   }
-  g.WriteData("map.tlm", map);
+  g.Write("map.tlm", map);
   std::string frame = "reg= 1,0\n:frame\nfundo back.bmp,0,0,760,420,8,4\ntilemap 0,0\n";
   for (int i = 0; i < 20; ++i) {
     const std::string x = std::to_string(30 * i), name = "s" + std::to_string(i);
@@ -97,8 +66,8 @@ void arcade_script_frame(benchmark::State& state) {
   // "far" lies beyond the picture: no collision test jumps.
   std::string setup = "defplot 8,8\ntilemap map.tlm,tiles.bmp\nloadsprite far,hero.bmp,2,900,0\n";
   for (int i = 0; i < 20; ++i) setup += "loadsprite s" + std::to_string(i) + ",hero.bmp,2\n";
-  g.Write("setup", setup);
-  g.Write("frame", frame);
+  g.WriteScript("setup", setup);
+  g.WriteScript("frame", frame);
   Arcade& arcade = ArcadeOf(g.in);
   arcade.Open("setup", "()", "", "", "");
   for (auto _ : state) {

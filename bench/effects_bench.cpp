@@ -4,17 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_game.h"
 #include "effects/effects_state.h"
 #include "engine/interpreter.h"
 #include "graphics/picture_codecs.h"
 #include "graphics/pixel_effects.h"
-#include "platform/headless_event_loop.h"
 #include "platform/shell.h"
-#include "platform/stderr_dialogs.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
 #include "wiring/wiring.h"
@@ -50,16 +47,9 @@ void effects_negative(benchmark::State& state) {
 }
 BENCHMARK(effects_negative)->Unit(benchmark::kMicrosecond);
 
-class RainGame {
+class RainGame : public BenchGame {
  public:
   RainGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    dir += "/";
-    game.ProgramDir = game.GameDir = game.PictureDir = dir;
-    game.GameName = "bench";
-    game.Settings.assign(110, std::string());
     game.Settings[SettingsLine::kRegisterCount] = "250";
     game.Settings[SettingsLine::kPictureScreenWidth] = std::to_string(kWidth);
     game.Settings[SettingsLine::kPictureScreenHeight] = std::to_string(kHeight);
@@ -80,19 +70,6 @@ class RainGame {
       in.ExecuteLine();
     }
   }
-  ~RainGame() { std::filesystem::remove_all(dir); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + name, std::ios::binary) << bytes;
-  }
-
-  std::string dir;
-  HeadlessEventLoop loop;
-  PosixShell shell;
-  StderrDialogs dialogs;
-  WiredGame wired{{loop, shell, dialogs}};
-  GameState& game = wired.state;
-  Interpreter& in = wired.interpreter;
 };
 
 void effects_rain_tick(benchmark::State& state) {

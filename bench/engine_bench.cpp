@@ -1,51 +1,20 @@
 // Speed of the interpreter loop: executed lines per second, with and without a trace sink.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "bench_game.h"
 #include "engine/interpreter.h"
-#include "platform/headless_event_loop.h"
-#include "platform/stderr_dialogs.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
 namespace {
-
-class BenchGame {
- public:
-  BenchGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    dir_ += "/";
-    game.GameDir = dir_;
-    game.GameName = "bench";
-    game.Settings.assign(110, std::string());
-  }
-  ~BenchGame() { std::filesystem::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + name + ".scp", std::ios::binary) << text;
-  }
-
-  HeadlessEventLoop loop;
-  PosixShell shell;
-  StderrDialogs dialogs;
-  WiredGame wired{{loop, shell, dialogs}};
-  GameState& game = wired.state;
-  Interpreter& in = wired.interpreter;
-
- private:
-  std::string dir_;
-};
 
 constexpr int kCount = 1'000'000;
 
 // A register counts to a million; each round runs "inc" and "ifreg<", which jumps back.
 void RunCountingLoop(benchmark::State& state, bool traced) {
   BenchGame g;
-  g.Write("loop", "reg= 1,0\n:volta\ninc 1\nifreg< 1," + std::to_string(kCount) + ",volta\nfim\n");
+  g.WriteScript("loop",
+                "reg= 1,0\n:volta\ninc 1\nifreg< 1," + std::to_string(kCount) + ",volta\nfim\n");
   if (traced)
     g.in.SetTraceSink([](std::string_view line) { benchmark::DoNotOptimize(line.data()); });
   for (auto _ : state) g.in.RunScript("loop", -1);
@@ -68,7 +37,7 @@ void engine_lookups(benchmark::State& state) {
     script += "if= $nome" + std::to_string(i % 200) + ",x,reg=,$nome7,y\n";
   }
   script += ":fim\ninc $nome150\nifreg< $nome150,2000,rotulo100\nfim\n";
-  g.Write("lookups", script);
+  g.WriteScript("lookups", script);
   g.game.GameName = "bench";
   g.in.RunScript("lookups", -1);  // names the registers once; the loop below measures the rest
   int64_t lines = 0;

@@ -4,14 +4,11 @@
 // out into the text box.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_game.h"
 #include "engine/interpreter.h"
 #include "graphics/picture_codecs.h"
-#include "platform/headless_event_loop.h"
-#include "platform/stderr_dialogs.h"
 #include "present/clicks/surface_clicks.h"
 #include "present/html/html_page.h"
 #include "present/screen/display.h"
@@ -22,16 +19,9 @@
 namespace varneth {
 namespace {
 
-class LocationGame {
+class LocationGame : public BenchGame {
  public:
   LocationGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    dir += "/";
-    game.ProgramDir = game.GameDir = game.PictureDir = dir;
-    game.GameName = "bench";
-    game.Settings.assign(110, std::string());
     game.Settings[SettingsLine::kRegisterCount] = "250";
     game.Settings[SettingsLine::kPanelVisible] = "*";
     game.Settings[SettingsLine::kPictureScreenWidth] = "596";
@@ -57,19 +47,6 @@ class LocationGame {
     SetDisplayModel(in, "1");
     in.RunScript("lugar", -1);
   }
-  ~LocationGame() { std::filesystem::remove_all(dir); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + name, std::ios::binary) << bytes;
-  }
-
-  std::string dir;
-  HeadlessEventLoop loop;
-  PosixShell shell;
-  StderrDialogs dialogs;
-  WiredGame wired{{loop, shell, dialogs}};
-  GameState& game = wired.state;
-  Interpreter& in = wired.interpreter;
 };
 
 void present_location_run(benchmark::State& state) {

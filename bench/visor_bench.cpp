@@ -3,14 +3,11 @@
 // overlay, composed off screen and shown. The panorama's seam is crossed on the way round.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_game.h"
 #include "effects/visor.h"
 #include "graphics/picture_codecs.h"
-#include "platform/headless_event_loop.h"
-#include "platform/stderr_dialogs.h"
 #include "present/input/input.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
@@ -19,16 +16,9 @@
 namespace varneth {
 namespace {
 
-class PanoramaGame {
+class PanoramaGame : public BenchGame {
  public:
   PanoramaGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varneth-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    dir += "/";
-    game.ProgramDir = game.GameDir = game.PictureDir = dir;
-    game.GameName = "bench";
-    game.Settings.assign(110, std::string());
     game.Settings[SettingsLine::kRegisterCount] = "250";
     game.Settings[SettingsLine::kPictureScreenWidth] = "596";
     game.Settings[SettingsLine::kPictureScreenHeight] = "271";
@@ -52,19 +42,6 @@ class PanoramaGame {
     in.RunScript("topo", -1);
     KeyWentDown(in, kKeyRight);
   }
-  ~PanoramaGame() { std::filesystem::remove_all(dir); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + name, std::ios::binary) << bytes;
-  }
-
-  std::string dir;
-  HeadlessEventLoop loop;
-  PosixShell shell;
-  StderrDialogs dialogs;
-  WiredGame wired{{loop, shell, dialogs}};
-  GameState& game = wired.state;
-  Interpreter& in = wired.interpreter;
 };
 
 void visor_panorama_frame(benchmark::State& state) {
