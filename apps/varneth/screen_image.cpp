@@ -22,6 +22,7 @@ std::vector<QWidget*> StackedWindows(Player& player) {
     for (int i = 0; i < kFloatingWindowCount; ++i)
       if (floating.windows[static_cast<size_t>(i)].onTop == onTop) add(player.Floating().Window(i));
   if (player.Screen().layout.monitorVisible) add(player.Monitor());
+  add(player.ArcadeView());  // always above the others
   return stacked;
 }
 

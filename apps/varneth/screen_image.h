@@ -12,7 +12,7 @@
 namespace varneth {
 
 // The visible windows in their stacking order, the bottom one first: the backdrop, the main
-// window, the floating windows (those kept above the others last), the Monitor.
+// window, the floating windows (those kept above the others last), the Monitor, the arcade.
 std::vector<QWidget*> StackedWindows(Player& player);
 
 // The floating window whose visible part (within its outline) covers a point of the screen, when

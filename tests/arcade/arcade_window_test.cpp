@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "player.h"
 #include "player_fixture.h"
+#include "screen_image.h"
 
 namespace varneth {
 namespace {
@@ -49,6 +52,10 @@ TEST_F(ArcadeWindowTest, ShowsItsPictureOverTheMainWindowAndAnswersClicks) {
   EXPECT_EQ(arcade.size(), QSize(300, 200));
   QApplication::processEvents();
   EXPECT_EQ(arcade.Tela()->grab().toImage().pixel(150, 150) | 0xFF000000, 0xFFFF0000);
+  // The whole screen that the tool saves shows it too, above the main window.
+  const QPoint middle = arcade.pos() + QPoint(150, 150) -
+                        QGuiApplication::primaryScreen()->virtualGeometry().topLeft();
+  EXPECT_EQ(ScreenImage(player_).pixel(middle) | 0xFF000000, 0xFFFF0000);
 
   Click(arcade.Tela(), QPoint(20, 15));
   EXPECT_EQ(game.Registers[2], "ganhou");
