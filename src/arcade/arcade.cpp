@@ -116,18 +116,7 @@ void Arcade::CutLine(const std::string& text, Cut& cut) const {
   cut.word.assign(line.substr(0, blank));
   if (blank != std::string_view::npos) rest = line.substr(blank + 1);
   cut.handler = table_.Find(cut.word);
-  cut.argCount = 0;
-  while (!rest.empty() && cut.argCount < 9) {
-    ArgPiece& piece = cut.args[++cut.argCount];
-    size_t comma = rest.find(',');
-    piece.text.assign(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    piece.reference = !piece.text.empty() && piece.text[0] == '#';
-    if (piece.reference) {
-      piece.afterHash.assign(piece.text, 1);
-      piece.number = IntOr(piece.afterHash, 0);
-    }
-  }
+  CutArguments(rest, cut.args, cut.argCount);
 }
 
 void Arcade::ExecuteCurrent() {

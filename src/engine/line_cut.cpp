@@ -37,9 +37,15 @@ void CutScriptLine(std::string_view line, CutLine& cut) {
     rest = text.substr(blank + 1);
   }
   cut.wholeLine = cut.word == "msg=" || cut.word == "msg+";
-  while (!rest.empty() && cut.argCount < 9) {
-    ArgPiece& piece = cut.args[++cut.argCount];
-    if (cut.wholeLine) {
+  cut.leftover.assign(CutArguments(rest, cut.args, cut.argCount, cut.wholeLine));
+}
+
+std::string_view CutArguments(std::string_view rest, std::array<ArgPiece, 10>& args, int& count,
+                              bool wholeLine) {
+  count = 0;
+  while (!rest.empty() && count < 9) {
+    ArgPiece& piece = args[++count];
+    if (wholeLine) {
       piece.text.assign(rest);
       rest = {};
     } else {
@@ -53,7 +59,7 @@ void CutScriptLine(std::string_view line, CutLine& cut) {
       piece.number = IntOr(piece.afterHash, 0);
     }
   }
-  cut.leftover.assign(rest);
+  return rest;
 }
 
 }  // namespace varneth

@@ -31,4 +31,10 @@ struct CutLine {
 // their command word and up to nine comma-separated arguments.
 void CutScriptLine(std::string_view line, CutLine& cut);
 
+// Cuts the arguments after a command word into slots 1 to 9 of `args`, counting them in `count`
+// (which it first sets to 0), with their register references; `wholeLine` takes the whole rest as
+// one argument. Returns the text after the ninth argument.
+std::string_view CutArguments(std::string_view rest, std::array<ArgPiece, 10>& args, int& count,
+                              bool wholeLine = false);
+
 }  // namespace varneth
