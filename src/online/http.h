@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace varneth::online {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // Replies are read into memory, so every request says how much it accepts.
-inline constexpr std::size_t kMaxTextReply = std::size_t{1} << 20;  // texts, lists, notes
+inline constexpr std::size_t kMaxTextReply = std::size_t{1} << 20;   // texts, lists, notes
 inline constexpr std::size_t kMaxFileReply = std::size_t{16} << 20;  // game files
 inline constexpr int kRequestTimeoutMs = 5000;
 inline constexpr int kChatPollTimeoutMs = 2000;
@@ -47,5 +48,23 @@ class HttpTransport {
   // Synchronous: returns when the reply is complete or the request failed.
   virtual HttpReply Send(const HttpRequest& request) = 0;
 };
+
+}  // namespace varneth::online
+
+namespace varneth::online {
+
+// A query value written as one URI component: every byte but the unreserved ones (letters,
+// digits, "-", ".", "_", "~") as %XX, so that "&", "=", "#" or "+" in a value can neither add
+// nor cut parameters.
+std::string EncodeUriComponent(std::string_view value);
+
+// The headers a client holds when it starts.
+HeaderList StartHeaders();
+// The header set installed before the multiplayer, chat and remote-file requests (every
+// previous header is dropped first).
+HeaderList ServiceHeaders();
+
+// Where note and multiplayer requests go: the service root, ending in "/", + "varneth/trovk/".
+std::string ServiceBase(std::string_view serviceRoot);
 
 }  // namespace varneth::online

@@ -1,0 +1,28 @@
+#include "online/http.h"
+
+#include <gtest/gtest.h>
+
+namespace varneth::online {
+namespace {
+
+TEST(EncodeUriComponent, KeepsOnlyUnreservedBytes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"Ana", "Ana"},
+      {"a&b=c#d+e", "a%26b%3Dc%23d%2Be"},
+      {"two words", "two%20words"},
+      {"-._~", "-._~"},
+      {"ma\xE7\xE3", "ma%E7%E3"},  // bytes stay bytes: no conversion on the way
+      {std::string("a\0b", 3), "a%00b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodeUriComponent(c.in), c.out) << c.in;
+}
+
+TEST(ServiceBase, AddsTheServicePathAfterOneSlash) {
+  EXPECT_EQ(ServiceBase("http://localhost:8080/"), "http://localhost:8080/varneth/trovk/");
+  EXPECT_EQ(ServiceBase("http://localhost:8080"), "http://localhost:8080/varneth/trovk/");
+}
+
+}  // namespace
+}  // namespace varneth::online
