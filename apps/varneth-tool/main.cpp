@@ -1,10 +1,12 @@
 // varneth-tool: the headless front-end for game authors and for tests.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arcade/arcade_table.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
 #include "platform/files.h"
@@ -59,8 +61,10 @@ constexpr char kUsage[] =
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
     "      Writes FILE.scp, the plain form of the scrambled script, beside it.\n"
-    "  varneth-tool keywords [--signatures]\n"
+    "  varneth-tool keywords [--arcade] [--signatures]\n"
     "      Lists every command keyword the player knows, one command family a line.\n"
+    "      --arcade  the keywords of the arcade's scripts (run by \"zonplay=\") instead,\n"
+    "                which form a table of their own\n"
     "      --signatures  one keyword a line instead, a tab, and the arguments it reads: a\n"
     "                letter a slot (r register, n register given as a value, v value,\n"
     "                s script, l label, p picture, t text or picture, f other file,\n"
@@ -189,6 +193,23 @@ int Scramble(const std::string& path, bool scramble) {
   return 0;
 }
 
+// The arcade's families, listed as the main table's are.
+int ArcadeKeywords(bool signatures) {
+  ArcadeTable table;
+  RegisterAllArcadeCommands(table);
+  for (const ArcadeFamily& family : table.Families()) {
+    std::string line;
+    for (const std::string& k : family.keywords) {
+      if (signatures)
+        std::printf("%s\t%s\n", k.c_str(), family.signature.c_str());
+      else
+        line += (line.empty() ? "" : " ") + k;
+    }
+    if (!signatures) std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
 int Keywords(bool signatures) {
   HeadlessEventLoop loop;
   PosixShell shell;
@@ -226,6 +247,11 @@ int main(int argc, char** argv) {
     return Scramble(rest[0], verb == "scramble");
   if (verb == "keywords" && rest.empty()) return Keywords(false);
   if (verb == "keywords" && rest.size() == 1 && rest[0] == "--signatures") return Keywords(true);
+  if (verb == "keywords" && !rest.empty() && rest.size() <= 2) {
+    const bool arcade = std::find(rest.begin(), rest.end(), "--arcade") != rest.end();
+    const bool signatures = std::find(rest.begin(), rest.end(), "--signatures") != rest.end();
+    if (arcade && rest.size() == 1u + (signatures ? 1u : 0u)) return ArcadeKeywords(signatures);
+  }
   std::fputs(kUsage, stderr);
   return 2;
 }
