@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 
 #include "player.h"
 #include "player_fixture.h"
@@ -33,7 +34,7 @@ class ArcadeWindowTest : public testing::PlayerTest {
     Write("jogo.obz", "");
     Write("jogo.obx", "");
     Write("arc.scp",
-          "clearbuf FF0000\r\nshape= clique,10,10,50,20,ganhou\r\ninput= 7,200,10,100,20\r\n"
+          "clearbuf FF0000\r\nshape= clique,10,10,50,20,ganhou\r\ninput= 0,200,10,100,20\r\n"
           "reg= 1,corre\r\n");
     Write("ganhou.scp", "reg= 2,ganhou\r\nclearbuf 00FF00\r\n");
     Write("start.scp", "zonplay= arc,30,40,300,200\r\nreg= 3,depois\r\n");
@@ -50,6 +51,8 @@ TEST_F(ArcadeWindowTest, ShowsItsPictureOverTheMainWindowAndAnswersClicks) {
   EXPECT_TRUE(arcade.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(arcade.pos(), player_.Main().pos() + QPoint(30, 40));
   EXPECT_EQ(arcade.size(), QSize(300, 200));
+  // The run left its input box open for register 0.
+  EXPECT_TRUE(arcade.InputReg()->isVisible());
   QApplication::processEvents();
   EXPECT_EQ(arcade.Tela()->grab().toImage().pixel(150, 150) | 0xFF000000, 0xFFFF0000);
   // The whole screen that the tool saves shows it too, above the main window.
@@ -63,6 +66,15 @@ TEST_F(ArcadeWindowTest, ShowsItsPictureOverTheMainWindowAndAnswersClicks) {
   EXPECT_EQ(arcade.Tela()->grab().toImage().pixel(150, 150) | 0xFF000000, 0xFF00FF00);
 
   // Every run hides the input box.
+  EXPECT_FALSE(arcade.InputReg()->isVisible());
+}
+
+TEST_F(ArcadeWindowTest, EnterInTheInputBoxStoresTheTextAndClosesTheBox) {
+  ArcadeWindow& arcade = player_.ArcadeView();
+  ASSERT_TRUE(arcade.InputReg()->isVisible());
+  QTest::keyClicks(arcade.InputReg(), QStringLiteral("vela"));
+  QTest::keyClick(arcade.InputReg(), Qt::Key_Return);
+  EXPECT_EQ(player_.Game().Registers[0], "vela");
   EXPECT_FALSE(arcade.InputReg()->isVisible());
 }
 
