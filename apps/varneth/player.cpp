@@ -124,6 +124,7 @@ bool Player::LoadGameAndRun(const std::string& script) {
   loop.ProcessEvents();
   try {
     LoadGame(interpreter_, game_.GameName);
+    preferences_.SetGame(QString::fromStdString(game_.GameDir));
     ShowGameNameAsTitle();
     Screen().layout.windowPage = WindowPage::kDefault;
     ApplyLayout(interpreter_);

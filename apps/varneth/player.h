@@ -9,6 +9,7 @@
 #include "arcade/widgets/arcade_window.h"
 #include "engine/interpreter.h"
 #include "platform/platform.h"
+#include "player_menu.h"
 #include "present/screen/display.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/key_input.h"
@@ -38,6 +39,9 @@ class Player {
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
+  // The player's own menu and preferences, around whatever game runs.
+  PlayerMenu& Menu() { return menu_; }
+  PlayerPreferences& Preferences() { return preferences_; }
   // The text boxes of both windows glide when the wheel or a page key scrolls them.
   void SetSmoothScrolling(bool on);
 
@@ -73,6 +77,8 @@ class Player {
   std::unique_ptr<MapView> map_;
   std::unique_ptr<SurfaceInput> input_;
   std::unique_ptr<KeyInput> keys_;
+  PlayerPreferences preferences_;
+  PlayerMenu menu_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };
