@@ -74,8 +74,16 @@ void ClickShown(Player& player, QPoint at) {
   Click(shown, at);
 }
 
-// The text typed into the input line character by character, then Enter: into the Monitor's
-// input field when it is open, else into the command input line.
+// The chat panel of window 1 while it is shown, else null.
+ChatPanel* ShownChat(Player& player) {
+  FloatingWindowWidget& window = player.Floating().Window(0);
+  ChatPanel* chat = window.Chat();
+  return chat && window.isVisible() && chat->isVisible() ? chat : nullptr;
+}
+
+// The text typed into the input line character by character, then Enter: into the arcade's input
+// box or the chat's typing field when they are shown, into the Monitor's input field when it is
+// open, else into the command input line.
 void Type(Player& player, const std::string& text) {
   QString typed = QString::fromLocal8Bit(text.c_str());
   QWidget* field = player.Main().Input();
@@ -84,6 +92,13 @@ void Type(Player& player, const std::string& text) {
     box->setFocus();
     box->insert(typed);
     PressKey(*box, Qt::Key_Return, QStringLiteral("\r"));
+    return;
+  }
+  if (ChatPanel* chat = ShownChat(player)) {
+    QPlainTextEdit* frase = chat->Frase();
+    frase->setFocus();
+    frase->insertPlainText(typed);
+    PressKey(*frase, Qt::Key_Return, QStringLiteral("\r"));
     return;
   }
   if (player.Screen().layout.monitorVisible && player.Monitor().Inpt4()->isVisible()) {

@@ -224,6 +224,7 @@ void Janela(Interpreter& in) {
   } else if (option == "off") {
     w.visible = false;
     if (w.timer) w.timer->Stop();
+    if (index == 0 && FloatingOf(in).stopChatPoll) FloatingOf(in).stopChatPoll();
     Changed(in, index);
   } else if (option == "foco" || option == "top") {
     if (w.visible && FloatingOf(in).view) FloatingOf(in).view->RaiseWindow(index);

@@ -76,6 +76,8 @@ struct FloatingWindows {
   // Whether the program is the active application; the timers tick only then. Null: always,
   // as in the tool, whose game time is all there is.
   std::function<bool()> applicationActive;
+  // Window 1 holds the chat: hiding it also stops the chat's poll, which the chat hooks in here.
+  std::function<void()> stopChatPoll;
 };
 
 FloatingWindows& FloatingOf(Interpreter& in);

@@ -5,6 +5,7 @@
 #include "arcade/arcade.h"
 #include "effects/effects.h"
 #include "effects/visor.h"
+#include "online/chat_window.h"
 #include "present/present_commands.h"
 #include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
@@ -31,6 +32,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterVisorCommands(dispatcher);
   RegisterSystemCommands(dispatcher);
   RegisterArcadeCommands(dispatcher);
+  RegisterChatCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {
@@ -49,6 +51,7 @@ void WireGame(Interpreter& in) {
   InstallMonitorObjectGrid(in);
   InstallVisor(in);
   StartSystemQueries(in);
+  InstallChat(in, std::make_unique<UnconnectedTransport>());
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,

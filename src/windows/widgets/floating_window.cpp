@@ -24,6 +24,7 @@ FloatingWindowWidget::FloatingWindowWidget(Interpreter& in, int index)
   imp_->SetSource(&FloatingOf(in).windows[static_cast<size_t>(index)].picture);
   imp_->setMouseTracking(true);
   imp_->installEventFilter(this);
+  if (index == 0) chat_ = new ChatPanel(in, this);
 }
 
 FloatingWindowWidget::~FloatingWindowWidget() { imp_->SetSource(nullptr); }

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "engine/interpreter.h"
+#include "online/widgets/chat_panel.h"
 #include "present/widgets/picture_view.h"
 #include "windows/floating.h"
 
@@ -21,6 +22,8 @@ class FloatingWindowWidget : public QWidget {
 
   QWidget* Pan() { return pan_; }
   PictureView* Imp() { return imp_; }
+  // Window 1's chat panel, over its picture; null in windows 2 and 3.
+  ChatPanel* Chat() { return chat_; }
 
   // Takes the window's place, size, visibility and stacking from its state.
   void ApplyPlace();
@@ -35,6 +38,7 @@ class FloatingWindowWidget : public QWidget {
   int index_;
   QWidget* pan_;
   PictureView* imp_;
+  ChatPanel* chat_ = nullptr;
   bool onTop_ = false;
 };
 

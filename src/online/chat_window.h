@@ -1,0 +1,97 @@
+// The chat in floating window 1: "mp_chat", the poll timer Chatter, the looks of the three parts,
+// and where the chat reads the game's name, place, group and nick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/dispatcher.h"
+#include "engine/interpreter.h"
+#include "online/chat.h"
+#include "online/http.h"
+#include "present/screen/areas.h"
+
+namespace varneth {
+
+// What the toolkit does when the chat panel changes, besides the players and the history.
+class ChatWindowView : public online::ChatView {
+ public:
+  // The panel's place, its parts' places, or their looks changed.
+  virtual void ChatLaidOut() {}
+  // The panel was shown or hidden.
+  virtual void ChatShownChanged() {}
+  // The player list takes the keyboard focus.
+  virtual void FocusPlayers() {}
+};
+
+// The fonts and colours that the layout gives the parts.
+struct ChatLooks {
+  uint32_t backColor = kOpaqueBlack;  // BackColor: Chat, Parts and Texto
+  FontSpec font;                      // Parts and Texto: the text font, size and colour
+  int32_t itemHeight = 18;            // a line of Parts: the text size + 8
+  uint32_t linkColor = 0xFF0000FF;    // a message's first line
+  FontSpec typingFont;                // Frase: the register input field's font and colour
+  uint32_t typingBack = 0xFFFFFFFF;
+  bool typingBorder = false;
+};
+
+// Where the chat reads what it sends. The game's name and place come from the game; the group,
+// the nick, ChatPosition and the service root belong to the multiplayer state, and are kept here
+// until it is connected.
+class GameChatContext : public online::ChatContext {
+ public:
+  explicit GameChatContext(Interpreter& in) : in_(in) {}
+  std::string GameName() override;
+  std::string ServiceBase() override;
+  std::string CurrentLocation() override;
+  std::string Group() override { return group; }
+  std::string Nick() override { return nick; }
+  int32_t& ChatPosition() override { return chatPosition; }
+  void ProcessEvents() override;
+
+  std::string serviceRoot = "http://localhost:8080/";
+  std::string group, nick;
+  int32_t chatPosition = 0;
+
+ private:
+  Interpreter& in_;
+};
+
+struct ChatWindow {
+  // The chat's own HTTP client, its context and the chat; null until InstallChat.
+  std::unique_ptr<online::HttpTransport> transport;
+  std::unique_ptr<GameChatContext> context;
+  std::unique_ptr<online::Chat> chat;
+
+  bool shown = false;    // the panel Chat within window 1
+  bool laidOut = false;  // "mp_chat" has laid the chat out at least once
+  online::ChatLayout layout;
+  ChatLooks looks;
+  std::unique_ptr<Timer> chatter;  // Chatter: the poll, made at the first "on"
+  ChatWindowView* view = nullptr;
+};
+
+ChatWindow& ChatOf(Interpreter& in);
+
+// Gives the chat its own HTTP client, and hooks it to window 1: hiding the window stops the poll.
+void InstallChat(Interpreter& in, std::unique_ptr<online::HttpTransport> transport);
+// Connects a view to the chat (null disconnects it).
+void SetChatView(Interpreter& in, ChatWindowView* view);
+
+// One tick of Chatter: a poll, unless the program is not the active application.
+void ChatterTick(Interpreter& in);
+// Enter in Frase: true when the typing field is to be emptied.
+bool SendChatText(Interpreter& in, const std::string& text);
+
+// "mp_chat".
+void RegisterChatCommands(Dispatcher& dispatcher);
+
+// A transport for a program built without a network client: every request fails as with no
+// connection.
+class UnconnectedTransport : public online::HttpTransport {
+ public:
+  online::HttpReply Send(const online::HttpRequest& request) override;
+};
+
+}  // namespace varneth
