@@ -46,8 +46,10 @@ class ServiceProcess {
     }
     close(out[0]);
     const auto colon = line.find(':', line.find("http://") + 7);
-    if (line.find("listening") == std::string::npos || colon == std::string::npos)
+    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
+      Stop(SIGKILL);
       throw std::runtime_error("the service did not start: " + line);
+    }
     port_ = std::stoi(line.substr(colon + 1));
   }
   ~ServiceProcess() {
