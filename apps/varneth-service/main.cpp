@@ -1,0 +1,214 @@
+// varneth-service: the online service that the player's notes, multiplayer, chat and remote
+// game files talk to, over HTTP.
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "service/handler.h"
+#include "service/rate_limiter.h"
+#include "service/store.h"
+
+namespace {
+
+using namespace varneth::service;
+
+constexpr char kUsage[] =
+    "Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]\n"
+    "                       [--files DIR] [--rate N]\n"
+    "  Answers the player's online requests: notes, multiplayer groups, chat and game files.\n"
+    "  --host ADDRESS  the address to listen on (default 127.0.0.1)\n"
+    "  --port N        the port (default 8080; 0 picks a free one, printed at start)\n"
+    "  --db PATH       the SQLite file of the store (default $XDG_DATA_HOME/varneth/service.db)\n"
+    "  --db URL        a postgresql:// URL: several services may then share one database\n"
+    "  --files DIR     serve the game files DIR/<game>/<name> (none without it)\n"
+    "  --rate N        requests a second allowed to each client address (default 200;\n"
+    "                  0 for no limit, as behind a load balancer that limits them itself)\n"
+    "  --help, --version\n"
+    "See docs/service.md for every address and its replies.\n";
+
+// A request body larger than this is refused with 413: the largest field the service keeps is
+// a register write of 64 KiB.
+constexpr std::size_t kMaxBody = std::size_t{1} << 20;
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  std::string db;
+  std::string files;
+  double rate = 200;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
+    if (arg == "--version") {
+      std::printf("varneth-service %s\n", VARNETH_BUILD_VERSION);
+      std::exit(0);
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "varneth-service: unknown option or missing value: %s\n", arg.c_str());
+      return false;
+    }
+    const std::string value = argv[++i];
+    try {
+      if (arg == "--host") {
+        options.host = value;
+      } else if (arg == "--port") {
+        std::size_t used = 0;
+        options.port = std::stoi(value, &used);
+        if (used != value.size() || options.port < 0 || options.port > 65535)
+          throw std::out_of_range("port");
+      } else if (arg == "--db") {
+        options.db = value;
+      } else if (arg == "--files") {
+        options.files = value;
+      } else if (arg == "--rate") {
+        std::size_t used = 0;
+        options.rate = std::stod(value, &used);
+        if (used != value.size() || !(options.rate >= 0)) throw std::out_of_range("rate");
+      } else {
+        std::fprintf(stderr, "varneth-service: unknown option: %s\n", arg.c_str());
+        return false;
+      }
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "varneth-service: bad value for %s: %s\n", arg.c_str(), value.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The default store: service.db in the player's data folder, which is made when missing.
+std::string DefaultDatabase() {
+  const std::string folder = varneth::DataFolder();
+  if (folder.empty()) return "service.db";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder + "/service.db";
+}
+
+ServiceRequest ToServiceRequest(const httplib::Request& req) {
+  ServiceRequest request;
+  request.method = req.method == "HEAD" ? "GET" : req.method;
+  // The raw target, decoded here as bytes: game texts are Windows-1252, not UTF-8.
+  const std::string& target = req.target;
+  const auto question = target.find('?');
+  request.path = PercentDecode(target.substr(0, question), false);
+  if (question != std::string::npos) request.query = ParseQuery(target.substr(question + 1));
+  for (const auto& [name, file] : req.files) request.fields.emplace(name, file.content);
+  return request;
+}
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (options.db.empty()) options.db = DefaultDatabase();
+
+  // SIGTERM and SIGINT are taken by one thread that stops the server, so that listen() returns
+  // and the store is closed in order.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<Store> store;
+  try {
+    store = OpenStore(options.db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varneth-service: %s\n", e.what());
+    return 1;
+  }
+  if (!options.files.empty() && !std::filesystem::is_directory(options.files))
+    std::fprintf(stderr, "varneth-service: no folder %s: no game files will be served\n",
+                 options.files.c_str());
+
+  ServiceOptions serviceOptions;
+  serviceOptions.filesFolder = options.files;
+  ServiceHandler handler(*store, serviceOptions);
+  RateLimiter limiter(options.rate, options.rate * 2);
+
+  httplib::Server server;
+  server.set_payload_max_length(kMaxBody);
+  server.set_read_timeout(5, 0);
+  server.set_write_timeout(5, 0);
+  server.set_keep_alive_timeout(5);
+  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (limiter.Allow(req.remote_addr, SteadyMs()))
+      return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 429;
+    res.set_content("too many requests", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  auto answer = [&](const httplib::Request& req, httplib::Response& res) {
+    const ServiceReply reply = handler.Handle(ToServiceRequest(req));
+    if (!reply.error.empty())
+      std::fprintf(stderr, "varneth-service: %s %s: %s\n", req.method.c_str(), req.path.c_str(),
+                   reply.error.c_str());
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+  };
+  server.Get(".*", answer);
+  server.Post(".*", answer);
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("internal error", "text/plain");
+      });
+
+  int port = options.port;
+  if (port == 0) {
+    port = server.bind_to_any_port(options.host);
+    if (port <= 0) port = -1;
+  } else if (!server.bind_to_port(options.host, port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    std::fprintf(stderr, "varneth-service: cannot listen on %s port %d\n", options.host.c_str(),
+                 options.port);
+    return 1;
+  }
+
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+  });
+  std::printf("varneth-service: listening on http://%s:%d/ (store: %s)\n", options.host.c_str(),
+              port, IsPostgresUrl(options.db) ? "PostgreSQL" : options.db.c_str());
+  std::fflush(stdout);
+
+  const bool ok = server.listen_after_bind();
+  if (!ok) std::fprintf(stderr, "varneth-service: the server stopped with an error\n");
+  // Wakes the signal thread when the server stopped by itself.
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }
+  store.reset();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,89 @@
+// The service's answers: one request (method, path, query, multipart fields) in, one reply out,
+// without any HTTP library, so that tests drive it directly and both stores answer alike.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "service/game_files.h"
+#include "service/store.h"
+
+namespace varneth::service {
+
+using FieldMap = std::map<std::string, std::string, std::less<>>;
+
+struct ServiceRequest {
+  std::string method;  // "GET", "POST"
+  std::string path;    // as sent, without the query
+  FieldMap query;      // values already percent-decoded, as bytes
+  FieldMap fields;     // multipart form fields
+};
+
+struct ServiceReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain; charset=windows-1252";
+  std::string error;  // for the service's log when the store failed; never sent
+};
+
+// Decodes %XX escapes into bytes; with `plusIsBlank`, "+" too (query values). A bad escape stays
+// as written.
+std::string PercentDecode(std::string_view text, bool plusIsBlank);
+
+// Splits a raw query ("a=1&b=%E1") into decoded values; "+" is a blank, a bad "%" escape stays
+// as written, and the first of two equal names wins.
+FieldMap ParseQuery(std::string_view query);
+
+struct ServiceOptions {
+  std::string filesFolder;  // game files as <folder>/<game>/<name>; empty serves none
+  // Seconds since the epoch; tests put a clock of their own here.
+  std::function<std::int64_t()> clock;
+  std::int64_t memberTimeout = 120;  // seconds without a request before a member is gone
+  std::int64_t keptMessages = 1000;  // per group
+  std::int64_t messagesPerPoll = 50;
+};
+
+// The texts that the service answers for refused requests (Windows-1252).
+namespace replies {
+inline constexpr std::string_view kNoGame = "Jogo n\xE3o informado.";
+inline constexpr std::string_view kNoGroup = "Grupo n\xE3o informado.";
+inline constexpr std::string_view kNoNick = "Apelido n\xE3o informado.";
+inline constexpr std::string_view kNickTaken = "Apelido j\xE1 em uso neste grupo.";
+inline constexpr std::string_view kBadOption = "Op\xE7\xE3o inv\xE1lida: use in ou out.";
+inline constexpr std::string_view kBadRange = "Registros fora da faixa.";
+inline constexpr std::string_view kBadObject = "N\xFAmero de objeto inv\xE1lido.";
+inline constexpr std::string_view kUnknownObject = "Objeto n\xE3o encontrado.";
+inline constexpr std::string_view kUnknownFile = "Arquivo n\xE3o encontrado.";
+inline constexpr std::string_view kNoFiles = "Jogo sem arquivos no servi\xE7o.";
+inline constexpr std::string_view kTooLong = "Texto longo demais.";
+inline constexpr std::string_view kEmptyMessage = "Mensagem vazia.";
+}  // namespace replies
+
+class ServiceHandler {
+ public:
+  // Caps on what a request may carry; longer values are refused with kTooLong.
+  static constexpr std::size_t kMaxName = 100;             // game, group, nick, category, author
+  static constexpr std::size_t kMaxPlace = 200;            // location and tag
+  static constexpr std::size_t kMaxNote = 16384;           // a note's text
+  static constexpr std::size_t kMaxMessage = 2048;         // a chat message
+  static constexpr std::size_t kMaxRecord = 16384;         // an object's record
+  static constexpr std::size_t kMaxRegisters = 65536;      // all values of one register write
+  static constexpr std::int64_t kRegisterLimit = 100000;   // register numbers 0 to this - 1
+  static constexpr std::int64_t kMaxRegisterCount = 1000;  // per request
+  static constexpr std::int64_t kObjectLimit = 100000;
+
+  ServiceHandler(Store& store, ServiceOptions options);
+
+  // Never throws: a store failure becomes a 503 reply whose `error` the caller logs.
+  ServiceReply Handle(const ServiceRequest& request);
+
+ private:
+  Store& store_;
+  ServiceOptions options_;
+  GameFiles files_;
+};
+
+}  // namespace varneth::service

@@ -1,0 +1,322 @@
+// The SQLite store: one connection behind a mutex, every statement prepared once.
+#include "service/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace varneth::service {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS notes (
+  id INTEGER PRIMARY KEY, game TEXT NOT NULL, category TEXT NOT NULL, author TEXT NOT NULL,
+  code TEXT NOT NULL, text TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS notes_by_category ON notes (game, category, id);
+CREATE TABLE IF NOT EXISTS members (
+  game TEXT NOT NULL, grp TEXT NOT NULL, nick TEXT NOT NULL, location TEXT NOT NULL,
+  tag TEXT NOT NULL, last_seen INTEGER NOT NULL, PRIMARY KEY (game, grp, nick));
+CREATE INDEX IF NOT EXISTS members_by_game ON members (game, last_seen);
+CREATE TABLE IF NOT EXISTS group_registers (
+  game TEXT NOT NULL, grp TEXT NOT NULL, idx INTEGER NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY (game, grp, idx));
+CREATE TABLE IF NOT EXISTS group_objects (
+  game TEXT NOT NULL, grp TEXT NOT NULL, idx INTEGER NOT NULL, record TEXT NOT NULL,
+  PRIMARY KEY (game, grp, idx));
+CREATE TABLE IF NOT EXISTS chat_counters (
+  game TEXT NOT NULL, grp TEXT NOT NULL, last INTEGER NOT NULL, PRIMARY KEY (game, grp));
+CREATE TABLE IF NOT EXISTS chat_messages (
+  game TEXT NOT NULL, grp TEXT NOT NULL, number INTEGER NOT NULL, nick TEXT NOT NULL,
+  location TEXT NOT NULL, text TEXT NOT NULL, created INTEGER NOT NULL,
+  PRIMARY KEY (game, grp, number));
+)sql";
+
+// One prepared statement, reset after every use.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Binds the values in order, from parameter 1 on.
+  template <typename... Values>
+  Statement& Bind(const Values&... values) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    int index = 0;
+    (BindOne(++index, values), ...);
+    return *this;
+  }
+  // True while a row is there.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+  }
+  void Run() {
+    Step();
+    sqlite3_reset(stmt_);
+  }
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string Text(int column) {
+    const void* data = sqlite3_column_blob(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data ? std::string(static_cast<const char*>(data), size) : std::string();
+  }
+  void Reset() { sqlite3_reset(stmt_); }
+
+ private:
+  void BindOne(int index, std::string_view text) {
+    // Texts are bytes (Windows-1252 from the games), bound with their length, NULs included.
+    sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  void BindOne(int index, const std::string& text) { BindOne(index, std::string_view(text)); }
+  void BindOne(int index, std::int64_t number) { sqlite3_bind_int64(stmt_, index, number); }
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteStore final : public Store {
+ public:
+  explicit SqliteStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open " + path + ": " + why);
+    }
+    try {
+      sqlite3_busy_timeout(db_, 5000);
+      // WAL with synchronous=NORMAL: a commit is in the WAL file before it is acknowledged, so
+      // killing the process loses nothing; only a power cut may lose the last commits.
+      Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=NORMAL");
+      Exec("PRAGMA foreign_keys=ON");
+      Exec(kSchema);
+      Prepare();
+    } catch (...) {
+      statements_.reset();
+      sqlite3_close(db_);
+      throw;
+    }
+  }
+  ~SqliteStore() override {
+    statements_.reset();
+    sqlite3_close(db_);
+  }
+
+  void SaveNote(const Note& note) override {
+    std::lock_guard lock(mutex_);
+    s().insertNote.Bind(note.game, note.category, note.author, note.code, note.text, note.time)
+        .Run();
+  }
+  std::int64_t CountNotes(std::string_view game, std::string_view category) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().countNotes.Bind(game, category);
+    const std::int64_t count = st.Step() ? st.Int(0) : 0;
+    st.Reset();
+    return count;
+  }
+  std::optional<std::string> LoadNote(std::string_view game, std::string_view category,
+                                      std::int64_t index) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().loadNote.Bind(game, category, index);
+    std::optional<std::string> text;
+    if (st.Step()) text = st.Text(0);
+    st.Reset();
+    return text;
+  }
+
+  bool Join(const MemberKey& key, std::string_view location, std::string_view tag, std::int64_t now,
+            std::int64_t staleBefore) override {
+    std::lock_guard lock(mutex_);
+    s().join.Bind(key.game, key.group, key.nick, location, tag, now, staleBefore).Run();
+    return sqlite3_changes(db_) > 0;
+  }
+  void Leave(const MemberKey& key) override {
+    std::lock_guard lock(mutex_);
+    s().leave.Bind(key.game, key.group, key.nick).Run();
+  }
+  void Touch(const MemberKey& key, std::string_view location, std::optional<std::string_view> tag,
+             std::int64_t now) override {
+    std::lock_guard lock(mutex_);
+    s().touch
+        .Bind(key.game, key.group, key.nick, location, tag.value_or(""),
+              std::int64_t{tag.has_value()}, now)
+        .Run();
+  }
+  std::vector<Member> Members(std::string_view game, std::string_view group,
+                              std::int64_t staleBefore) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().members.Bind(game, group, staleBefore);
+    std::vector<Member> members;
+    while (st.Step()) members.push_back({st.Text(0), st.Text(1), st.Text(2), st.Int(3)});
+    return members;
+  }
+  std::vector<std::string> Groups(std::string_view game, std::int64_t staleBefore) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().groups.Bind(game, staleBefore);
+    std::vector<std::string> groups;
+    while (st.Step()) groups.push_back(st.Text(0));
+    return groups;
+  }
+
+  std::vector<std::string> ReadRegisters(std::string_view game, std::string_view group,
+                                         std::int64_t first, std::int64_t count) override {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> values(static_cast<std::size_t>(count));
+    auto& st = s().readRegisters.Bind(game, group, first, first + count - 1);
+    while (st.Step()) values[static_cast<std::size_t>(st.Int(0) - first)] = st.Text(1);
+    return values;
+  }
+  void WriteRegisters(std::string_view game, std::string_view group, std::int64_t first,
+                      const std::vector<std::string>& values) override {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      s().writeRegister.Bind(game, group, first + static_cast<std::int64_t>(i), values[i]).Run();
+    transaction.Commit();
+  }
+
+  std::optional<std::string> ReadObject(std::string_view game, std::string_view group,
+                                        std::int64_t index) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().readObject.Bind(game, group, index);
+    std::optional<std::string> record;
+    if (st.Step()) record = st.Text(0);
+    st.Reset();
+    return record;
+  }
+  void WriteObject(std::string_view game, std::string_view group, std::int64_t index,
+                   std::string_view record) override {
+    std::lock_guard lock(mutex_);
+    s().writeObject.Bind(game, group, index, record).Run();
+  }
+
+  std::int64_t PostMessage(std::string_view game, std::string_view group,
+                           const ChatMessage& message, std::int64_t keep) override {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    auto& next = s().nextMessage.Bind(game, group);
+    if (!next.Step()) throw StoreError("sqlite: no message number");
+    const std::int64_t number = next.Int(0);
+    next.Reset();
+    s().insertMessage
+        .Bind(game, group, number, message.nick, message.location, message.text, message.time)
+        .Run();
+    s().trimMessages.Bind(game, group, number - keep).Run();
+    transaction.Commit();
+    return number;
+  }
+  std::vector<ChatMessage> MessagesAfter(std::string_view game, std::string_view group,
+                                         std::int64_t after, std::int64_t limit) override {
+    std::lock_guard lock(mutex_);
+    auto& st = s().messagesAfter.Bind(game, group, after, limit);
+    std::vector<ChatMessage> messages;
+    while (st.Step())
+      messages.push_back({st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Int(4)});
+    return {messages.rbegin(), messages.rend()};
+  }
+
+ private:
+  struct Statements {
+    explicit Statements(sqlite3* db)
+        : insertNote(db,
+                     "INSERT INTO notes (game, category, author, code, text, created) "
+                     "VALUES (?, ?, ?, ?, ?, ?)"),
+          countNotes(db, "SELECT count(*) FROM notes WHERE game = ? AND category = ?"),
+          loadNote(db,
+                   "SELECT text FROM notes WHERE game = ? AND category = ? ORDER BY id "
+                   "LIMIT 1 OFFSET ?"),
+          join(db,
+               "INSERT INTO members (game, grp, nick, location, tag, last_seen) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (game, grp, nick) DO UPDATE SET "
+               "location = excluded.location, tag = excluded.tag, last_seen = excluded.last_seen "
+               "WHERE members.last_seen < ?7"),
+          leave(db, "DELETE FROM members WHERE game = ? AND grp = ? AND nick = ?"),
+          touch(db,
+                "INSERT INTO members (game, grp, nick, location, tag, last_seen) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?7) ON CONFLICT (game, grp, nick) DO UPDATE SET "
+                "location = excluded.location, last_seen = excluded.last_seen, "
+                "tag = CASE WHEN ?6 THEN excluded.tag ELSE members.tag END"),
+          members(db,
+                  "SELECT nick, location, tag, last_seen FROM members "
+                  "WHERE game = ? AND grp = ? AND last_seen >= ? ORDER BY nick"),
+          groups(db,
+                 "SELECT DISTINCT grp FROM members WHERE game = ? AND last_seen >= ? "
+                 "ORDER BY grp"),
+          readRegisters(db,
+                        "SELECT idx, value FROM group_registers "
+                        "WHERE game = ? AND grp = ? AND idx BETWEEN ? AND ?"),
+          writeRegister(db,
+                        "INSERT INTO group_registers (game, grp, idx, value) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (game, grp, idx) DO UPDATE SET value = excluded.value"),
+          readObject(db, "SELECT record FROM group_objects WHERE game = ? AND grp = ? AND idx = ?"),
+          writeObject(db,
+                      "INSERT INTO group_objects (game, grp, idx, record) VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT (game, grp, idx) DO UPDATE SET record = excluded.record"),
+          nextMessage(db,
+                      "INSERT INTO chat_counters (game, grp, last) VALUES (?, ?, 1) "
+                      "ON CONFLICT (game, grp) DO UPDATE SET last = last + 1 RETURNING last"),
+          insertMessage(db,
+                        "INSERT INTO chat_messages (game, grp, number, nick, location, text, "
+                        "created) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+          trimMessages(db, "DELETE FROM chat_messages WHERE game = ? AND grp = ? AND number <= ?"),
+          messagesAfter(db,
+                        "SELECT number, nick, location, text, created FROM chat_messages "
+                        "WHERE game = ? AND grp = ? AND number > ? ORDER BY number DESC LIMIT ?"),
+          begin(db, "BEGIN IMMEDIATE"),
+          commit(db, "COMMIT"),
+          rollback(db, "ROLLBACK") {}
+    Statement insertNote, countNotes, loadNote, join, leave, touch, members, groups, readRegisters,
+        writeRegister, readObject, writeObject, nextMessage, insertMessage, trimMessages,
+        messagesAfter, begin, commit, rollback;
+  };
+
+  // Rolls back unless committed, so that a failure in the middle writes nothing.
+  class Transaction {
+   public:
+    explicit Transaction(SqliteStore& store) : store_(store) { store_.s().begin.Bind().Run(); }
+    ~Transaction() {
+      if (!done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+      store_.s().commit.Bind().Run();
+      done_ = true;
+    }
+
+   private:
+    SqliteStore& store_;
+    bool done_ = false;
+  };
+
+  void Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string why = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw StoreError("sqlite: " + why);
+    }
+  }
+  void Prepare() { statements_ = std::make_unique<Statements>(db_); }
+  Statements& s() { return *statements_; }
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Statements> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
+  return std::make_unique<SqliteStore>(path);
+}
+
+}  // namespace varneth::service

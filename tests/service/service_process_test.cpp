@@ -1,0 +1,191 @@
+// The real varneth-service program: killed with SIGKILL while saving notes and restarted on the
+// same SQLite file, stopped with SIGTERM, sent hostile requests, and run twice on one
+// PostgreSQL database.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "service_fixture.h"
+
+namespace varneth::service {
+namespace {
+
+using testing::TempFolder;
+
+// One running varneth-service, on a free port that it picks and prints.
+class ServiceProcess {
+ public:
+  explicit ServiceProcess(const std::string& db) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(VARNETH_SERVICE_BINARY, VARNETH_SERVICE_BINARY, "--port", "0", "--db", db.c_str(),
+            "--rate", "0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // "varneth-service: listening on http://127.0.0.1:PORT/ ..."
+    std::string line;
+    pollfd fd{out[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&fd, 1, 20000) > 0) {
+      char buffer[256];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    const auto colon = line.find(':', line.find("http://") + 7);
+    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
+      Stop(SIGKILL);
+      throw std::runtime_error("the service did not start: " + line);
+    }
+    port_ = std::stoi(line.substr(colon + 1));
+  }
+  ~ServiceProcess() {
+    if (pid_ > 0) Stop(SIGKILL);
+  }
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+  // Sends the signal and returns the wait status.
+  int Stop(int signal) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(10, 0);
+    return client;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// The body of a GET, or "<failed>".
+std::string GetText(httplib::Client& client, const std::string& path) {
+  const auto result = client.Get(path);
+  return result && result->status == 200 ? result->body : "<failed>";
+}
+
+bool SaveNote(httplib::Client& client, const std::string& game, const std::string& text) {
+  const httplib::MultipartFormDataItems fields = {{"Nota", text, "", ""}};
+  const auto result = client.Post(
+      "/varneth/trovk/ONsavenota.php?Pfx=" + game + "&Codx=1&Autor=Ana&Cat=kill", fields);
+  return result && result->status == 200 && result->body == "*";
+}
+
+TEST(ServiceProcessTest, EveryAcknowledgedNoteSurvivesSigkill) {
+  TempFolder folder;
+  const std::string db = (folder.path / "service.db").string();
+  const std::string game = "kill";
+  int acknowledged = 0;
+  {
+    ServiceProcess service(db);
+    std::atomic<bool> stop = false;
+    std::atomic<int> acks = 0;
+    std::thread writer([&] {
+      httplib::Client client = service.Client();
+      for (int i = 0; !stop && i < 100000; ++i) {
+        if (!SaveNote(client, game, "nota " + std::to_string(i))) break;
+        acks = i + 1;
+      }
+    });
+    while (acks < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    service.Stop(SIGKILL);  // in the middle of the stream of saves
+    stop = true;
+    writer.join();
+    acknowledged = acks;
+  }
+  ServiceProcess restarted(db);
+  httplib::Client client = restarted.Client();
+  const int count = std::stoi(GetText(client, "/varneth/trovk/ONqtdnotas.php?Pfx=kill&Cat=kill"));
+  EXPECT_GE(count, acknowledged);
+  EXPECT_LE(count, acknowledged + 1);  // the save in flight may have been written
+  for (int i : {0, acknowledged / 2, acknowledged - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(
+        GetText(client, "/varneth/trovk/ONloadnota.php?Pfx=kill&Cat=kill&Num=" + std::to_string(i)),
+        "nota " + std::to_string(i));
+  }
+  EXPECT_EQ(restarted.Stop(SIGTERM), 0);  // a clean stop exits with 0
+}
+
+TEST(ServiceProcessTest, HostileRequestsGetClearErrors) {
+  TempFolder folder;
+  ServiceProcess service((folder.path / "service.db").string());
+  httplib::Client client = service.Client();
+  // A body over the limit is refused before it is read whole.
+  const auto big = client.Post("/varneth/trovk/ONsavenota.php?Pfx=a&Cat=b",
+                               std::string(2 << 20, 'x'), "application/octet-stream");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+  EXPECT_EQ(GetText(client, "/varneth/trovk/ONqtdnotas.php?Pfx=a&Cat=b"), "0");
+  // Quotes and SQL in values are texts like any other.
+  const std::string injection = "x'%3B%20DROP%20TABLE%20notes%3B--";
+  ASSERT_TRUE(SaveNote(client, injection, "1"));
+  EXPECT_EQ(GetText(client, "/varneth/trovk/ONqtdnotas.php?Pfx=" + injection + "&Cat=kill"), "1");
+  for (const char* path : {"/html/quendra/a/..%2F..%2Fservice.db", "/html/quendra/../service.db",
+                           "/varneth/trovk/../../service.db", "/%00", "/varneth/trovk/%ZZ"}) {
+    SCOPED_TRACE(path);
+    const auto result = client.Get(path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 404);
+  }
+  // A malformed query still gets an answer from the address.
+  EXPECT_EQ(GetText(client, "/varneth/trovk/MPgetreg.php?Pfx=a&Grp=g&&=&Reg=%&Qtd=%FF"),
+            "Registros fora da faixa.");
+}
+
+TEST(ServiceProcessTest, TwoServicesShareOnePostgresDatabase) {
+  if (testing::PostgresUrl().empty()) GTEST_SKIP() << testing::kNoPostgres;
+  ServiceProcess first(testing::PostgresUrl());
+  ServiceProcess second(testing::PostgresUrl());
+  httplib::Client a = first.Client(), b = second.Client();
+  const std::string game = testing::UniqueGame("dois");
+
+  ASSERT_TRUE(SaveNote(a, game, "de um para o outro"));
+  EXPECT_EQ(GetText(b, "/varneth/trovk/ONqtdnotas.php?Pfx=" + game + "&Cat=kill"), "1");
+  EXPECT_EQ(GetText(b, "/varneth/trovk/ONloadnota.php?Pfx=" + game + "&Cat=kill&Num=0"),
+            "de um para o outro");
+
+  // Chat posts through both at once get distinct, increasing numbers.
+  constexpr int kEach = 20;
+  auto post = [&](const ServiceProcess& service, const std::string& nick) {
+    httplib::Client client = service.Client();
+    for (int i = 0; i < kEach; ++i) {
+      const auto r =
+          client.Post("/varneth/trovk/MPputmsg.php?Pfx=" + game + "&Grupo=g&Posic=p&Nick=" + nick,
+                      httplib::MultipartFormDataItems{{"Texto", "m", "", ""}});
+      ASSERT_TRUE(r && r->body == "*");
+    }
+  };
+  std::thread t1(post, std::cref(first), "Ana"), t2(post, std::cref(second), "Bia");
+  t1.join();
+  t2.join();
+  const std::string poll =
+      GetText(a, "/varneth/trovk/MPgetmsg.php?Pfx=" + game + "&Grupo=g&Posic=p&Nick=Ana&NuMsg=0");
+  std::vector<int> numbers;
+  for (std::size_t at = poll.find("*|"); at != std::string::npos; at = poll.find("*|", at + 2))
+    numbers.push_back(std::stoi(poll.substr(at + 2)));
+  ASSERT_EQ(numbers.size(), 2u * kEach) << poll;
+  for (int i = 0; i < 2 * kEach; ++i) EXPECT_EQ(numbers[i], i + 1);
+}
+
+}  // namespace
+}  // namespace varneth::service
