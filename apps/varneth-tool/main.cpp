@@ -84,9 +84,10 @@ constexpr char kUsage[] =
     "      Prints the version of the tool and of the language it speaks.\n"
     "Exit status: 0 when the command did its work (for run: the run ended, even when a failure\n"
     "ended it or a file could not be written at shutdown; both are reported on standard error);\n"
-    "2 when the command line is wrong (then this text goes to standard error), a game cannot be\n"
-    "loaded, a file cannot be read or written by scramble or descramble, a key named by --key\n"
-    "does not exist, or the screenshot cannot be written.\n";
+    "1 when lint found an error; 2 when the command line is wrong (then this text goes to\n"
+    "standard error), a game cannot be loaded or read, a file cannot be read or written by\n"
+    "scramble or descramble, a key named by --key does not exist, or the screenshot cannot be\n"
+    "written.\n";
 
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
