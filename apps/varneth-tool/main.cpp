@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "time_limit.h"
 #include "tool_output.h"
+#include "tools/lint.h"
 #include "window_run.h"
 #include "wiring/wiring.h"
 
@@ -70,15 +71,27 @@ constexpr char kUsage[] =
     "                letter a slot (r register, n register given as a value, v value,\n"
     "                s script, l label, p picture, t text or picture, f other file,\n"
     "                c command word, * any further arguments); nothing for none\n"
+    "  varneth-tool lint GAME\n"
+    "      Reads every script of the game (GAME is its folder or its NAME.ini) without\n"
+    "      running it and reports, one a line as FILE:LINE: error: MESSAGE (or warning:),\n"
+    "      sorted by file and line: unknown commands with the nearest keywords, too many\n"
+    "      arguments, jumps to labels that do not exist, scripts, pictures and sounds that\n"
+    "      are named but missing (a name that matches only in another case is a warning),\n"
+    "      labels that nothing jumps to (warnings) and lines that do not decode as\n"
+    "      Windows-1252. Texts (text blocks, \"regtxt=\" and the language texts) are not\n"
+    "      read as commands; names and labels held in registers are not checked. Scripts\n"
+    "      named by \"zonplay=\" are checked against the arcade's keywords. Exits with 1\n"
+    "      when it found an error, 0 otherwise (warnings alone), 2 when GAME cannot be read.\n"
     "  varneth-tool --help | -h\n"
     "      Prints this text.\n"
     "  varneth-tool --version\n"
     "      Prints the version of the tool and of the language it speaks.\n"
     "Exit status: 0 when the command did its work (for run: the run ended, even when a failure\n"
     "ended it or a file could not be written at shutdown; both are reported on standard error);\n"
-    "2 when the command line is wrong (then this text goes to standard error), a game cannot be\n"
-    "loaded, a file cannot be read or written by scramble or descramble, a key named by --key\n"
-    "does not exist, or the screenshot cannot be written.\n";
+    "1 when lint found an error; 2 when the command line is wrong (then this text goes to\n"
+    "standard error), a game cannot be loaded or read, a file cannot be read or written by\n"
+    "scramble or descramble, a key named by --key does not exist, or the screenshot cannot be\n"
+    "written.\n";
 
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
@@ -229,6 +242,54 @@ int Keywords(bool signatures) {
   return 0;
 }
 
+// The game's folder and its settings file, from a folder or a NAME.ini; false when neither.
+bool LintTarget(const std::string& game, std::string& folder, std::string& settings) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(game, ec)) {
+    folder = game;
+    for (fs::directory_iterator it(game, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".ini") != 0) continue;
+      // With several settings files the command dictionary is unknown: none is taken.
+      settings = settings.empty() ? it->path().string() : "\n";
+    }
+    if (settings == "\n") settings.clear();
+    return true;
+  }
+  if (!fs::is_regular_file(game, ec)) return false;
+  folder = FolderOf(game);
+  settings = game;
+  return true;
+}
+
+int Lint(const std::string& game) {
+  std::string folder, settings;
+  if (!LintTarget(game, folder, settings)) return Fail("cannot read " + game);
+  HeadlessEventLoop loop;
+  PosixShell shell;
+  StderrDialogs dialogs;
+  WiredGame wired({loop, shell, dialogs});
+  ArcadeTable arcade;
+  RegisterAllArcadeCommands(arcade);
+  std::vector<LintFinding> findings =
+      LintGame(folder.empty() ? "." : folder, settings, KeywordsOf(wired.interpreter.Commands()),
+               KeywordsOf(arcade));
+  // The files are named as the command line named the game, so that an editor finds them.
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int errors = 0;
+  for (const LintFinding& f : findings) {
+    PrintTraceLine(FormatFinding(f, prefix));
+    errors += f.error ? 1 : 0;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s",
+               static_cast<int>(findings.size()) - errors,
+               findings.size() - errors == 1 ? "" : "s");
+  return errors > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +307,7 @@ int main(int argc, char** argv) {
   if (verb == "run") return Run(rest);
   if ((verb == "scramble" || verb == "descramble") && rest.size() == 1)
     return Scramble(rest[0], verb == "scramble");
+  if (verb == "lint" && rest.size() == 1) return Lint(rest[0]);
   if (verb == "keywords" && rest.empty()) return Keywords(false);
   if (verb == "keywords" && rest.size() == 1 && rest[0] == "--signatures") return Keywords(true);
   if (verb == "keywords" && !rest.empty() && rest.size() <= 2) {

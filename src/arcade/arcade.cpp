@@ -108,15 +108,8 @@ bool Arcade::LoadScript(const std::string& name) {
 
 void Arcade::CutLine(const std::string& text, Cut& cut) const {
   cut.cut = true;
-  std::string_view line = Trim(text);
-  cut.command = !line.empty() && line[0] != '/' && line[0] != ':';
-  if (!cut.command) return;
-  size_t blank = line.find(' ');
-  std::string_view rest;
-  cut.word.assign(line.substr(0, blank));
-  if (blank != std::string_view::npos) rest = line.substr(blank + 1);
-  cut.handler = table_.Find(cut.word);
-  CutArguments(rest, cut.args, cut.argCount);
+  cut.command = CutArcadeLine(text, cut.word, cut.args, cut.argCount);
+  if (cut.command) cut.handler = table_.Find(cut.word);
 }
 
 void Arcade::ExecuteCurrent() {

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "engine/text.h"
+
 namespace varneth {
 
 void ArcadeTable::Register(ArcadeFamily family) {
@@ -11,6 +13,19 @@ void ArcadeTable::Register(ArcadeFamily family) {
       throw std::logic_error("arcade keyword \"" + k + "\" registered twice (" + family.name + ")");
   for (const std::string& k : family.keywords) table_.emplace(k, family.handler);
   families_.push_back(std::move(family));
+}
+
+bool CutArcadeLine(std::string_view text, std::string& word, std::array<ArgPiece, 10>& args,
+                   int& count) {
+  std::string_view line = Trim(text);
+  count = 0;
+  if (line.empty() || line[0] == '/' || line[0] == ':') return false;
+  size_t blank = line.find(' ');
+  std::string_view rest;
+  word.assign(line.substr(0, blank));
+  if (blank != std::string_view::npos) rest = line.substr(blank + 1);
+  CutArguments(rest, args, count);
+  return true;
 }
 
 void RegisterAllArcadeCommands(ArcadeTable& table) {

@@ -2,10 +2,13 @@
 // engine's, so that the same word can mean one thing in each.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/line_cut.h"
 
 namespace varneth {
 
@@ -41,6 +44,12 @@ class ArcadeTable {
   std::unordered_map<std::string, ArcadeHandler, Hash, std::equal_to<>> table_;
   std::vector<ArcadeFamily> families_;
 };
+
+// Cuts an arcade line into its command word and its arguments (slots 1 to 9, counted in
+// `count`). The arcade knows no prefix bar, no ";" comment and no text block: a line that is empty
+// or starts with "/" or ":" is no command, and false is returned.
+bool CutArcadeLine(std::string_view text, std::string& word, std::array<ArgPiece, 10>& args,
+                   int& count);
 
 // Every family of the arcade, each subsystem's in turn (arcade_commands.cpp). The tile, sprite
 // and pixel families add a line there with their own RegisterArcade...(ArcadeTable&).
