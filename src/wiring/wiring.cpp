@@ -5,6 +5,8 @@
 #include "arcade/arcade.h"
 #include "effects/effects.h"
 #include "effects/visor.h"
+#include "online/online_commands.h"
+#include "online/remote_files.h"
 #include "present/present_commands.h"
 #include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
@@ -31,6 +33,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterVisorCommands(dispatcher);
   RegisterSystemCommands(dispatcher);
   RegisterArcadeCommands(dispatcher);
+  online::RegisterOnlineCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {
@@ -55,9 +58,17 @@ void LoadGameHeadless(WiredGame& game, const std::string& programDir,
                       const std::string& exeBaseName) {
   Interpreter& in = game.interpreter;
   StartProgram(game.state, programDir, exeBaseName);
+  online::StartRemoteFiles(in);
   LoadGame(in, game.state.GameName);
   ApplyLayout(in);
   in.RunGuarded([&] { SetDisplayModel(in, game.state.DisplayModelText()); });
+}
+
+std::vector<std::string> ShutdownRunningGame(Interpreter& in, const WindowGeometry& window) {
+  // Leaving hands the group's objects back, so it comes before the state is written; it never
+  // throws, so a silent service cannot keep the settings and the state from being saved.
+  if (in.game.GameLoaded) online::LeaveGroupAtExit(in);
+  return ShutdownGame(in.game, window);
 }
 
 WiredGame::WiredGame(Platform platform) : platform(platform), interpreter(state, this->platform) {
