@@ -2,6 +2,7 @@
 // "getdata" and "gettxt", and the notes, with the exact requests they send.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "online/client.h"
@@ -94,6 +95,15 @@ TEST_F(ServiceTest, NotesSendEncodedValuesAndAHashedCode) {
   EXPECT_EQ(R(10), "12");
   EXPECT_EQ(R(11), "0");
   EXPECT_EQ(R(3), "Bom dia a todos");
+}
+
+TEST(ServiceRoot, TheOptionThenTheEnvironmentThenTheDefault) {
+  ::unsetenv("VARNETH_SERVICE_ROOT");
+  EXPECT_EQ(ChooseServiceRoot(""), "http://localhost:8080/");
+  ::setenv("VARNETH_SERVICE_ROOT", "https://ambiente.test:9000", 1);
+  EXPECT_EQ(ChooseServiceRoot(""), "https://ambiente.test:9000/");
+  EXPECT_EQ(ChooseServiceRoot("http://opcao.test/raiz/"), "http://opcao.test/raiz/");
+  ::unsetenv("VARNETH_SERVICE_ROOT");
 }
 
 TEST_F(ServiceTest, TheNoteCodeIsAStableSaltedHashInDecimalDigits) {
