@@ -9,6 +9,7 @@
 #include "arcade/arcade_table.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
+#include "online/client.h"
 #include "platform/files.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
@@ -28,6 +29,7 @@ using namespace varneth;
 constexpr char kUsage[] =
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
+    "                   [--service URL]\n"
     "                   [--screenshot-screen FILE.png]\n"
     "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
     "                   GAME.ini [SCRIPT]\n"
@@ -59,6 +61,8 @@ constexpr char kUsage[] =
     "                order\n"
     "      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the\n"
     "                visor pans while an arrow is held), then releases it\n"
+    "      --service URL  the online service's root address; without it the variable\n"
+    "                VARNETH_SERVICE_ROOT, else http://localhost:8080/\n"
     "  varneth-tool scramble FILE.scp\n"
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
@@ -98,7 +102,7 @@ constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1, maxMs = -1;
-  std::string screenshot, screenScreenshot;
+  std::string screenshot, screenScreenshot, service;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -112,6 +116,9 @@ int Run(const std::vector<std::string>& args) {
       char* end = nullptr;
       maxMs = std::strtoll(args[++i].c_str(), &end, 10);
       if (*end != '\0' || maxMs < 0) return Fail("--max-time takes a number of milliseconds");
+    } else if (args[i] == "--service" && i + 1 < args.size()) {
+      service = args[++i];
+      if (service.empty()) return Fail("--service takes the service's address");
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
@@ -150,7 +157,8 @@ int Run(const std::vector<std::string>& args) {
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions});
+    return RunInWindow(
+        {ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions, service});
 #else
     return Fail("--screenshot, --click, --type, --key and --hold need a build with Qt");
 #endif
@@ -166,6 +174,7 @@ int Run(const std::vector<std::string>& args) {
   if (trace) {
     interpreter.SetTraceSink(PrintTraceLine);
   }
+  online::SetServiceRoot(interpreter, service);
   try {
     LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {
@@ -176,7 +185,7 @@ int Run(const std::vector<std::string>& args) {
   interpreter.RunScript(script, -1);
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);
-  for (const std::string& path : ShutdownGame(game, GeometryFromSettings(game)))
+  for (const std::string& path : ShutdownRunningGame(interpreter, GeometryFromSettings(game)))
     Fail("could not write " + path);
   return 0;
 }

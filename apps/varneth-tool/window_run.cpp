@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "online/client.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
@@ -138,6 +139,7 @@ int RunInWindow(const WindowRun& run) {
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
   Player player(Platform{loop, shell, dialogs, &sound});
+  online::SetServiceRoot(player.Interp(), run.service);
   // The tool is the active application: the floating windows' timers tick in its game time.
   FloatingOf(player.Interp()).applicationActive = nullptr;
   if (run.trace) {

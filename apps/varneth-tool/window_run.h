@@ -26,6 +26,7 @@ struct WindowRun {
   std::string screenshot;             // empty: none
   std::string screenScreenshot;       // the whole screen, every visible window; empty: none
   std::vector<WindowAction> actions;  // in order
+  std::string service;                // the online service's root; empty: the default
 };
 
 // Loads the game into the player's main window (offscreen unless QT_QPA_PLATFORM says

@@ -19,6 +19,7 @@
 
 #include "engine/interpreter.h"
 #include "launcher.h"
+#include "online/client.h"
 #include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
@@ -37,7 +38,7 @@ namespace {
 using namespace varneth;
 
 constexpr char kUsage[] =
-    "Usage: varneth [--trace FILE] [--skip-opening] [GAME]\n"
+    "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [GAME]\n"
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
@@ -48,6 +49,8 @@ constexpr char kUsage[] =
     "  $XDG_DATA_HOME/varneth/saves/GAME/ instead.\n"
     "  --trace FILE  write every trace line to FILE as it is produced\n"
     "  --skip-opening  load the game at once, as a click on the opening picture does\n"
+    "  --service URL  the online service's root address (http or https); without it the\n"
+    "                variable VARNETH_SERVICE_ROOT, else http://localhost:8080/\n"
     "  --version     print the version and exit\n"
     "  --help, -h    print this text and exit\n"
     "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
@@ -68,7 +71,7 @@ int CommandLineError(const std::string& message) {
 bool HasDisplay(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--trace") ++i;
+    if (arg == "--trace" || arg == "--service") ++i;
     if (arg == "-platform" || arg == "--platform") return true;
   }
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -82,8 +85,8 @@ bool HasDisplay(int argc, char** argv) {
 bool AnswersAtOnce(int argc, char** argv, int& status) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--trace") {
-      ++i;  // its value is a file name, whatever it looks like
+    if (arg == "--trace" || arg == "--service") {
+      ++i;  // its value is a file name or an address, whatever it looks like
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       status = 0;
@@ -100,7 +103,8 @@ bool AnswersAtOnce(int argc, char** argv, int& status) {
 struct Options {
   std::string tracePath;  // empty: no trace
   bool skipOpening = false;
-  std::string game;  // empty: the game named after the program
+  std::string game;     // empty: the game named after the program
+  std::string service;  // the online service's root; empty: the environment's or the default
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -113,6 +117,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.tracePath = argv[++i];
+    } else if (arg == "--service") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--service needs the service's address";
+        return false;
+      }
+      options.service = argv[++i];
     } else if (arg == "--skip-opening") {
       options.skipOpening = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -301,6 +311,7 @@ int main(int argc, char** argv) {
   QtSystemServices system;
   Player player(Platform{loop, shell, dialogs, &sound, &system});
   player.SetSmoothScrolling(true);
+  online::SetServiceRoot(player.Interp(), options.service);
   try {
     player.Start(location.programDir, location.baseName);
   } catch (const LoadError& e) {

@@ -6,6 +6,8 @@
 
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
+#include "online/client.h"
+#include "online/remote_files.h"
 #include "platform/files.h"
 #include "platform/qt/text_codec.h"
 #include "present/html/html_page.h"
@@ -54,6 +56,11 @@ Player::Player(Platform platform) : wired_(platform) {
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
+  // Long downloads move the bar of the download page; it repaints at once, since no events are
+  // processed while a request waits.
+  online::ClientOf(interpreter_).progress = [this](uint64_t received, uint64_t total) {
+    main_->ShowDownloadProgress(received, total);
+  };
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
 }
 
@@ -84,6 +91,7 @@ void Player::ShowGameNameAsTitle() {
 void Player::Start(const std::string& programDir, const std::string& exeBaseName) {
   StartProgram(game_, programDir, exeBaseName);
   ShowGameNameAsTitle();
+  online::StartRemoteFiles(interpreter_);
   StartScreenBackdrop(interpreter_);
   Layout& layout = Screen().layout;
   layout.windowPage = WindowPage::kDefault;
@@ -153,7 +161,7 @@ std::vector<std::string> Player::Shutdown() {
   if (shutDown_ || loadFailed_) return {};
   shutDown_ = true;
   WindowGeometry window{main_->x(), main_->y(), main_->Abok0()->width(), main_->Abok0()->height()};
-  return ShutdownGame(game_, window);
+  return ShutdownRunningGame(interpreter_, window);
 }
 
 }  // namespace varneth

@@ -76,6 +76,7 @@ bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
     name = ResolveScriptName(name);
     game.CurrentScript = name;
 
+    FetchScriptFile(platform, game, name);
     if (!ScriptFileExists(game, name, ".scp") && !ScriptFileExists(game, name, ".scx")) {
       // The lines loaded before stay and run under the new name.
       SendTrace("N\xE3o encontrei o script: " + name + ".scp");
@@ -149,6 +150,7 @@ void Interpreter::ReportFailure(const char* what) {
 void Interpreter::RunScriptQuiet(const std::string& name) {
   try {
     NestingGuard nesting(runDepth_);
+    FetchScriptFile(platform, game, name);
     if (!ScriptFileExists(game, name, ".scp")) return;
     if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) return;
     LoadScriptLines(game, name, game.ScriptLines);
@@ -166,6 +168,7 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
 
 void Interpreter::RunLinesQuietly(const std::string& name) {
   Lines lines;
+  FetchPlainScriptFile(platform, name);
   if (!ReadGameLines(ScriptPath(game, name, ".scp"), lines)) return;
   // A line run here may load another script ("script", a join, a nested run): the interrupted
   // run gets its own script back, not only its line, or it would go on in the other one.

@@ -41,6 +41,7 @@ void GoSub(Interpreter& in) {
   }
   target = in.ResolveScriptName(target);
   bool isLabel = StartsWith(target, ":");
+  if (!isLabel) FetchPlainScriptFile(in.platform, target);
   if (!isLabel && !ScriptFileExists(game, target, ".scp")) {
     in.Trace(target + " <--- n\xE3o existe este script");
     return;
@@ -72,8 +73,10 @@ void Return(Interpreter& in) {
     in.Trace(" <--- n\xE3o h\xE1 gosub em execu\xE7\xE3o!");
     return;
   }
-  if (game.CurrentScript != game.GosubScript)
+  if (game.CurrentScript != game.GosubScript) {
+    FetchPlainScriptFile(in.platform, game.GosubScript);
     LoadPlainScript(game, game.GosubScript, game.ScriptLines);
+  }
   game.CurrentScript = game.GosubScript;
   game.CurrentLine = game.GosubLine;
   game.GosubLine = -1;
@@ -94,6 +97,7 @@ void Script(Interpreter& in) {
   if (Contains(name, "&")) name = SplitScriptParams(name, game.Params);
   in.Trace(name);
   name = in.ResolveScriptName(name);
+  FetchPlainScriptFile(in.platform, name);
   if (!ScriptFileExists(game, name, ".scp")) {
     in.Trace(" <- script n\xE3o existe");
     return;

@@ -4,8 +4,18 @@
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/remote_files.h"
 
 namespace varneth {
+
+void FetchScriptFile(Platform& platform, const GameState& game, std::string_view name) {
+  if (platform.remoteFiles)
+    platform.remoteFiles->Fetch(std::string(name) + (game.ScrambledMode() ? ".scx" : ".scp"));
+}
+
+void FetchPlainScriptFile(Platform& platform, std::string_view name) {
+  if (platform.remoteFiles) platform.remoteFiles->Fetch(std::string(name) + ".scp");
+}
 namespace {
 
 // Only the first 100 digits take part; the key position wraps from 100 back to 1.

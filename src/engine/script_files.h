@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "platform/platform.h"
 
 namespace varneth {
 
@@ -25,6 +26,13 @@ void Descramble(const GameState& game, const std::string& name, Lines& lines);
 void LoadScriptLines(const GameState& game, const std::string& name, Lines& lines);
 // Fills `lines` from the ".scp" file only; a missing file ends the run.
 void LoadPlainScript(const GameState& game, const std::string& name, Lines& lines);
+
+// Fetches the file that LoadScriptLines would read (".scx" in scrambled mode, else ".scp") from
+// the online service, when the game keeps its files there; callers do it before they look for
+// the file.
+void FetchScriptFile(Platform& platform, const GameState& game, std::string_view name);
+// The same for the ".scp" file that LoadPlainScript reads.
+void FetchPlainScriptFile(Platform& platform, std::string_view name);
 
 std::string ScriptPath(const GameState& game, std::string_view name, std::string_view ext);
 bool ScriptFileExists(const GameState& game, std::string_view name, std::string_view ext);

@@ -118,5 +118,10 @@ inline constexpr size_t kCarried = 95;            // read at start-up, written b
 inline constexpr size_t kMapWidth = 96;           // the map's scroll box
 inline constexpr size_t kMapHeight = 97;
 
+// Game files kept on the online service, read once at start-up: "*" switches each on.
+inline constexpr size_t kRemoteFiles = 103;        // fetch every game file before it is read
+inline constexpr size_t kFetchAllAtStart = 104;    // fetch the service's whole list at start-up
+inline constexpr size_t kDownloadWhenNewer = 105;  // fetch a local file only when it is older
+
 }  // namespace SettingsLine
 }  // namespace varneth

@@ -65,11 +65,13 @@ void Interpreter::RunTimerTick() {
     const int32_t line = game.CurrentLine;
     game.CurrentScript = game.RuntimeScript;
     game.CurrentLine = 0;
+    FetchPlainScriptFile(platform, game.RuntimeScript);
     LoadPlainScript(game, game.RuntimeScript, game.ScriptLines);
     RunScript(game.RuntimeScript, 0);
     // The interrupted script comes back from its file and goes on at its line.
     game.CurrentScript = script;
     game.CurrentLine = line;
+    FetchPlainScriptFile(platform, script);
     LoadPlainScript(game, script, game.ScriptLines);
   });
 }

@@ -2,6 +2,7 @@
 #include "graphics/picture_loader.h"
 
 #include "platform/files.h"
+#include "platform/remote_files.h"
 
 namespace varneth {
 namespace {
@@ -32,12 +33,15 @@ void CopyOpaque(const Bitmap& picture, Bitmap& target) {
 
 // LoadPicture; with `strict`, a picture that no format mark names or that no decoder takes is an
 // error too.
+RemoteFiles* pictureFetchHook = nullptr;
+
 std::optional<PictureError> Load(const std::string& pictureDir, const std::string& name,
                                  Bitmap& target, PictureCache& cache, bool strict) {
   if (name.empty()) {
     target.Clear();
     return std::nullopt;
   }
+  if (pictureFetchHook) pictureFetchHook->Fetch(name);
   const std::string path = pictureDir + name;
   std::string resolved;
   std::string failure = "not a picture name";
@@ -61,6 +65,9 @@ std::optional<PictureError> Load(const std::string& pictureDir, const std::strin
 }
 
 }  // namespace
+
+void SetPictureFetchHook(RemoteFiles* remote) { pictureFetchHook = remote; }
+RemoteFiles* PictureFetchHook() { return pictureFetchHook; }
 
 std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
                                         Bitmap& target, PictureCache& cache) {

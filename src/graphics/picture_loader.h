@@ -41,4 +41,10 @@ struct PictureError {
                                                               const std::string& name,
                                                               Bitmap& target);
 
+// Pictures that a game keeps on the online service are fetched through this hook just before
+// each load; null (the default) while the game keeps its pictures on this machine.
+class RemoteFiles;
+void SetPictureFetchHook(RemoteFiles* remote);
+RemoteFiles* PictureFetchHook();
+
 }  // namespace varneth

@@ -161,7 +161,7 @@ void Chat::ReadMessages(const std::vector<std::string>& lines) {
   for (size_t at = 0; at < lines.size(); at += 3) {
     const std::string& header = lines[at];
     const int32_t number = IntOr(header.size() > 2 ? std::string_view(header).substr(2) : "", 0);
-    int32_t& position = context_.ChatPosition();
+    int64_t& position = context_.ChatPosition();
     if (number < position) break;
     const std::string first = at + 1 < lines.size() ? lines[at + 1] : std::string();
     const std::string second = at + 2 < lines.size() ? lines[at + 2] : std::string();

@@ -39,7 +39,7 @@ class ChatContext {
   virtual std::string Group() = 0;
   virtual std::string Nick() = 0;
   // ChatPosition: the number of the last message shown. Joining a group sets it to 0.
-  virtual int32_t& ChatPosition() = 0;
+  virtual int64_t& ChatPosition() = 0;
   // Lets pending window events run, as the poll does between its requests and after them.
   virtual void ProcessEvents() {}
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "engine/commands.h"
+#include "online/client.h"
+#include "online/online_state.h"
 #include "present/screen/display.h"
 #include "windows/floating.h"
 #include "windows/monitor_state.h"
@@ -92,7 +94,13 @@ void MpChat(Interpreter& in) {
 
 std::string GameChatContext::GameName() { return in_.game.GameName; }
 
-std::string GameChatContext::ServiceBase() { return online::ServiceBase(serviceRoot); }
+std::string GameChatContext::ServiceBase() { return online::ServiceBaseOf(in_); }
+
+std::string GameChatContext::Group() { return online::OnlineOf(in_).MultiplayerGroup; }
+
+std::string GameChatContext::Nick() { return online::OnlineOf(in_).MultiplayerNick; }
+
+int64_t& GameChatContext::ChatPosition() { return online::OnlineOf(in_).ChatPosition; }
 
 std::string GameChatContext::CurrentLocation() { return in_.game.CurrentLocation; }
 
@@ -132,12 +140,6 @@ bool SendChatText(Interpreter& in, const std::string& text) {
 
 void RegisterChatCommands(Dispatcher& d) {
   d.Register({"mp_chat", {"mp_chat"}, MpChat, "vvvvvvvvv"});
-}
-
-online::HttpReply UnconnectedTransport::Send(const online::HttpRequest&) {
-  online::HttpReply reply;
-  reply.error = "sem conex\xE3o com o servi\xE7o";
-  return reply;
 }
 
 }  // namespace varneth

@@ -45,14 +45,12 @@ class GameChatContext : public online::ChatContext {
   std::string GameName() override;
   std::string ServiceBase() override;
   std::string CurrentLocation() override;
-  std::string Group() override { return group; }
-  std::string Nick() override { return nick; }
-  int32_t& ChatPosition() override { return chatPosition; }
+  // The group, the nick and the place in the group's messages are the multiplayer state's:
+  // a join there starts the chat anew.
+  std::string Group() override;
+  std::string Nick() override;
+  int64_t& ChatPosition() override;
   void ProcessEvents() override;
-
-  std::string serviceRoot = "http://localhost:8080/";
-  std::string group, nick;
-  int32_t chatPosition = 0;
 
  private:
   Interpreter& in_;
@@ -86,12 +84,5 @@ bool SendChatText(Interpreter& in, const std::string& text);
 
 // "mp_chat".
 void RegisterChatCommands(Dispatcher& dispatcher);
-
-// A transport for a program built without a network client: every request fails as with no
-// connection.
-class UnconnectedTransport : public online::HttpTransport {
- public:
-  online::HttpReply Send(const online::HttpRequest& request) override;
-};
 
 }  // namespace varneth

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,9 @@ struct HttpRequest {
   std::size_t maxReplyBytes = kMaxTextReply;
   bool onlyHttp = true;  // refuse every scheme but http and https, across redirects too
   int maxRedirects = 5;
+  // Called while the body arrives, with the bytes so far and the announced total (0 when the
+  // reply names none); long downloads show it.
+  std::function<void(uint64_t received, uint64_t total)> progress = {};
 };
 
 struct HttpReply {

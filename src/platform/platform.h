@@ -9,6 +9,8 @@
 
 namespace varneth {
 
+class RemoteFiles;
+
 struct Platform {
   EventLoop& loop;
   Shell& shell;
@@ -17,6 +19,9 @@ struct Platform {
   SoundDevice* sound = nullptr;
   // The clock, the product name and fonts; null means the real ones, without fonts.
   SystemServices* system = nullptr;
+  // Fetches game files from the online service before they are read; null when the game keeps
+  // them all on this machine (see platform/remote_files.h).
+  RemoteFiles* remoteFiles = nullptr;
 };
 
 }  // namespace varneth

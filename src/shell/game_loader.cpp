@@ -9,6 +9,7 @@
 
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/remote_files.h"
 #include "shell/settings.h"
 #include "shell/state_files.h"
 
@@ -144,6 +145,9 @@ namespace varneth {
 
 void LoadGame(Interpreter& in, const std::string& name) {
   in.StopRunTimer();
+  // A game that keeps its files on the service gets its settings and its state from there first.
+  for (const char* extension : {".ini", ".rgs", ".nrg", ".obz", ".obx"})
+    FetchBeforeRead(in.platform, name + extension);
   LoadGame(in.game, name);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/remote_files.h"
 #include "shell/shell_commands.h"
 #include "shell/state_files.h"
 #include "world/objects.h"
@@ -48,11 +49,13 @@ void ResetObjects(Interpreter& in) {
     std::vector<std::string> records;
     records.reserve(game.Objs.size() * 8);
     for (const std::string& id : game.Objs) {
+      FetchBeforeRead(in.platform, id + ".obj");
       std::vector<std::string> definition = ReadDefinition(game, id);
       records.insert(records.end(), definition.begin(), definition.end());
     }
     game.ObjectRecords = std::move(records);
   } else {
+    FetchBeforeRead(in.platform, which + ".obj");
     std::vector<std::string> definition = ReadDefinition(game, which);
     for (size_t i = 0; i < game.Objs.size(); ++i) {
       if (game.Objs[i] != which || game.ObjectRecords.size() < (i + 1) * 8) continue;

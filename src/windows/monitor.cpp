@@ -4,6 +4,7 @@
 
 #include "engine/dictionary.h"
 #include "engine/registers.h"
+#include "engine/script_files.h"
 #include "engine/text.h"
 #include "present/clicks/surface_clicks.h"
 #include "present/input/input.h"
@@ -95,6 +96,7 @@ void MonitorFieldEnterReleased(Interpreter& in, const std::string& fieldText) {
     }
     input.LastCommand = UpperCaseCommand(Trim(fieldText));
     input.TypedWords = SplitTypedWords(input.LastCommand);
+    FetchScriptFile(in.platform, game, game.CommandDictionary);
     std::string script = DictionaryLookup(game, input.LastCommand);
     MonitorState& monitor = MonitorOf(in);
     monitor.input.text.clear();

@@ -6,6 +6,9 @@
 #include "effects/effects.h"
 #include "effects/visor.h"
 #include "online/chat_window.h"
+#include "online/curl_transport.h"
+#include "online/online_commands.h"
+#include "online/remote_files.h"
 #include "present/present_commands.h"
 #include "present/screen/layout.h"
 #include "present/screen/run_steps.h"
@@ -33,6 +36,7 @@ void RegisterAllCommands(Dispatcher& dispatcher) {
   RegisterSystemCommands(dispatcher);
   RegisterArcadeCommands(dispatcher);
   RegisterChatCommands(dispatcher);
+  online::RegisterOnlineCommands(dispatcher);
 }
 
 void RegisterAllRunSteps(Interpreter& in) {
@@ -51,16 +55,25 @@ void WireGame(Interpreter& in) {
   InstallMonitorObjectGrid(in);
   InstallVisor(in);
   StartSystemQueries(in);
-  InstallChat(in, std::make_unique<UnconnectedTransport>());
+  // The chat window has its own client, apart from the main window's.
+  InstallChat(in, online::MakeLazyCurlTransport());
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,
                       const std::string& exeBaseName) {
   Interpreter& in = game.interpreter;
   StartProgram(game.state, programDir, exeBaseName);
+  online::StartRemoteFiles(in);
   LoadGame(in, game.state.GameName);
   ApplyLayout(in);
   in.RunGuarded([&] { SetDisplayModel(in, game.state.DisplayModelText()); });
+}
+
+std::vector<std::string> ShutdownRunningGame(Interpreter& in, const WindowGeometry& window) {
+  // Leaving hands the group's objects back, so it comes before the state is written; it never
+  // throws, so a silent service cannot keep the settings and the state from being saved.
+  if (in.game.GameLoaded) online::LeaveGroupAtExit(in);
+  return ShutdownGame(in.game, window);
 }
 
 WiredGame::WiredGame(Platform platform) : platform(platform), interpreter(state, this->platform) {

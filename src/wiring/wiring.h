@@ -6,6 +6,7 @@
 #include "engine/game_state.h"
 #include "engine/interpreter.h"
 #include "platform/platform.h"
+#include "shell/game_loader.h"
 
 namespace varneth {
 
@@ -35,5 +36,9 @@ class WiredGame {
 // failure there is reported, and the game goes on). Throws LoadError when the game cannot load.
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,
                       const std::string& exeBaseName);
+
+// The program's end: the player leaves the multiplayer group it is in, then the settings and the
+// state are written as ShutdownGame does. Returns the files that could not be written.
+std::vector<std::string> ShutdownRunningGame(Interpreter& in, const WindowGeometry& window);
 
 }  // namespace varneth

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
+#include "online/online_state.h"
 #include "present/present_fixture.h"
 #include "scripted_chat_service.h"
 
@@ -27,8 +28,8 @@ class ChatPanelTest : public PresentFixture {
     auto owned = std::make_unique<ScriptedChatService>();
     service = owned.get();
     InstallChat(in, std::move(owned));
-    ChatOf(in).context->group = "g1";
-    ChatOf(in).context->nick = "Ana";
+    online::OnlineOf(in).MultiplayerGroup = "g1";
+    online::OnlineOf(in).MultiplayerNick = "Ana";
     window.resize(600, 400);
     panel = new ChatPanel(in, &window);
     Execute("mp_chat 0,0,400,300,50,1");

@@ -20,11 +20,11 @@ struct TestContext : ChatContext {
   std::string CurrentLocation() override { return location; }
   std::string Group() override { return group; }
   std::string Nick() override { return nick; }
-  int32_t& ChatPosition() override { return position; }
+  int64_t& ChatPosition() override { return position; }
   void ProcessEvents() override { ++pumps; }
 
   std::string gameName = "jogo", location = "praia", group = "g1", nick = "Ana";
-  int32_t position = 0;
+  int64_t position = 0;
   int pumps = 0;
 };
 

@@ -2,6 +2,7 @@
 // from registers and the Monitor's scale, and window 1's "off" stopping the poll.
 #include "online/chat_window.h"
 
+#include "online/online_state.h"
 #include "present/present_fixture.h"
 #include "present/screen/display.h"
 #include "scripted_chat_service.h"
@@ -19,8 +20,8 @@ class ChatWindowTest : public PresentFixture {
     auto owned = std::make_unique<ScriptedChatService>();
     service = owned.get();
     InstallChat(in, std::move(owned));
-    ChatOf(in).context->group = "g1";
-    ChatOf(in).context->nick = "Ana";
+    online::OnlineOf(in).MultiplayerGroup = "g1";
+    online::OnlineOf(in).MultiplayerNick = "Ana";
     FloatingOf(in).windows[0].width = 600;
     FloatingOf(in).windows[0].height = 400;
   }
@@ -48,7 +49,7 @@ TEST_F(ChatWindowTest, OnShowsWindowOneAndPollsEverySecondUntilOff) {
   service->Answer("*|1\r\nAna:\r\noi");
   loop.Run(1000);
   ASSERT_EQ(C().chat->History().size(), 3u);
-  EXPECT_EQ(C().context->chatPosition, 1);
+  EXPECT_EQ(online::OnlineOf(in).ChatPosition, 1);
 
   Execute("mp_chat off");
   EXPECT_FALSE(FloatingOf(in).windows[0].visible);
@@ -137,7 +138,7 @@ TEST_F(ChatWindowTest, SendReadsTheGroupAndNickFromTheContext) {
   EXPECT_EQ(service->requests[0].url,
             "http://localhost:8080/varneth/trovk/MPputmsg.php?Pfx=jogo&Grupo=g1&Posic=praia"
             "&Nick=Ana");
-  ChatOf(in).context->group.clear();
+  online::OnlineOf(in).MultiplayerGroup.clear();
   EXPECT_FALSE(SendChatText(in, "oi"));
   EXPECT_EQ(service->requests.size(), 1u);
 }

@@ -76,7 +76,8 @@ TEST_F(CommandTableTest, EveryKeywordAHandlerHandsItsLineToExists) {
       {"gosub", "goto"},      // a label of the running script
       {"proc", "goto"},      {"ifperg", "goto"}, {"ifmodo=", "goto"}, {"ifreg=", "goto"},
       {"ifobj=", "goto"},    {"tem?", "goto"},   {"temos?", "goto"},  {"aquitem?", "goto"},
-      {"ifloc=", "goto"},    {"ifloc#", "goto"},
+      {"ifloc=", "goto"},    {"ifloc#", "goto"}, {"getnet?", "goto"}, {"ifnet=", "goto"},
+      {"mp_grupo", "goto"},
   };
   for (const HandOff& h : handOffs) {
     SCOPED_TRACE(std::string(h.from) + " -> " + h.to);

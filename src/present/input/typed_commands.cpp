@@ -1,5 +1,6 @@
 // The command input line: typed commands on Enter, the function keys and the arrow keys.
 #include "engine/dictionary.h"
+#include "engine/script_files.h"
 #include "engine/text.h"
 #include "present/input/input.h"
 #include "present/screen/display.h"
@@ -42,6 +43,7 @@ void RunTypedCommand(Interpreter& in, const std::string& typed) {
   GameState& game = in.game;
   input.LastCommand = UpperCaseCommand(Trim(typed));
   input.TypedWords = SplitTypedWords(input.LastCommand);
+  FetchScriptFile(in.platform, game, game.CommandDictionary);
   std::string script = DictionaryLookup(game, input.LastCommand);
   SetLineText(d, "");
   DisplayModel model = game.Model();

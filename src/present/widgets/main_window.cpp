@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/qt/text_codec.h"
 
@@ -116,6 +117,10 @@ void MainWindow::BuildGamePage(QWidget* page) {
                                   pageDown),
                        "Label2");
   label2->setGeometry(20, 20, 400, 30);
+  downloadBar_ = Named(new QProgressBar(pageDown), "BarraDown");
+  downloadBar_->setGeometry(20, 60, 400, 20);
+  downloadBar_->setRange(0, 1000);
+  downloadBar_->setValue(0);
   abok1_->addWidget(pageDown);
 
   msg_ = Memo(page, "Msg");
@@ -190,6 +195,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // The program decides when it ends: the shutdown runs from the event loop's end.
   event->ignore();
   if (onCloseRequested) onCloseRequested();
+}
+
+void MainWindow::ShowDownloadProgress(uint64_t received, uint64_t total) {
+  if (total == 0) {
+    downloadBar_->setRange(0, 0);  // a busy bar: the size is not known
+  } else {
+    downloadBar_->setRange(0, 1000);
+    downloadBar_->setValue(static_cast<int>(std::min<uint64_t>(received, total) * 1000 / total));
+  }
+  // No events run while a request waits, so the bar paints itself now.
+  downloadBar_->repaint();
 }
 
 }  // namespace varneth

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "present/widgets/html_browser.h"
@@ -48,6 +50,12 @@ class MainWindow : public QWidget {
   QPlainTextEdit* InputReg() { return inputReg_; }
   PictureView* BtFim() { return btFim_; }
   QLabel* LbFim() { return lbFim_; }
+  // The download page's bar.
+  QProgressBar* DownloadBar() { return downloadBar_; }
+
+  // Moves the download page's bar to `received` bytes of `total` (0: not known, the bar then
+  // shows that something is arriving) and repaints it at once.
+  void ShowDownloadProgress(uint64_t received, uint64_t total);
 
   // The window's client area and its notebook take this size.
   void SetClientSize(int width, int height);
@@ -65,6 +73,8 @@ class MainWindow : public QWidget {
 
  private:
   void BuildGamePage(QWidget* page);
+
+  QProgressBar* downloadBar_ = nullptr;
 
   QStackedWidget* abok0_;
   PictureView* telAber_;

@@ -1,0 +1,69 @@
+// The main window's HTTP client: where the service is, the request headers it holds from one
+// request to the next, the transport, and the machine's reachability.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "online/http.h"
+
+namespace varneth {
+class Interpreter;
+}
+
+namespace varneth::online {
+
+inline constexpr std::string_view kDefaultServiceRoot = "http://localhost:8080/";
+inline constexpr std::string_view kServiceRootVariable = "VARNETH_SERVICE_ROOT";
+
+// The service root: `option` (from "--service") when given, else the environment variable, else
+// the default; always ending in "/".
+std::string ChooseServiceRoot(std::string_view option);
+
+struct OnlineClient {
+  std::string serviceRoot = ChooseServiceRoot("");
+  // The libcurl transport is made on the first request when nothing was installed.
+  std::shared_ptr<HttpTransport> transport;
+  // Headers persist from one request to the next; the multiplayer, chat and file requests
+  // replace them with ServiceHeaders first.
+  HeaderList headers = StartHeaders();
+  // Whether the machine has a network connection; null asks the machine (MachineIsOnline).
+  std::function<bool()> isOnline;
+  // Shows the progress of a file download (the download page); may be null.
+  std::function<void(uint64_t received, uint64_t total)> progress;
+};
+
+OnlineClient& ClientOf(Interpreter& in);
+// Sets where the service is for this interpreter's client.
+void SetServiceRoot(Interpreter& in, std::string_view root);
+// Replaces the transport, as tests do with a scripted one.
+void SetTransport(Interpreter& in, std::shared_ptr<HttpTransport> transport);
+
+// ServiceBase: the root + "varneth/trovk/".
+std::string ServiceBaseOf(Interpreter& in);
+// Replaces every header the client holds with ServiceHeaders.
+void InstallServiceHeaders(Interpreter& in);
+
+// A query as "name=value" pairs joined by "&", each value encoded as one URI component.
+std::string Query(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+// Sends `request` with the client's headers at that moment.
+HttpReply Send(Interpreter& in, HttpRequest request);
+// Requests with the client's headers at that moment.
+HttpReply Get(Interpreter& in, const std::string& url, std::size_t maxReplyBytes = kMaxTextReply);
+HttpReply Post(Interpreter& in, const std::string& url, HeaderList formFields);
+// The same, ending the run as an unhandled failure when the request fails.
+std::string GetOrFail(Interpreter& in, const std::string& url);
+std::string PostOrFail(Interpreter& in, const std::string& url, HeaderList formFields);
+
+// True when the machine has a network interface up, beside the loopback one.
+bool MachineIsOnline();
+bool IsOnline(Interpreter& in);
+
+// The note code: a salted hash of the machine code without its last four characters, in decimal
+// digits. As stable as the machine code, without sending that code in clear.
+std::string NoteCode(std::string_view machineCode);
+
+}  // namespace varneth::online

@@ -1,0 +1,19 @@
+// The HTTP transport of the player and the tool, on libcurl.
+#pragma once
+
+#include <memory>
+
+#include "online/http.h"
+
+namespace varneth::online {
+
+// One connection handle reused for every request, so that cookies set by one reply go with the
+// next request. Only http and https are followed, across at most `maxRedirects` redirects; the
+// reply is cut off as soon as it passes its cap; gzip is decoded only when the request's headers
+// ask for it. Not safe to share between threads.
+std::unique_ptr<HttpTransport> MakeCurlTransport();
+// The same, with its handle made at the first request: a game that never goes online opens
+// nothing.
+std::unique_ptr<HttpTransport> MakeLazyCurlTransport();
+
+}  // namespace varneth::online

@@ -1,0 +1,131 @@
+// The service client's commands in transcripts against a scripted transport: connectivity,
+// "getdata" and "gettxt", and the notes, with the exact requests they send.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "online/client.h"
+#include "online/online_commands.h"
+#include "online_fixture.h"
+
+namespace varneth::online::testing {
+namespace {
+
+using varneth::testing::Strings;
+
+class ServiceTest : public OnlineFixture {};
+
+TEST_F(ServiceTest, ConnectivityCommandsJumpOnTheMachinesState) {
+  struct Case {
+    std::string line;
+    bool online;
+    std::string result;
+  } cases[] = {
+      {"getnet? alvo", true, "saltou"},      {"getnet? alvo", false, "seguiu"},
+      {"temnet? alvo", true, "saltou"},      {"getnet?", true, "seguiu"},
+      {"ifnet= alvo", true, "saltou"},       {"ifnet= alvo", false, "seguiu"},
+      {"ifnet# alvo", false, "saltou"},      {"ifnet# alvo", true, "seguiu"},
+      {"ifnet= alvo&Prm=7", true, "saltou"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + (c.online ? " online" : " offline"));
+    online = c.online;
+    WriteScript("r", "reg= 1,antes\n" + c.line + "\nreg= 1,seguiu\nfim\n:alvo\nreg= 1,saltou\n");
+    Run("r");
+    EXPECT_EQ(R(1), c.result);
+  }
+  EXPECT_EQ(game.Params.Prm, "7");
+  EXPECT_TRUE(fake->requests.empty());
+}
+
+TEST_F(ServiceTest, GetDataStoresTheBodyOrNothingAndKeepsToTheRegisters) {
+  game.RegisterCount = 20;
+  game.Registers.assign(21, "velho");
+  fake->Answer("corpo\r\ninteiro");
+  fake->Fail();
+  RunText("getdata 0,http://x.test/a?b=1\ngetdata 3,http://x.test/falha\ngetdata 20,http://x\n");
+  EXPECT_EQ(R(0), "corpo\r\ninteiro");
+  EXPECT_EQ(R(3), "");
+  EXPECT_EQ(R(20), "velho");  // the highest register is left out
+  EXPECT_EQ(fake->Lines(), (Strings{"GET http://x.test/a?b=1", "GET http://x.test/falha"}));
+  EXPECT_EQ(fake->requests[0].maxReplyBytes, kMaxTextReply);
+  EXPECT_EQ(fake->requests[0].headers, StartHeaders());
+  EXPECT_TRUE(fake->requests[0].onlyHttp);
+  EXPECT_EQ(fake->requests[0].maxRedirects, 5);
+}
+
+TEST_F(ServiceTest, GetTextCutsLinesIntoRegistersAndFailsPastTheLast) {
+  game.RegisterCount = 10;
+  game.Registers.assign(11, "");
+  fake->Answer("um\r\ndois\ntres\rquatro\n");
+  fake->Fail();
+  RunText("gettxt 2,http://x.test/l\ngettxt 2,http://x.test/falha\n");
+  EXPECT_EQ(R(2), "um");
+  EXPECT_EQ(R(5), "quatro");
+  EXPECT_EQ(R(6), "");
+  // More lines than registers: those that fit are filled, then the run ends as a failure.
+  fake->Answer("a\nb\nc\nd\n");
+  RunText("gettxt 8,http://x.test/longa\nreg= 1,depois\n");
+  EXPECT_EQ(R(8), "a");
+  EXPECT_EQ(R(10), "c");
+  EXPECT_NE(R(1), "depois");
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+TEST_F(ServiceTest, NotesSendEncodedValuesAndAHashedCode) {
+  game.MachineCode = "123456-571";
+  game.RegisterNames[5] = "alvo";
+  fake->Answer("ignorada");
+  fake->Answer("12");
+  fake->Answer("  Bom dia a todos \xA7 \xA7\xA7  ");
+  RunText(
+      "savenota Ana Maria,a&b=c,Ol\xE1 #1+1\n"
+      "qtdnotas 10,a&b=c\n"
+      "reg= 5,3\n"
+      "loadnota 4,$alvo,farol\n");
+  const std::string base = "http://svc.test/varneth/trovk/";
+  const std::string code = NoteCode("123456-571");
+  EXPECT_EQ(fake->Lines(), (Strings{"POST " + base + "ONsavenota.php?Pfx=jogo&Codx=" + code +
+                                        "&Autor=Ana_Maria&Cat=a%26b%3Dc",
+                                    "GET " + base + "ONqtdnotas.php?Pfx=jogo&Cat=a%26b%3Dc",
+                                    "GET " + base + "ONloadnota.php?Pfx=jogo&Cat=farol&Num=4"}));
+  EXPECT_EQ(fake->requests[0].formFields, (HeaderList{{"Nota", "Ol\xE1 #1+1"}}));
+  EXPECT_EQ(fake->requests[0].headers, StartHeaders());  // notes keep the client's headers
+  EXPECT_EQ(R(10), "12");
+  EXPECT_EQ(R(11), "0");
+  EXPECT_EQ(R(3), "Bom dia a todos");
+}
+
+TEST(ServiceRoot, TheOptionThenTheEnvironmentThenTheDefault) {
+  ::unsetenv("VARNETH_SERVICE_ROOT");
+  EXPECT_EQ(ChooseServiceRoot(""), "http://localhost:8080/");
+  ::setenv("VARNETH_SERVICE_ROOT", "https://ambiente.test:9000", 1);
+  EXPECT_EQ(ChooseServiceRoot(""), "https://ambiente.test:9000/");
+  EXPECT_EQ(ChooseServiceRoot("http://opcao.test/raiz/"), "http://opcao.test/raiz/");
+  ::unsetenv("VARNETH_SERVICE_ROOT");
+}
+
+TEST_F(ServiceTest, TheNoteCodeIsAStableSaltedHashInDecimalDigits) {
+  const std::string code = NoteCode("123456-571");
+  EXPECT_EQ(code, NoteCode("123456-571"));
+  EXPECT_NE(code, NoteCode("123457-571"));
+  EXPECT_NE(code, "123456");
+  EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_FALSE(NoteCode("").empty());
+}
+
+TEST_F(ServiceTest, AFailedNoteRequestEndsTheRun) {
+  for (const std::string line : {"savenota a,b,c", "qtdnotas 1,b", "loadnota 0,1,b"}) {
+    SCOPED_TRACE(line);
+    dialogs.errors.clear();
+    R(7) = "";
+    RunText(line + "\nreg= 7,depois\n");
+    EXPECT_EQ(R(7), "");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("could not connect"), std::string::npos) << dialogs.errors[0];
+  }
+}
+
+}  // namespace
+}  // namespace varneth::online::testing
