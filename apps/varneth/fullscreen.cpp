@@ -2,7 +2,9 @@
 #include "fullscreen.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -46,25 +48,54 @@ FullscreenView::~FullscreenView() { Release(false); }
 
 double FullscreenView::Scale() const { return On() ? scale_ : 1; }
 
+void FullscreenView::Carry(QWidget& window) { carried_.push_back({&window, nullptr, {}}); }
+
+void FullscreenView::Embed(QWidget& window, QPointer<QGraphicsProxyWidget>& proxy) {
+  const QPoint at = window.pos();
+  const bool shown = window.isVisible();
+  // A window shown on the desktop cannot go into a scene.
+  window.hide();
+  proxy = scene_.addWidget(&window);
+  proxy->setPos(at);
+  if (shown) window.show();
+}
+
+void FullscreenView::Unembed(Carried& carried, bool show) {
+  if (!carried.window || !carried.proxy) return;
+  QWidget& window = *carried.window;
+  const bool shown = window.isVisible();
+  const QPoint at = window.pos();
+  carried.proxy->setWidget(nullptr);
+  delete carried.proxy;
+  window.setParent(nullptr, carried.flags);
+  window.move(at);
+  if (shown && show) window.show();
+}
+
 void FullscreenView::SetOn(bool on) {
   if (on == On()) return;
   if (on) {
     windowedAt_ = window_.pos();
     const bool shown = window_.isVisible();
     window_.hide();
-    // The window keeps its place in the scene: what the game reckons from the main window's
-    // position (the floating windows, the arcade, the settings written at the end) stays as it
-    // was on the desktop.
+    // The scene's coordinates are the desktop's: the window keeps its place in it, and so what
+    // the game reckons from the main window's position (the floating windows, the arcade, the
+    // settings written at the end) stays as it was on the desktop.
     proxy_ = scene_.addWidget(&window_);
     proxy_->setPos(windowedAt_);
+    for (Carried& c : carried_) {
+      if (!c.window) continue;
+      c.flags = c.window->windowFlags();
+      Embed(*c.window, c.proxy);
+      // Over the game, as on the desktop.
+      c.proxy->setZValue(1);
+    }
     window_.installEventFilter(this);
     setWindowTitle(window_.windowTitle());
     Fit();
     if (shown) {
       window_.show();
-      showFullScreen();
-      activateWindow();
-      scene_.setFocusItem(proxy_);
+      FillScreen();
     }
     return;
   }
@@ -74,6 +105,7 @@ void FullscreenView::SetOn(bool on) {
 void FullscreenView::Release(bool showWindow) {
   if (!On()) return;
   window_.removeEventFilter(this);
+  for (Carried& c : carried_) Unembed(c, showWindow);
   const bool shown = window_.isVisible();
   proxy_->setWidget(nullptr);
   delete proxy_;
@@ -86,6 +118,19 @@ void FullscreenView::Release(bool showWindow) {
     window_.show();
     window_.activateWindow();
   }
+}
+
+void FullscreenView::FillScreen() {
+  // The screen the window was on, all of it: a desktop without a window manager does not
+  // enlarge a window that asks to fill the screen.
+  if (QScreen* screen = QGuiApplication::screenAt(windowedAt_ + window_.rect().center()))
+    setGeometry(screen->geometry());
+  else if (QScreen* primary = QGuiApplication::primaryScreen())
+    setGeometry(primary->geometry());
+  showFullScreen();
+  raise();
+  activateWindow();
+  scene_.setFocusItem(proxy_);
 }
 
 void FullscreenView::SetSmooth(bool smooth) {
@@ -120,7 +165,13 @@ bool FullscreenView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_) {
     switch (event->type()) {
       case QEvent::Resize:
+      case QEvent::Move:
         Fit();
+        break;
+      // The game brings its main window to the front (above the backdrop window): the view
+      // comes with it.
+      case QEvent::ZOrderChange:
+        if (isVisible()) raise();
         break;
       // The game hides its main window (the Monitor of model "4", a load): so goes the black
       // around it, and it comes back with it.
@@ -128,11 +179,7 @@ bool FullscreenView::eventFilter(QObject* watched, QEvent* event) {
         hide();
         break;
       case QEvent::Show:
-        if (!isVisible()) {
-          showFullScreen();
-          activateWindow();
-          scene_.setFocusItem(proxy_);
-        }
+        if (!isVisible()) FillScreen();
         break;
       case QEvent::WindowTitleChange:
         setWindowTitle(window_.windowTitle());
@@ -209,6 +256,8 @@ void InstallFullscreen(Player& player, FullscreenView& view) {
         preferences.SetGame(kSmoothKey, on);
       },
       true, false);
+  for (int i = 0; i < kFloatingWindowCount; ++i) view.Carry(player.Floating().Window(i));
+  view.Carry(player.ArcadeView());
   player.onGameLoaded = [&view, &preferences, full, smooth] {
     const bool wantSmooth = preferences.Game(kSmoothKey, false).toBool();
     const bool wantFull = preferences.Game(kFullscreenKey, false).toBool();

@@ -7,7 +7,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
+#include <vector>
 
 #include "present/widgets/main_window.h"
 
@@ -32,6 +34,10 @@ class FullscreenView : public QGraphicsView {
   void SetSmooth(bool smooth);
   // The factor the game is shown at (1 when off).
   double Scale() const;
+  // Another of the player's windows placed over the game (a floating picture window, the arcade
+  // window): while the view is on, it is shown in the view too, at its place relative to the
+  // game and at the same scale.
+  void Carry(QWidget& window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +49,8 @@ class FullscreenView : public QGraphicsView {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // Shows the view over the whole screen that the window was on.
+  void FillScreen();
   // Gives the window back to the desktop, shown again if `showWindow` and it was.
   void Release(bool showWindow);
   // Scales and centres the game for the view's size.
@@ -50,7 +58,17 @@ class FullscreenView : public QGraphicsView {
   // The event moved onto the game pixel's corner, as near as the screen's pixels allow.
   QMouseEvent OnPixel(const QMouseEvent& event) const;
 
+  struct Carried {
+    QPointer<QWidget> window;
+    QPointer<QGraphicsProxyWidget> proxy;
+    Qt::WindowFlags flags;
+  };
+  // Puts a top-level window into the scene at its place on the desktop, or gives it back.
+  void Embed(QWidget& window, QPointer<QGraphicsProxyWidget>& proxy);
+  void Unembed(Carried& carried, bool show);
+
   MainWindow& window_;
+  std::vector<Carried> carried_;
   QGraphicsScene scene_;
   QGraphicsProxyWidget* proxy_ = nullptr;
   QPoint windowedAt_;

@@ -62,8 +62,9 @@ Player::Player(Platform platform) : wired_(platform) {
 Player::~Player() {
   // The view leaves the display before the windows it shows go.
   Screen().html = nullptr;
-  arcade_.reset();
+  // The windows it shows go back to the desktop first.
   fullscreen_.reset();
+  arcade_.reset();
   keys_.reset();
   input_.reset();
   view_.reset();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/key_names.h"
+#include "graphics/picture_codecs.h"
 #include "player.h"
 #include "player_fixture.h"
 #include "present/widgets/key_input.h"
@@ -171,6 +172,55 @@ TEST_F(FullscreenTest, F11AndAltEnterReachTheGameAndThenToggle) {
   EXPECT_FALSE(view.On());
   QTest::keyRelease(keyed(), Qt::Key_F11);
   EXPECT_EQ(player_.Game().LastKeyDown, 0);
+}
+
+class FullscreenFloatingTest : public testing::PlayerTest {
+ protected:
+  FullscreenFloatingTest() {
+    Write("jogo.ini", testing::SettingsFile({{5, "3"}, {11, "900"}, {12, "420"}}));
+    Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
+    Write("jogo.obz", "");
+    Write("jogo.obx", "");
+    Write("quadro.bmp", WriteBmp(Bitmap(60, 40, Rgb(0, 128, 0))));
+    Write("start.scp",
+          "janela= 2,quadro.bmp,100,50\r\n"
+          "janela= 2,prt,Olhar,olhar,12,12,40,20\r\n"
+          "janela= 2,on\r\n");
+    Write("olhar.scp", "reg= 1,olhou\r\n");
+    StartGame("jogo");
+  }
+};
+
+TEST_F(FullscreenFloatingTest, AFloatingWindowKeepsItsPlaceOverTheGameAndTakesClicks) {
+  QWidget& floating = player_.Floating().Window(1);
+  MainWindow& main = player_.Main();
+  ASSERT_TRUE(floating.isVisible());
+  const QPoint desktopAt = floating.pos();
+  const QPoint fromMain = floating.pos() - main.pos();
+  FullscreenView& view = player_.Fullscreen();
+  view.SetOn(true);
+  view.showNormal();
+  view.resize(1800, 840);
+  QApplication::processEvents();
+  ASSERT_DOUBLE_EQ(view.Scale(), 2);
+  EXPECT_TRUE(floating.isVisible());
+  // Its place over the game picture, scaled as the game is.
+  const QPointF gameCorner = view.viewportTransform().map(QPointF(main.pos()));
+  const QPointF corner = view.viewportTransform().map(QPointF(floating.pos()));
+  EXPECT_EQ(corner - gameCorner, QPointF(fromMain * 2));
+  // A click on its area, through the view, runs the area's script.
+  const QPoint area =
+      view.viewportTransform().map(QPointF(floating.pos() + QPoint(30, 20))).toPoint();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, area);
+  loop_.Run(-1);
+  EXPECT_EQ(player_.Game().Registers[1], "olhou");
+  // Back on the desktop, a window of its own where it was.
+  view.SetOn(false);
+  EXPECT_TRUE(floating.isWindow());
+  EXPECT_FALSE(floating.graphicsProxyWidget());
+  EXPECT_TRUE(floating.isVisible());
+  EXPECT_EQ(floating.pos(), desktopAt);
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 }  // namespace
