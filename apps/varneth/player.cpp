@@ -54,6 +54,8 @@ Player::Player(Platform platform) : wired_(platform) {
   view_->SetMapView(map_.get());
   input_ = std::make_unique<SurfaceInput>(*main_, interpreter_);
   keys_ = std::make_unique<KeyInput>(*main_, interpreter_);
+  fullscreen_ = std::make_unique<FullscreenView>(*main_);
+  InstallFullscreen(*this, *fullscreen_);
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
   // Long downloads move the bar of the download page; it repaints at once, since no events are
@@ -67,6 +69,8 @@ Player::Player(Platform platform) : wired_(platform) {
 Player::~Player() {
   // The view leaves the display before the windows it shows go.
   Screen().html = nullptr;
+  // The windows it shows go back to the desktop first.
+  fullscreen_.reset();
   arcade_.reset();
   keys_.reset();
   input_.reset();
@@ -152,6 +156,7 @@ bool Player::LoadGameAndRun(const std::string& script) {
     SetDisplayModel(interpreter_, initial.empty() ? game_.DisplayModelText() : initial);
   });
   if (layout.mainVisible) main_->show();
+  if (onGameLoaded) onGameLoaded();
   loop.ProcessEvents();
   interpreter_.RunScript(script, -1);
   return true;

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "arcade/widgets/arcade_window.h"
 #include "engine/interpreter.h"
+#include "fullscreen.h"
 #include "platform/platform.h"
 #include "player_menu.h"
 #include "present/screen/display.h"
@@ -42,6 +44,9 @@ class Player {
   // The player's own menu and preferences, around whatever game runs.
   PlayerMenu& Menu() { return menu_; }
   PlayerPreferences& Preferences() { return preferences_; }
+  FullscreenView& Fullscreen() { return *fullscreen_; }
+  // Runs once a game has loaded, before its "start" runs (its preferences are known by then).
+  std::function<void()> onGameLoaded;
   // The text boxes of both windows glide when the wheel or a page key scrolls them.
   void SetSmoothScrolling(bool on);
 
@@ -77,6 +82,7 @@ class Player {
   std::unique_ptr<MapView> map_;
   std::unique_ptr<SurfaceInput> input_;
   std::unique_ptr<KeyInput> keys_;
+  std::unique_ptr<FullscreenView> fullscreen_;
   PlayerPreferences preferences_;
   PlayerMenu menu_;
   bool loadFailed_ = false;

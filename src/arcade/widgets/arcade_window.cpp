@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cmath>
 
 #include "arcade/arcade_input.h"
 
@@ -47,9 +48,9 @@ class ArcadeTela : public QWidget {
     int32_t cursor = ArcadePointerMoved(window_.arcade_, p.x(), p.y());
     setCursor(cursor != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (window_.dragging_ && (e->buttons() & Qt::LeftButton)) {
-      QPoint global = e->globalPosition().toPoint();
-      window_.move(window_.pos() + global - window_.dragFrom_);
-      window_.dragFrom_ = global;
+      // The point grabbed stays under the pointer. Reckoned in the window's own pixels, it holds
+      // when a view shows the window scaled too.
+      window_.move(window_.pos() + p - window_.dragFrom_);
       window_.arcade_.state.window.left = window_.x();
       window_.arcade_.state.window.top = window_.y();
     }
@@ -60,7 +61,7 @@ class ArcadeTela : public QWidget {
                          : e->button() == Qt::MiddleButton ? "btmd"
                                                            : "btlf";
     window_.dragging_ = true;
-    window_.dragFrom_ = e->globalPosition().toPoint();
+    window_.dragFrom_ = p;
     ArcadePointerMoved(window_.arcade_, p.x(), p.y());
     ArcadePointerPressed(window_.arcade_, p.x(), p.y(), button);
   }
@@ -150,8 +151,12 @@ void ArcadeWindow::InputChanged(const ArcadeState& state) {
 }
 
 bool ArcadeWindow::Pointer(int32_t& x, int32_t& y) const {
-  QPoint p = QCursor::pos();
-  x = p.x(), y = p.y();
+  // The pointer in the window's own pixels, through a view that may show it scaled, then from
+  // the window's place: on the desktop that is the pointer's place on the screen.
+  QPointF local = mapFromGlobal(QPointF(QCursor::pos()));
+  constexpr double kHair = 1e-6;
+  x = pos().x() + static_cast<int32_t>(std::floor(local.x() + kHair));
+  y = pos().y() + static_cast<int32_t>(std::floor(local.y() + kHair));
   return true;
 }
 

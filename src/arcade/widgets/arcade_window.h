@@ -52,7 +52,7 @@ class ArcadeWindow : public QWidget, public ArcadeHost {
   ArcadeTela* tela_;
   QLineEdit* inputReg_;
   bool dragging_ = false;
-  QPoint dragFrom_;
+  QPoint dragFrom_;  // the point of the picture grabbed
 };
 
 }  // namespace varneth

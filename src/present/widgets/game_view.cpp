@@ -11,6 +11,7 @@
 
 #include "graphics/drawing.h"
 #include "platform/qt/text_codec.h"
+#include "present/widgets/screen_scale.h"
 
 namespace varneth {
 namespace {
@@ -301,7 +302,7 @@ void GameView::SetFocus(std::string_view target) {
 }
 
 bool GameView::PointerInWindow(int32_t& x, int32_t& y) {
-  QPoint at = window_.mapFromGlobal(QCursor::pos());
+  QPoint at = PointerIn(window_);
   x = at.x();
   y = at.y();
   return true;

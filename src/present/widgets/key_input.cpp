@@ -94,11 +94,14 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event) {
   if (!widget || widget->window() != &window_) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; its bookkeeping is done once, for the
-  // widget it was sent to.
-  bool passedOn = event == lastEvent_ && type == lastType_ && lastReceiver_ &&
-                  widget->isAncestorOf(lastReceiver_);
+  // widget it was sent to. The next key may come in an event at the same address (the toolkit
+  // makes them on the stack): the second key of Alt+Enter, sent to the same widget as the Alt,
+  // is a key of its own.
+  bool passedOn = event == lastEvent_ && type == lastType_ && key->key() == lastKey_ &&
+                  lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
   lastEvent_ = event;
   lastType_ = type;
+  lastKey_ = key->key();
   if (!passedOn) lastReceiver_ = widget;
   if (!passedOn && !key->isAutoRepeat()) {
     if (type == QEvent::KeyPress) {

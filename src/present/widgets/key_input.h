@@ -52,6 +52,7 @@ class KeyInput : public QObject {
   const QEvent* lastEvent_ = nullptr;
   QEvent::Type lastType_ = QEvent::None;
   QPointer<QWidget> lastReceiver_;
+  int lastKey_ = 0;
 };
 
 }  // namespace varneth

@@ -149,6 +149,8 @@ void MainWindow::SetClientSize(int width, int height) {
   setFixedSize(width, height);
 }
 
+bool MainWindow::Scaled() const { return graphicsProxyWidget() != nullptr; }
+
 void MainWindow::CentreOnScreen() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect area = screen->availableGeometry();
@@ -170,7 +172,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       if (!dragging_) return false;
       QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-      move(pos() + (now - dragStart_));
+      if (!Scaled()) move(pos() + (now - dragStart_));
       dragStart_ = now;
       // A hand that trembles still clicks; farther than the desktop's drag distance, the press
       // was to move the window.

@@ -60,6 +60,8 @@ class MainWindow : public QWidget {
   // The window's client area and its notebook take this size.
   void SetClientSize(int width, int height);
   void CentreOnScreen();
+  // The window is shown inside a scaling view (the player's fullscreen) rather than on its own.
+  bool Scaled() const;
 
   // A click on the opening picture, with whether Ctrl was held. Dragging the picture moves the
   // window and, released, is no click.

@@ -106,7 +106,8 @@ bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
 
 void SurfaceInput::DragWindow(QPoint global) {
   // The point grabbed stays under the pointer: the window moves by the pointer's way since the
-  // press.
+  // press. A window shown scaled on the whole screen stays where it is.
+  if (window_.Scaled()) return;
   window_.move(global - grabbed_);
 }
 

@@ -14,6 +14,7 @@
 #include "present/screen/display.h"
 #include "present/widgets/game_view.h"
 #include "present/widgets/qt_text_painter.h"
+#include "present/widgets/screen_scale.h"
 #include "present/widgets/surface_input.h"
 
 namespace varneth {
@@ -121,7 +122,7 @@ QImage TextPicture::Rendered(double ratio) {
 }
 
 void TextPicture::paintEvent(QPaintEvent*) {
-  QImage image = Rendered(devicePixelRatioF());
+  QImage image = Rendered(DrawingRatio(this));
   if (image.isNull()) return;
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), image);
