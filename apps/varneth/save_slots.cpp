@@ -369,7 +369,10 @@ int SaveSlots::ChooseSlotFromList(bool saving) {
       list->setCurrentRow(row);
       break;
     }
-  if (dialog.exec() != QDialog::Accepted || !list->currentItem() ||
+  const int answer = dialog.exec();
+  // The keys go back to the game's window, even where no window manager gives them back.
+  if (player_.Main().isVisible()) player_.Main().activateWindow();
+  if (answer != QDialog::Accepted || !list->currentItem() ||
       !(list->currentItem()->flags() & Qt::ItemIsEnabled))
     return 0;
   return list->currentItem()->data(Qt::UserRole).toInt();

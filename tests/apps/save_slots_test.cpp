@@ -185,5 +185,24 @@ TEST_F(SaveSlotsTest, TheGameStillSeesTheKeysOfTheSlotsAndUndo) {
   EXPECT_EQ(slots_->UndoSteps(), 0u);
 }
 
+TEST_F(SaveSlotsTest, LoadingASlotIsAMoveThatUndoTakesBack) {
+  Press(Qt::Key_Right);
+  ASSERT_TRUE(slots_->SaveToSlot(1));
+  Press(Qt::Key_Left);
+  EXPECT_EQ(slots_->UndoSteps(), 2u);
+  ASSERT_TRUE(slots_->LoadFromSlot(1));
+  EXPECT_EQ(Location(), "praia");
+  EXPECT_EQ(slots_->UndoSteps(), 3u);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Location(), "sala");
+  EXPECT_EQ(slots_->UndoSteps(), 4u);
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(Location(), "praia");
+  EXPECT_EQ(slots_->UndoSteps(), 3u);
+  // Back before the load: the player was at the room.
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(Location(), "sala");
+}
+
 }  // namespace
 }  // namespace varneth
