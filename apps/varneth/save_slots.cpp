@@ -218,11 +218,17 @@ SaveSlots* SaveSlots::Of(Player& player) {
 }
 
 QString SaveSlots::SlotFolder(int slot) const {
-  return QFile::decodeName(QByteArray::fromStdString(DataFolder())) + "/saves/" +
+  // Without a home folder there is no place for slots, and never the root of the file system.
+  const std::string data = DataFolder();
+  if (data.empty()) return {};
+  return QFile::decodeName(QByteArray::fromStdString(data)) + "/saves/" +
          GameFolderName(player_.Game().GameName) + "/slots/" + QString::number(slot);
 }
 
-SlotSummary SaveSlots::Summary(int slot) const { return ReadSlotSummary(SlotFolder(slot)); }
+SlotSummary SaveSlots::Summary(int slot) const {
+  const QString folder = SlotFolder(slot);
+  return folder.isEmpty() ? SlotSummary{} : ReadSlotSummary(folder);
+}
 
 WindowGeometry SaveSlots::Window() const {
   MainWindow& main = player_.Main();
@@ -239,6 +245,10 @@ std::vector<std::string> SaveSlots::MapFiles() const {
 bool SaveSlots::SaveToSlot(int slot) {
   GameState& game = player_.Game();
   if (!game.GameLoaded || slot < 1 || slot > kSlotCount) return false;
+  if (SlotFolder(slot).isEmpty()) {
+    player_.Interp().platform.dialogs.ShowError("N\xE3o h\xE1 onde salvar: falta a pasta pessoal");
+    return false;
+  }
   SlotContents contents{TakeStateSnapshot(game, Window(), MapFiles()), game.GameName,
                         QDateTime::currentDateTimeUtc()};
   // The player's windows as they stand on the screen, cut to where they are.
@@ -262,7 +272,8 @@ bool SaveSlots::SaveToSlot(int slot) {
 bool SaveSlots::LoadFromSlot(int slot) {
   GameState& game = player_.Game();
   if (!game.GameLoaded || slot < 1 || slot > kSlotCount) return false;
-  std::optional<SlotContents> contents = ReadSlotFolder(SlotFolder(slot));
+  const QString folder = SlotFolder(slot);
+  std::optional<SlotContents> contents = folder.isEmpty() ? std::nullopt : ReadSlotFolder(folder);
   if (!contents || contents->gameName != game.GameName) {
     player_.Interp().platform.dialogs.ShowError("N\xE3o consegui carregar o jogo salvo " +
                                                 IntText(slot));

@@ -133,6 +133,21 @@ TEST_F(SaveSlotsTest, UndoGoesBackAMoveWithItsRegisters) {
   EXPECT_EQ(Location(), "praia");
 }
 
+TEST_F(SaveSlotsTest, UndoTakesBackTheMapsAdditions) {
+  ASSERT_FALSE(std::filesystem::exists(dir_ + "salvo.bmp"));
+  Press(Qt::Key_Right);
+  ASSERT_TRUE(std::filesystem::exists(dir_ + "salvo.bmp"));
+  const std::string marked = Read("salvo.bmp");
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Right);
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(Read("salvo.bmp"), marked);
+  ASSERT_TRUE(slots_->Undo());
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(Location(), "sala");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "salvo.bmp")) << "made by the move undone";
+}
+
 TEST_F(SaveSlotsTest, RunsThatThePlayerDidNotStartTakeNoSnapshot) {
   Press(Qt::Key_Right);
   ASSERT_EQ(slots_->UndoSteps(), 1u);
