@@ -13,6 +13,7 @@
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/widgets/key_input.h"
+#include "save_slots.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "wiring/wiring.h"
@@ -64,6 +65,7 @@ Player::Player(Platform platform) : wired_(platform) {
     main_->ShowDownloadProgress(received, total);
   };
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
+  InstallSaveSlots(*this);
 }
 
 Player::~Player() {

@@ -393,23 +393,38 @@ bool ReadGameLines(std::string_view path, std::vector<std::string>& lines) {
   return true;
 }
 
-bool WriteGameFile(std::string_view path, std::string_view bytes) {
+std::optional<StagedFile> StageGameFile(std::string_view path, std::string_view bytes) {
   // An existing file keeps its spelling, so a save never leaves two files that differ in case.
   std::optional<std::string> inside = InsideGameFolder(path);
   std::optional<std::string> target = inside ? WritablePath(*inside) : std::nullopt;
-  if (!target) return false;
+  if (!target) return std::nullopt;
   std::string temp = *target + kTempSuffix + "XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   bool ok = WriteAll(fd, bytes);
   ok = (::close(fd) == 0) && ok;
   if (ok) ::fchmodat(AT_FDCWD, temp.c_str(), 0644, 0);
-  if (!ok || ::rename(temp.c_str(), target->c_str()) != 0) {
+  if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return StagedFile{std::move(temp), std::move(*target)};
 }
+
+bool CommitStagedFile(const StagedFile& staged) {
+  if (::rename(staged.temp.c_str(), staged.target.c_str()) == 0) return true;
+  ::unlink(staged.temp.c_str());
+  return false;
+}
+
+void DiscardStagedFile(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
+
+bool WriteGameFile(std::string_view path, std::string_view bytes) {
+  std::optional<StagedFile> staged = StageGameFile(path, bytes);
+  return staged && CommitStagedFile(*staged);
+}
+
+std::string JoinGameLines(const std::vector<std::string>& lines) { return JoinLines(lines); }
 
 bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines) {
   return WriteGameFile(path, JoinLines(lines));

@@ -65,6 +65,20 @@ bool ReadGameLines(std::string_view path, std::vector<std::string>& lines);
 // the target, so a crash or a full disk never leaves a half-written file. Returns false on failure.
 bool WriteGameLines(std::string_view path, const std::vector<std::string>& lines);
 bool WriteGameFile(std::string_view path, std::string_view bytes);
+// The bytes WriteGameLines writes: every line followed by CR LF.
+std::string JoinGameLines(const std::vector<std::string>& lines);
+
+// WriteGameFile in two halves, for a set of files that must change together: every file of the
+// set is staged (written in full beside its target) before any of them is put in place, so that
+// a file that cannot be written leaves the whole old set.
+struct StagedFile {
+  std::string temp;    // the written temporary file
+  std::string target;  // where it goes
+};
+std::optional<StagedFile> StageGameFile(std::string_view path, std::string_view bytes);
+// Renames the staged file over its target; on failure the temporary file is removed.
+bool CommitStagedFile(const StagedFile& staged);
+void DiscardStagedFile(const StagedFile& staged);
 // Appends one line with a CR LF end, creating the file when needed.
 bool AppendGameLine(std::string_view path, std::string_view line);
 

@@ -58,9 +58,8 @@ WindowGeometry GeometryFromSettings(const GameState& game) {
           IntOr(game.Setting(SettingsLine::kWindowHeight), 0)};
 }
 
-std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window) {
-  std::vector<std::string> failed;
-  auto& s = game.Settings;
+std::vector<std::string> SettingsToSave(const GameState& game, const WindowGeometry& window) {
+  std::vector<std::string> s = game.Settings;
   while (s.size() <= 100) s.emplace_back();
   s[SettingsLine::kWindowLeft] = IntText(window.left);
   s[SettingsLine::kWindowTop] = IntText(window.top);
@@ -74,6 +73,13 @@ std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& win
   s[SettingsLine::kWindowWidth] = IntText(window.width);
   s[SettingsLine::kWindowHeight] = IntText(window.height);
   s[SettingsLine::kCarried] = game.CarriedSetting;
+  return s;
+}
+
+std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window) {
+  std::vector<std::string> failed;
+  auto& s = game.Settings;
+  s = SettingsToSave(game, window);
   std::string programIni = game.ProgramDir + game.ExeBaseName + ".ini";
   if (!WriteGameLines(programIni, s)) failed.push_back(programIni);
   // Before the game is loaded its folder is not known yet, and its state is not in memory:

@@ -27,6 +27,10 @@ struct WindowGeometry {
 // The geometry that the settings give, for a front-end without a window.
 WindowGeometry GeometryFromSettings(const GameState& game);
 
+// The settings as the shutdown writes them back: the game's lines with the window, the names and
+// the register count of now. The game's own list stays as it is.
+std::vector<std::string> SettingsToSave(const GameState& game, const WindowGeometry& window);
+
 // Shutdown: the settings go back to both settings files and, once a game was loaded, the state
 // files are written. Returns the files that could not be written.
 std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& window);

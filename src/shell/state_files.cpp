@@ -62,17 +62,23 @@ void SaveGameState(GameState& game) {
   }
 }
 
-std::vector<std::string> SaveAllState(GameState& game) {
-  std::vector<std::string> failed;
+std::vector<FileBytes> StateFilesToSave(const GameState& game) {
+  std::vector<FileBytes> files;
   auto save = [&](const char* extension, const std::vector<std::string>& lines, bool always) {
     if (lines.empty() && !always) return;
-    std::string path = StatePath(game, extension);
-    if (!WriteGameLines(path, lines)) failed.push_back(path);
+    files.push_back({StatePath(game, extension), JoinGameLines(lines)});
   };
   save(".rgs", game.Registers, false);
   save(".obx", game.ObjectRecords, false);
   save(".obz", game.Objs, false);
   save(".nrg", game.RegisterNames, true);
+  return files;
+}
+
+std::vector<std::string> SaveAllState(GameState& game) {
+  std::vector<std::string> failed;
+  for (const FileBytes& file : StateFilesToSave(game))
+    if (!WriteGameFile(file.path, file.bytes)) failed.push_back(file.path);
   return failed;
 }
 

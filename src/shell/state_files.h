@@ -22,4 +22,12 @@ void SaveGameState(GameState& game);
 // the files that could not be written.
 std::vector<std::string> SaveAllState(GameState& game);
 
+// A file as a save would write it: its path and its whole contents.
+struct FileBytes {
+  std::string path;
+  std::string bytes;
+};
+// What SaveAllState writes, in its order, without writing anything.
+std::vector<FileBytes> StateFilesToSave(const GameState& game);
+
 }  // namespace varneth

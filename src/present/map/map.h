@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/interpreter.h"
@@ -29,6 +30,9 @@ struct MapState {
   Bitmap picture;  // MapJog; at game load the scroll box's size
   // The name in PictureDir under which a free display on the map saves it.
   std::string saveName = "mapa.bmp";
+  // Every save name "loadmap" and "addmap" were given: the files in PictureDir that hold the
+  // map's additions, which the player's snapshots of the saved state keep.
+  std::set<std::string> savedNames;
 
   Bitmap marker;                  // Voce, as loaded
   uint32_t markerKey = 0;         // the marker's colour that is left out when it is drawn

@@ -69,6 +69,7 @@ void LoadMap(Interpreter& in) {
   bool saveNameInFolder = saveName.empty() || NameInFolder(in, saveName);
   map.saveName =
       saveNameInFolder && saveName.find(".bmp") != std::string::npos ? saveName : "mapa.bmp";
+  if (!saveName.empty() && saveNameInFolder) map.savedNames.insert(saveName);
   bool saved = !saveName.empty() && saveNameInFolder && PictureExists(in, saveName);
   if (NameInFolder(in, picture)) {
     // A saved map takes the base picture's place: a base that is missing does not matter then.
@@ -222,6 +223,7 @@ void AddToMap(Interpreter& in) {
   }
   std::optional<std::string> path;
   if (!saveName.empty()) path = GameFileIn(in.game.PictureDir, saveName);
+  if (path) map.savedNames.insert(saveName);
   if (!path || !WriteGameFile(*path, WriteBmp(map.picture)))
     throw ScriptFailure("N\xE3o consegui gravar " + in.game.PictureDir + saveName);
   in.Trace("," + saveName);

@@ -1,0 +1,416 @@
+// The player's save slots and undo: ten slots on disk, each with a thumbnail of the screen and
+// the date, and the snapshots taken before each run the player starts, kept in memory for undo.
+#include "save_slots.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/script_files.h"
+#include "engine/text.h"
+#include "platform/files.h"
+#include "platform/qt/text_codec.h"
+#include "player.h"
+#include "present/map/map.h"
+#include "screen_image.h"
+
+namespace varneth {
+namespace {
+
+constexpr char kManifestName[] = "slot.txt";
+constexpr char kThumbnailName[] = "thumbnail.png";
+constexpr char kFirstLine[] = "varneth-slot 1";
+// Bounds on what a slot read from disk may hold: far above any game's state, far below what
+// would exhaust memory.
+constexpr qint64 kMaxManifestBytes = 1 << 20;
+constexpr qint64 kMaxFileBytes = qint64{256} << 20;
+constexpr int kMaxFiles = 256;
+constexpr int kThumbnailWidth = 240;
+
+QByteArray Encoded(const std::string& bytes) {
+  return QByteArray::fromStdString(bytes).toPercentEncoding();
+}
+std::string Decoded(const QByteArray& text) {
+  return QByteArray::fromPercentEncoding(text).toStdString();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The whole of a regular file no larger than `limit`; nothing otherwise.
+std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 limit) {
+  QFileInfo info(path);
+  if (!info.isFile() || info.isSymLink() || info.size() > limit) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.read(limit + 1);
+  if (bytes.size() > limit) return std::nullopt;
+  return bytes;
+}
+
+// A slot cut short between its two renames is found under its old name.
+QString ExistingSlotFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return folder;
+  if (QFileInfo(folder + ".old").isDir()) return folder + ".old";
+  return folder;
+}
+
+// A game name as a folder name: one that could climb out of the saves folder gets a plain one.
+QString GameFolderName(const std::string& gameName) {
+  if (gameName.empty() || gameName == "." || gameName == ".." ||
+      gameName.find('/') != std::string::npos || gameName.find('\0') != std::string::npos)
+    return QStringLiteral("game");
+  return QFile::decodeName(QByteArray::fromStdString(gameName));
+}
+
+QString SlotLine(int slot, const SlotSummary& summary) {
+  QString head = QStringLiteral("%1. ").arg(slot);
+  if (!summary.used) return head + QStringLiteral("vazio");
+  return head + QLocale().toString(summary.date.toLocalTime(), QLocale::ShortFormat) +
+         QStringLiteral("\n") + summary.location;
+}
+
+}  // namespace
+
+bool WriteSlotFolder(const QString& folder, const SlotContents& contents, const QImage& thumbnail) {
+  const QString staging = folder + ".new", old = folder + ".old";
+  QDir(staging).removeRecursively();
+  if (!QDir().mkpath(staging + "/files")) return false;
+  QByteArray manifest = QByteArray(kFirstLine) + "\n";
+  manifest += "game " + Encoded(contents.gameName) + "\n";
+  manifest += "date " + contents.date.toUTC().toString(Qt::ISODate).toLatin1() + "\n";
+  manifest += "location " + Encoded(contents.snapshot.location) + "\n";
+  bool ok = true;
+  int index = 0;
+  for (const SnapshotFile& file : contents.snapshot.files) {
+    QByteArray stored = "-";
+    if (file.bytes) {
+      stored = QByteArray::number(index++);
+      ok = ok && WriteWholeFile(staging + "/files/" + QString::fromLatin1(stored),
+                                QByteArray::fromStdString(*file.bytes));
+    }
+    manifest += "file " + Encoded(file.name) + " " + stored + "\n";
+  }
+  if (!thumbnail.isNull()) ok = ok && thumbnail.save(staging + "/" + kThumbnailName, "PNG");
+  // The manifest last: a staging folder without one is no slot.
+  ok = ok && WriteWholeFile(staging + "/" + kManifestName, manifest);
+  if (!ok) {
+    QDir(staging).removeRecursively();
+    return false;
+  }
+  QDir(old).removeRecursively();
+  QDir parent = QFileInfo(folder).dir();
+  const QString name = QFileInfo(folder).fileName();
+  if (QFileInfo(folder).isDir() && !parent.rename(name, name + ".old")) {
+    QDir(staging).removeRecursively();
+    return false;
+  }
+  if (!parent.rename(name + ".new", name)) {
+    parent.rename(name + ".old", name);
+    QDir(staging).removeRecursively();
+    return false;
+  }
+  QDir(old).removeRecursively();
+  return true;
+}
+
+std::optional<SlotContents> ReadSlotFolder(const QString& given) {
+  const QString folder = ExistingSlotFolder(given);
+  std::optional<QByteArray> manifest =
+      ReadBoundedFile(folder + "/" + kManifestName, kMaxManifestBytes);
+  if (!manifest) return std::nullopt;
+  const QList<QByteArray> lines = manifest->split('\n');
+  if (lines.isEmpty() || lines.front() != kFirstLine) return std::nullopt;
+  SlotContents contents;
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() == 2 && words[0] == "game") {
+      contents.gameName = Decoded(words[1]);
+    } else if (words.size() == 2 && words[0] == "date") {
+      contents.date = QDateTime::fromString(QString::fromLatin1(words[1]), Qt::ISODate);
+    } else if (words.size() == 2 && words[0] == "location") {
+      contents.snapshot.location = Decoded(words[1]);
+    } else if (words.size() == 3 && words[0] == "file") {
+      if (contents.snapshot.files.size() >= static_cast<size_t>(kMaxFiles)) return std::nullopt;
+      SnapshotFile file{Decoded(words[1]), nullptr};
+      if (file.name.empty() || !StaysInsideFolder(file.name)) return std::nullopt;
+      if (words[2] != "-") {
+        bool number = false;
+        int index = words[2].toInt(&number);
+        if (!number || index < 0) return std::nullopt;
+        std::optional<QByteArray> bytes =
+            ReadBoundedFile(folder + "/files/" + QString::number(index), kMaxFileBytes);
+        if (!bytes) return std::nullopt;
+        file.bytes = std::make_shared<const std::string>(bytes->toStdString());
+      }
+      contents.snapshot.files.push_back(std::move(file));
+    }
+  }
+  if (contents.snapshot.files.empty() || !contents.date.isValid()) return std::nullopt;
+  return contents;
+}
+
+SlotSummary ReadSlotSummary(const QString& given) {
+  const QString folder = ExistingSlotFolder(given);
+  SlotSummary summary;
+  std::optional<QByteArray> manifest =
+      ReadBoundedFile(folder + "/" + kManifestName, kMaxManifestBytes);
+  if (!manifest || !manifest->startsWith(kFirstLine)) return summary;
+  for (const QByteArray& line : manifest->split('\n')) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 2) continue;
+    if (words[0] == "date")
+      summary.date = QDateTime::fromString(QString::fromLatin1(words[1]), Qt::ISODate);
+    if (words[0] == "location") summary.location = FromCp1252(Decoded(words[1]));
+  }
+  summary.used = summary.date.isValid();
+  if (summary.used) summary.thumbnail.load(folder + "/" + kThumbnailName, "PNG");
+  return summary;
+}
+
+SaveSlots::SaveSlots(Player& player) : player_(player) {
+  setParent(&player.Menu());
+  chooseSlot = [this](bool saving) { return ChooseSlotFromList(saving); };
+  PlayerMenu& menu = player.Menu();
+  menu.Add(QStringLiteral("Salvar..."), {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
+           [this](bool) { SaveChosen(); });
+  menu.Add(QStringLiteral("Carregar..."), {QKeySequence(Qt::ControlModifier | Qt::Key_O)},
+           [this](bool) { LoadChosen(); });
+  menu.Add(QStringLiteral("Desfazer"), {QKeySequence(Qt::ControlModifier | Qt::Key_Z)},
+           [this](bool) { WhenIdle([this, input = inputSerial_] { Undo(input); }); });
+  std::weak_ptr<bool> alive = alive_;
+  player.Interp().steps.Add(RunPoint::kRunStart, "undo snapshot", [this, alive](Interpreter&) {
+    if (!alive.expired()) BeforeRun();
+  });
+  qApp->installEventFilter(this);
+  // The input that started a run is over once the loop waits again: a timer's run after it is
+  // not the player's.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { inputPending_ = false; });
+}
+
+SaveSlots::~SaveSlots() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+SaveSlots* SaveSlots::Of(Player& player) {
+  for (QObject* child : player.Menu().children())
+    if (auto* found = dynamic_cast<SaveSlots*>(child)) return found;
+  return nullptr;
+}
+
+QString SaveSlots::SlotFolder(int slot) const {
+  // Without a home folder there is no place for slots, and never the root of the file system.
+  const std::string data = DataFolder();
+  if (data.empty()) return {};
+  return QFile::decodeName(QByteArray::fromStdString(data)) + "/saves/" +
+         GameFolderName(player_.Game().GameName) + "/slots/" + QString::number(slot);
+}
+
+SlotSummary SaveSlots::Summary(int slot) const {
+  const QString folder = SlotFolder(slot);
+  return folder.isEmpty() ? SlotSummary{} : ReadSlotSummary(folder);
+}
+
+WindowGeometry SaveSlots::Window() const {
+  MainWindow& main = player_.Main();
+  return {main.x(), main.y(), main.Abok0()->width(), main.Abok0()->height()};
+}
+
+std::vector<std::string> SaveSlots::MapFiles() const {
+  const MapState& map = MapOf(player_.Interp());
+  std::vector<std::string> names(map.savedNames.begin(), map.savedNames.end());
+  if (!map.savedNames.count(map.saveName)) names.push_back(map.saveName);
+  return names;
+}
+
+bool SaveSlots::SaveToSlot(int slot) {
+  GameState& game = player_.Game();
+  if (!game.GameLoaded || slot < 1 || slot > kSlotCount) return false;
+  if (SlotFolder(slot).isEmpty()) {
+    player_.Interp().platform.dialogs.ShowError("N\xE3o h\xE1 onde salvar: falta a pasta pessoal");
+    return false;
+  }
+  SlotContents contents{TakeStateSnapshot(game, Window(), MapFiles()), game.GameName,
+                        QDateTime::currentDateTimeUtc()};
+  // The player's windows as they stand on the screen, cut to where they are.
+  QImage screen = ScreenImage(player_);
+  QRect shown;
+  for (QWidget* window : StackedWindows(player_)) shown |= window->geometry();
+  if (QScreen* primary = QGuiApplication::primaryScreen())
+    shown.translate(-primary->virtualGeometry().topLeft());
+  shown &= screen.rect();
+  QImage thumbnail = shown.isEmpty() ? QImage() : screen.copy(shown);
+  if (!thumbnail.isNull() && thumbnail.width() > kThumbnailWidth)
+    thumbnail = thumbnail.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
+  if (!WriteSlotFolder(SlotFolder(slot), contents, thumbnail)) {
+    player_.Interp().platform.dialogs.ShowError("N\xE3o consegui salvar em " +
+                                                QFile::encodeName(SlotFolder(slot)).toStdString());
+    return false;
+  }
+  return true;
+}
+
+bool SaveSlots::LoadFromSlot(int slot) {
+  GameState& game = player_.Game();
+  if (!game.GameLoaded || slot < 1 || slot > kSlotCount) return false;
+  const QString folder = SlotFolder(slot);
+  std::optional<SlotContents> contents = folder.isEmpty() ? std::nullopt : ReadSlotFolder(folder);
+  if (!contents || contents->gameName != game.GameName) {
+    player_.Interp().platform.dialogs.ShowError("N\xE3o consegui carregar o jogo salvo " +
+                                                IntText(slot));
+    return false;
+  }
+  // Loading a slot is a move like any other: undo goes back to where the player was.
+  UndoStep before{TakeStateSnapshot(game, Window(), MapFiles()), inputSerial_};
+  if (!Reload(contents->snapshot)) return false;
+  undo_.push_back(std::move(before));
+  while (undo_.size() > kUndoSteps) undo_.pop_front();
+  return true;
+}
+
+bool SaveSlots::Undo() { return Undo(0); }
+
+bool SaveSlots::Undo(uint64_t askedDuring) {
+  if (undo_.empty() || !player_.Game().GameLoaded) return false;
+  // A run that the undo's own key started (a game that reads Ctrl+Z) goes with the move before.
+  if (undo_.size() > 1 && askedDuring != 0 && undo_.back().input == askedDuring) undo_.pop_back();
+  if (!Reload(undo_.back().snapshot)) return false;
+  undo_.pop_back();
+  return true;
+}
+
+void SaveSlots::BeforeRun() {
+  Interpreter& in = player_.Interp();
+  if (!inputPending_ || reloading_ || in.RunDepth() != 1 || !in.game.GameLoaded) return;
+  inputPending_ = false;
+  const StateSnapshot* previous = undo_.empty() ? nullptr : &undo_.back().snapshot;
+  undo_.push_back({TakeStateSnapshot(in.game, Window(), MapFiles(), previous), inputSerial_});
+  while (undo_.size() > kUndoSteps) undo_.pop_front();
+}
+
+bool SaveSlots::Reload(const StateSnapshot& snapshot) {
+  GameState& game = player_.Game();
+  std::string failure = ReplaceStateFiles(game, snapshot);
+  if (!failure.empty()) {
+    player_.Interp().platform.dialogs.ShowError(failure);
+    return false;
+  }
+  reloading_ = true;
+  // A fresh start at the saved place: its script sets the exits again, as after the opening.
+  game.Exits = {};
+  const std::string& place = snapshot.location;
+  bool placeScript = !place.empty() && (ScriptFileExists(game, place, ".scp") ||
+                                        ScriptFileExists(game, place, ".scx"));
+  player_.LoadGameAndRun(placeScript ? place : "start");
+  reloading_ = false;
+  inputPending_ = false;
+  return true;
+}
+
+bool SaveSlots::WhenIdle(std::function<void()> action) {
+  if (player_.Interp().RunDepth() == 0) {
+    action();
+    return true;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  QTimer::singleShot(100, this, [this, alive, action = std::move(action)]() mutable {
+    if (!alive.expired()) WhenIdle(std::move(action));
+  });
+  return false;
+}
+
+void SaveSlots::SaveChosen() {
+  if (!player_.Game().GameLoaded) return;
+  int slot = chooseSlot(true);
+  if (slot >= 1) WhenIdle([this, slot] { SaveToSlot(slot); });
+}
+
+void SaveSlots::LoadChosen() {
+  if (!player_.Game().GameLoaded) return;
+  int slot = chooseSlot(false);
+  if (slot >= 1) WhenIdle([this, slot] { LoadFromSlot(slot); });
+}
+
+int SaveSlots::ChooseSlotFromList(bool saving) {
+  QDialog dialog(&player_.Main());
+  dialog.setWindowTitle(saving ? QStringLiteral("Salvar") : QStringLiteral("Carregar"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("SlotList"));
+  list->setIconSize(QSize(kThumbnailWidth / 2, kThumbnailWidth / 4));
+  list->setMinimumSize(420, 400);
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    SlotSummary summary = Summary(slot);
+    auto* item = new QListWidgetItem(SlotLine(slot, summary), list);
+    if (!summary.thumbnail.isNull()) item->setIcon(QIcon(QPixmap::fromImage(summary.thumbnail)));
+    item->setData(Qt::UserRole, slot);
+    // An empty slot has nothing to load.
+    if (!saving && !summary.used) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)
+      ->setText(saving ? QStringLiteral("Salvar") : QStringLiteral("Carregar"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->flags() & Qt::ItemIsEnabled) {
+      list->setCurrentRow(row);
+      break;
+    }
+  const int answer = dialog.exec();
+  // The keys go back to the game's window, even where no window manager gives them back.
+  if (player_.Main().isVisible()) player_.Main().activateWindow();
+  if (answer != QDialog::Accepted || !list->currentItem() ||
+      !(list->currentItem()->flags() & Qt::ItemIsEnabled))
+    return 0;
+  return list->currentItem()->data(Qt::UserRole).toInt();
+}
+
+bool SaveSlots::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+  if (!watched->isWidgetType()) return false;
+  // A press begins an input; its release may be what starts the run.
+  if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::KeyRelease)
+    ++inputSerial_;
+  // The player's own menu and dialogs start no run of the game.
+  QWidget* window = static_cast<QWidget*>(watched)->window();
+  if (qobject_cast<QMenu*>(window) || qobject_cast<QDialog*>(window)) return false;
+  inputPending_ = true;
+  return false;
+}
+
+void InstallSaveSlots(Player& player) { new SaveSlots(player); }
+
+}  // namespace varneth
