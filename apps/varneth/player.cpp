@@ -55,6 +55,8 @@ Player::Player(Platform platform) : wired_(platform) {
   main_->onOpeningReleased = [this](bool ctrl) { OpeningReleased(ctrl); };
   main_->onCloseRequested = [this] { platform_.loop.Quit(); };
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
+  traces_ = std::make_unique<TraceViewer>(interpreter_);
+  traces_->AddMenuEntry(menu_);
 }
 
 Player::~Player() {

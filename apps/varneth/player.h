@@ -17,6 +17,7 @@
 #include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "trace_window.h"
 #include "windows/widgets/backdrop_window.h"
 #include "windows/widgets/floating_window.h"
 #include "windows/widgets/monitor_window.h"
@@ -42,6 +43,8 @@ class Player {
   // The player's own menu and preferences, around whatever game runs.
   PlayerMenu& Menu() { return menu_; }
   PlayerPreferences& Preferences() { return preferences_; }
+  // The live trace window (Ctrl+F12) and the trace sink it shares with the trace file.
+  TraceViewer& Traces() { return *traces_; }
   // The text boxes of both windows glide when the wheel or a page key scrolls them.
   void SetSmoothScrolling(bool on);
 
@@ -79,6 +82,7 @@ class Player {
   std::unique_ptr<KeyInput> keys_;
   PlayerPreferences preferences_;
   PlayerMenu menu_;
+  std::unique_ptr<TraceViewer> traces_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };
