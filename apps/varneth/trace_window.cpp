@@ -179,6 +179,9 @@ TraceWindow::~TraceWindow() { qApp->removeEventFilter(this); }
 
 void TraceWindow::Receive(std::string_view line) {
   if (closed_) return;
+  // A script line's trace starts with its number, right-aligned in four places, and ": ".
+  const bool numbered = line.size() >= 6 && line[4] == ':' && line[3] >= '0' && line[3] <= '9';
+  lastLine_ = numbered ? in_.game.CurrentLine : -1;
   pending_.emplace_back(line);
   // A run that never lets the window draw keeps only what the window would keep.
   if (pending_.size() > static_cast<size_t>(kKeptLines)) pending_.pop_front();
@@ -231,12 +234,13 @@ void TraceWindow::ShowPausedState() {
 
 void TraceWindow::ShowPosition() {
   const GameState& game = in_.game;
-  QString text = QStringLiteral("Script %1, linha %2")
-                     .arg(FromCp1252(game.CurrentScript))
-                     .arg(game.CurrentLine);
-  if (game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size())
-    text += QStringLiteral(": ") +
-            FromCp1252(game.ScriptLines[static_cast<size_t>(game.CurrentLine)]).left(200);
+  QString text = QStringLiteral("Script ") + FromCp1252(game.CurrentScript);
+  if (lastLine_ >= 0) {
+    text += QStringLiteral(", linha %1").arg(lastLine_);
+    if (static_cast<size_t>(lastLine_) < game.ScriptLines.size())
+      text += QStringLiteral(": ") +
+              FromCp1252(game.ScriptLines[static_cast<size_t>(lastLine_)]).left(200);
+  }
   if (paused_) text += QStringLiteral("   (pausado)");
   position_->setText(text);
 }

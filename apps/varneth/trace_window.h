@@ -106,6 +106,9 @@ class TraceWindow : public QWidget {
   std::function<void()> onClosed_;
   std::deque<std::string> pending_;
   QTimer batch_;
+  // The script line whose trace came last; -1 when the last trace line was no line's (a
+  // script's heading, a label list, a command's own report).
+  int32_t lastLine_ = -1;
   bool pauseRequested_ = false;
   bool paused_ = false;
   bool closed_ = false;

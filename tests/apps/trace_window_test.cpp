@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <filesystem>
@@ -107,6 +108,7 @@ TEST_F(TraceWindowTest, PauseHoldsTheRunBetweenTwoLinesAndAnEditedRegisterIsRead
   window.SetPaused(true);
   QString positionAtPause;
   std::string secondAtPause = "unset";
+  int32_t keyAtPause = -1;
   // The first stop is at the script's heading; steps go on, a trace line each, to "reg= 1,5".
   std::function<void()> stepToFirstLine = [&] {
     if (!window.Lines()->toPlainText().endsWith(QStringLiteral("   1: reg= 1,5"))) {
@@ -126,6 +128,9 @@ TEST_F(TraceWindowTest, PauseHoldsTheRunBetweenTwoLinesAndAnEditedRegisterIsRead
     EXPECT_FALSE(model.flags(model.index(1, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(
         model.setData(model.index(1, 1), QString::fromUtf8("a\u00e7\u00e3o"), Qt::EditRole));
+    // The game's windows get no input meanwhile.
+    QTest::keyPress(player_.Main().Input(), Qt::Key_A);
+    keyAtPause = player_.Game().LastKeyDown;
     window.SetPaused(false);
   };
   WhenPaused(window, stepToFirstLine);
@@ -138,6 +143,8 @@ TEST_F(TraceWindowTest, PauseHoldsTheRunBetweenTwoLinesAndAnEditedRegisterIsRead
       << positionAtPause.toStdString();
   EXPECT_EQ(Registers()[2], "a\xE7\xE3o");
   EXPECT_EQ(Registers()[3], "fim");
+  EXPECT_EQ(keyAtPause, 0);
+  EXPECT_EQ(player_.Main().Input()->text(), QString());
   EXPECT_FALSE(window.Paused());
   // Not paused, the values are not editable.
   RegisterModel& model = window.RegisterValues();
