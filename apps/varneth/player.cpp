@@ -57,6 +57,8 @@ Player::Player(Platform platform) : wired_(platform) {
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
   traces_ = std::make_unique<TraceViewer>(interpreter_);
   traces_->AddMenuEntry(menu_);
+  reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
+  reading_->AddMenuEntry(menu_);
 }
 
 Player::~Player() {

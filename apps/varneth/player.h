@@ -17,6 +17,7 @@
 #include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "read_aloud.h"
 #include "trace_window.h"
 #include "windows/widgets/backdrop_window.h"
 #include "windows/widgets/floating_window.h"
@@ -45,6 +46,7 @@ class Player {
   PlayerPreferences& Preferences() { return preferences_; }
   // The live trace window (Ctrl+F12) and the trace sink it shares with the trace file.
   TraceViewer& Traces() { return *traces_; }
+  ReadAloud& Reading() { return *reading_; }
   // The text boxes of both windows glide when the wheel or a page key scrolls them.
   void SetSmoothScrolling(bool on);
 
@@ -83,6 +85,7 @@ class Player {
   PlayerPreferences preferences_;
   PlayerMenu menu_;
   std::unique_ptr<TraceViewer> traces_;
+  std::unique_ptr<ReadAloud> reading_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };
