@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
   if (!options.tracePath.empty()) {
     traceFile.reset(std::fopen(options.tracePath.c_str(), "wb"));
     if (!traceFile) return CommandLineError("cannot write the trace file " + options.tracePath);
-    player.Interp().SetTraceSink([file = traceFile.get()](std::string_view line) {
+    player.Traces().Relay().SetFileSink([file = traceFile.get()](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), file);
       std::fputc('\n', file);
       // Flushed at once, so the trace is complete up to the line where a program hangs or dies.

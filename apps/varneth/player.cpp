@@ -66,6 +66,10 @@ Player::Player(Platform platform) : wired_(platform) {
   };
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
   InstallSaveSlots(*this);
+  traces_ = std::make_unique<TraceViewer>(interpreter_);
+  traces_->AddMenuEntry(menu_);
+  reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
+  reading_->AddMenuEntry(menu_);
 }
 
 Player::~Player() {

@@ -19,6 +19,8 @@
 #include "present/widgets/map_view.h"
 #include "present/widgets/qt_text_painter.h"
 #include "present/widgets/surface_input.h"
+#include "read_aloud.h"
+#include "trace_window.h"
 #include "windows/widgets/backdrop_window.h"
 #include "windows/widgets/floating_window.h"
 #include "windows/widgets/monitor_window.h"
@@ -47,6 +49,9 @@ class Player {
   FullscreenView& Fullscreen() { return *fullscreen_; }
   // Runs once a game has loaded, before its "start" runs (its preferences are known by then).
   std::function<void()> onGameLoaded;
+  // The live trace window (Ctrl+F12) and the trace sink it shares with the trace file.
+  TraceViewer& Traces() { return *traces_; }
+  ReadAloud& Reading() { return *reading_; }
   // The text boxes of both windows glide when the wheel or a page key scrolls them.
   void SetSmoothScrolling(bool on);
 
@@ -85,6 +90,8 @@ class Player {
   std::unique_ptr<FullscreenView> fullscreen_;
   PlayerPreferences preferences_;
   PlayerMenu menu_;
+  std::unique_ptr<TraceViewer> traces_;
+  std::unique_ptr<ReadAloud> reading_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
 };

@@ -8,6 +8,7 @@
 #include "present/html/html_page.h"
 #include "present/map/map.h"
 #include "present/screen/layout.h"
+#include "present/text/shown_text.h"
 #include "present/text/text_output.h"
 #include "windows/monitor_state.h"
 
@@ -268,6 +269,7 @@ void MonitorPrint(Interpreter& in, const std::string& given) {
 }
 
 void ShowBlockText(Interpreter& in, const std::string& text) {
+  OfferShownText(in, text);
   Display& d = DisplayOf(in);
   DisplayModel model = in.game.Model();
   if (model == DisplayModel::kTypedText) {

@@ -6,6 +6,7 @@
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
+#include "present/text/shown_text.h"
 #include "present/text/text_output.h"
 #include "windows/monitor_state.h"
 
@@ -21,8 +22,11 @@ void Message(Interpreter& in) {
   std::string text = in.ExpandRegValue(in.Args[1]);
   in.Trace(text.substr(0, 5) + "...");
   if (text.empty() && !add) in.Trace("<-Falta texto!!!");
-  text = in.ExpandAllMarkup(text);
   DisplayModel model = in.game.Model();
+  if (model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen ||
+      model == DisplayModel::kHtmlPage || (model == DisplayModel::kCanvas && !add))
+    OfferShownText(in, text);
+  text = in.ExpandAllMarkup(text);
   if (model == DisplayModel::kTypedText) {
     WriteToMemo0(in, text);
   } else if (model == DisplayModel::kPictureScreen) {

@@ -1,0 +1,145 @@
+// The live trace window: the trace as it runs, a search, a pause between two lines, the current
+// script and line, and the registers (editable while paused). While it is closed nothing of it
+// exists and no trace sink listens, so the interpreter builds no trace at all.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/interpreter.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace varneth {
+
+class PlayerMenu;
+
+// The interpreter has one trace sink; the trace file of the command line and the trace window
+// share it. With neither, no sink is installed.
+class TraceRelay {
+ public:
+  explicit TraceRelay(Interpreter& in) : in_(in) {}
+  void SetFileSink(TraceSink sink);
+  void SetWindowSink(TraceSink sink);
+  // True while a trace line is being delivered: the sink cannot be replaced then.
+  bool Delivering() const { return delivering_ > 0; }
+
+ private:
+  void Install();
+  Interpreter& in_;
+  TraceSink file_;
+  TraceSink window_;
+  int delivering_ = 0;
+};
+
+// The registers by number, with their names and values, read straight from the game's storage;
+// a value typed in goes to the same storage a script writes.
+class RegisterModel : public QAbstractTableModel {
+ public:
+  explicit RegisterModel(GameState& game) : game_(game) {}
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  void SetEditable(bool on) { editable_ = on; }
+  // The game may have changed values, names or the number of registers.
+  void Refresh();
+
+ private:
+  GameState& game_;
+  int rows_ = -1;
+  bool editable_ = false;
+};
+
+class TraceWindow : public QWidget {
+ public:
+  // The lines kept in the window; older ones scroll away.
+  static constexpr int kKeptLines = 100'000;
+
+  TraceWindow(Interpreter& in, std::function<void()> onClosed);
+  ~TraceWindow() override;
+
+  // The sink: queues the line, shown with the next batch; pauses here when a pause is asked for.
+  void Receive(std::string_view line);
+  // Asks the run to stop at its next trace line; while paused, lets it go on.
+  void SetPaused(bool on);
+  // Lets the run go on for one line, then pauses again.
+  void Step();
+  bool Paused() const { return paused_; }
+  // The window is shown again after a close that has not taken it down yet.
+  void Reopened() { closed_ = false; }
+  // Finds the text after (or before) the selection, going round the end; false when absent.
+  bool Find(const QString& text, bool backward);
+  // Shows the queued lines now.
+  void Flush();
+
+  QPlainTextEdit* Lines() const { return lines_; }
+  QLineEdit* Search() const { return search_; }
+  QLabel* Position() const { return position_; }
+  QTableView* Registers() const { return registers_; }
+  RegisterModel& RegisterValues() { return model_; }
+  QPushButton* PauseButton() const { return pause_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Holds the run where it is, the window responsive, until resumed or closed.
+  void Pause();
+  void ShowPosition();
+  void ShowPausedState();
+
+  Interpreter& in_;
+  std::function<void()> onClosed_;
+  std::deque<std::string> pending_;
+  QTimer batch_;
+  // The script line whose trace came last; -1 when the last trace line was no line's (a
+  // script's heading, a label list, a command's own report).
+  int32_t lastLine_ = -1;
+  bool pauseRequested_ = false;
+  bool paused_ = false;
+  bool closed_ = false;
+  RegisterModel model_;
+  QPlainTextEdit* lines_;
+  QLineEdit* search_;
+  QLabel* position_;
+  QLabel* found_;
+  QPushButton* pause_;
+  QPushButton* step_;
+  QTableView* registers_;
+};
+
+// Opens the trace window from the player's menu (Ctrl+F12), builds it only then, and takes it
+// down with its sink when it closes.
+class TraceViewer : public QObject {
+ public:
+  explicit TraceViewer(Interpreter& in);
+  ~TraceViewer() override;
+  TraceRelay& Relay() { return relay_; }
+  void Open();
+  // The open window, or null.
+  TraceWindow* Window() const { return window_.get(); }
+  void AddMenuEntry(PlayerMenu& menu);
+
+ private:
+  void Closed();
+  void Release();
+  Interpreter& in_;
+  TraceRelay relay_;
+  std::unique_ptr<TraceWindow> window_;
+};
+
+}  // namespace varneth
