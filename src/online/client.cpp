@@ -1,10 +1,14 @@
 // The main window's HTTP client: where the service is, its headers, its transport, and the
-// machine's reachability.
+// service's reachability.
 #include "online/client.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -94,21 +98,84 @@ std::string PostOrFail(Interpreter& in, const std::string& url, HeaderList formF
   return std::move(reply.body);
 }
 
-bool MachineIsOnline() {
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return false;
-  bool online = false;
-  for (ifaddrs* a = list; a && !online; a = a->ifa_next) {
-    online = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
-             !(a->ifa_flags & IFF_LOOPBACK);
+namespace {
+
+// The host and port of an http or https address; false for anything else.
+bool HostAndPort(const std::string& url, std::string& host, std::string& port) {
+  std::string_view rest(url);
+  if (rest.substr(0, 7) == "http://") {
+    rest.remove_prefix(7);
+    port = "80";
+  } else if (rest.substr(0, 8) == "https://") {
+    rest.remove_prefix(8);
+    port = "443";
+  } else {
+    return false;
   }
-  ::freeifaddrs(list);
-  return online;
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  if (!rest.empty() && rest.front() == '[') {  // [v6 address]:port
+    size_t close = rest.find(']');
+    if (close == std::string_view::npos) return false;
+    host = std::string(rest.substr(1, close - 1));
+    rest.remove_prefix(close + 1);
+  } else {
+    size_t colon = rest.find(':');
+    host = std::string(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon);
+  }
+  if (!rest.empty()) {
+    if (rest.front() != ':' || rest.size() == 1) return false;
+    port = std::string(rest.substr(1));
+  }
+  return !host.empty();
+}
+
+// A connection to one of the host's addresses within the time limit.
+bool Connects(const std::string& host, const std::string& port, int timeoutMs) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+  bool connected = false;
+  for (addrinfo* a = found; a && !connected; a = a->ai_next) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      connected = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      connected = ::poll(&p, 1, timeoutMs) == 1 &&
+                  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return connected;
+}
+
+}  // namespace
+
+bool ServiceReachable(const std::string& serviceRoot) {
+  using Clock = std::chrono::steady_clock;
+  static std::string lastRoot;
+  static Clock::time_point lastAsked;
+  static bool lastAnswer = false;
+  const Clock::time_point now = Clock::now();
+  if (serviceRoot == lastRoot && now - lastAsked < std::chrono::seconds(5)) return lastAnswer;
+  std::string host, port;
+  lastAnswer = HostAndPort(serviceRoot, host, port) && Connects(host, port, 1000);
+  lastRoot = serviceRoot;
+  lastAsked = Clock::now();
+  return lastAnswer;
 }
 
 bool IsOnline(Interpreter& in) {
   OnlineClient& client = ClientOf(in);
-  return client.isOnline ? client.isOnline() : MachineIsOnline();
+  return client.isOnline ? client.isOnline() : ServiceReachable(client.serviceRoot);
 }
 
 std::string NoteCode(std::string_view machineCode) {

@@ -29,7 +29,7 @@ struct OnlineClient {
   // Headers persist from one request to the next; the multiplayer, chat and file requests
   // replace them with ServiceHeaders first.
   HeaderList headers = StartHeaders();
-  // Whether the machine has a network connection; null asks the machine (MachineIsOnline).
+  // Whether the game can go online; null asks whether the service answers (ServiceReachable).
   std::function<bool()> isOnline;
   // Shows the progress of a file download (the download page); may be null.
   std::function<void(uint64_t received, uint64_t total)> progress;
@@ -58,8 +58,11 @@ HttpReply Post(Interpreter& in, const std::string& url, HeaderList formFields);
 std::string GetOrFail(Interpreter& in, const std::string& url);
 std::string PostOrFail(Interpreter& in, const std::string& url, HeaderList formFields);
 
-// True when the machine has a network interface up, beside the loopback one.
-bool MachineIsOnline();
+// Whether the game can go online: the service at `serviceRoot` accepts a connection within a
+// second. The only thing a game talks to is the service, so a machine with a network but no
+// service is offline for it, and the game can say so instead of failing its requests. The answer
+// is kept for a few seconds, so a script that asks in a loop does not wait each time.
+bool ServiceReachable(const std::string& serviceRoot);
 bool IsOnline(Interpreter& in);
 
 // The note code: a salted hash of the machine code without its last four characters, in decimal

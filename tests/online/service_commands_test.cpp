@@ -1,6 +1,10 @@
 // The service client's commands in transcripts against a scripted transport: connectivity,
 // "getdata" and "gettxt", and the notes, with the exact requests they send.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -104,6 +108,29 @@ TEST(ServiceRoot, TheOptionThenTheEnvironmentThenTheDefault) {
   EXPECT_EQ(ChooseServiceRoot(""), "https://ambiente.test:9000/");
   EXPECT_EQ(ChooseServiceRoot("http://opcao.test/raiz/"), "http://opcao.test/raiz/");
   ::unsetenv("VARNETH_SERVICE_ROOT");
+}
+
+// The game is online when its service answers: a listening port on the loopback address is, a
+// closed one and addresses that are not http are not.
+TEST(ServiceReachable, ConnectsToTheServicesHostAndPort) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  EXPECT_TRUE(ServiceReachable("http://127.0.0.1:" + port + "/"));
+  EXPECT_TRUE(ServiceReachable("http://user@127.0.0.1:" + port + "/raiz/?x#y"));
+  ::close(listener);
+  // The same port, closed now; a new root is asked again rather than taken from before.
+  EXPECT_FALSE(ServiceReachable("http://127.0.0.1:" + port + "/outra/"));
+  for (const char* root : {"file:///etc/", "ftp://127.0.0.1/", "http:///", "http://127.0.0.1:/",
+                           "http://[::1/", "", "http://127.0.0.1:99999/"})
+    EXPECT_FALSE(ServiceReachable(root)) << root;
 }
 
 TEST_F(ServiceTest, TheNoteCodeIsAStableSaltedHashInDecimalDigits) {
