@@ -157,6 +157,11 @@ int main(int argc, char** argv) {
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   server.set_keep_alive_timeout(5);
+  // A player keeps its connection for every request of a session; the library's default closes
+  // it after 5 requests. Replies go out at once instead of waiting for the client's
+  // acknowledgement (Nagle's delay made every keep-alive request take 40 ms).
+  server.set_keep_alive_max_count(100000);
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (limiter.Allow(req.remote_addr, SteadyMs()))
       return httplib::Server::HandlerResponse::Unhandled;
