@@ -152,6 +152,26 @@ TEST(ServiceProcessTest, HostileRequestsGetClearErrors) {
             "Registros fora da faixa.");
 }
 
+// Players keep their connections open for a whole session (the chat polls every second): more
+// of them than the service has worker threads must still all be answered, without waiting for
+// someone else's connection to close.
+TEST(ServiceProcessTest, ManyKeptAliveConnectionsAreAllAnswered) {
+  TempFolder folder;
+  ServiceProcess service((folder.path / "service.db").string());
+  std::vector<httplib::Client> players;
+  for (int i = 0; i < 40; ++i) {
+    players.push_back(service.Client());
+    players.back().set_keep_alive(true);
+    players.back().set_read_timeout(3, 0);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", player " << i);
+      EXPECT_EQ(GetText(players[i], "/varneth/trovk/ONqtdnotas.php?Pfx=a&Cat=b"), "0");
+    }
+  }
+}
+
 TEST(ServiceProcessTest, TwoServicesShareOnePostgresDatabase) {
   if (testing::PostgresUrl().empty()) GTEST_SKIP() << testing::kNoPostgres;
   ServiceProcess first(testing::PostgresUrl());
