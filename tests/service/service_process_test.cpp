@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "service_fixture.h"
 
@@ -22,7 +24,13 @@ using testing::TempFolder;
 // One running varneth-service, on a free port that it picks and prints.
 class ServiceProcess {
  public:
-  explicit ServiceProcess(const std::string& db) {
+  explicit ServiceProcess(const std::string& db)
+      : ServiceProcess({VARNETH_SERVICE_BINARY, "--port", "0", "--db", db, "--rate", "0"}) {}
+  // Runs the command, which prints the service's "listening" line.
+  explicit ServiceProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -30,8 +38,7 @@ class ServiceProcess {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(VARNETH_SERVICE_BINARY, VARNETH_SERVICE_BINARY, "--port", "0", "--db", db.c_str(),
-            "--rate", "0", static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -170,6 +177,24 @@ TEST(ServiceProcessTest, ManyKeptAliveConnectionsAreAllAnswered) {
       EXPECT_EQ(GetText(players[i], "/varneth/trovk/ONqtdnotas.php?Pfx=a&Cat=b"), "0");
     }
   }
+}
+
+// scripts/service runs the given program without building, on the port asked for, with its
+// store in the player's data folder, and the service stops cleanly on SIGTERM.
+TEST(ServiceProcessTest, ServiceScriptRunsTheServiceWithGameFiles) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.path / "files" / "farol");
+  std::ofstream(folder.path / "files" / "farol" / "aviso.txt") << "mar calmo";
+  const std::string data = (folder.path / "data").string();
+  ServiceProcess service({"/usr/bin/env", "VARNETH_SERVICE_BINARY=" VARNETH_SERVICE_BINARY,
+                          "XDG_DATA_HOME=" + data, VARNETH_SERVICE_SCRIPT, "--port", "0", "--rate",
+                          "0", "--files", (folder.path / "files").string()});
+  httplib::Client client = service.Client();
+  EXPECT_EQ(GetText(client, "/varneth/trovk/ONlstarq.php?Pfx=farol"), "Ok!\naviso.txt");
+  EXPECT_EQ(GetText(client, "/html/quendra/farol/aviso.txt"), "mar calmo");
+  ASSERT_TRUE(SaveNote(client, "farol", "guardada"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/varneth/service.db"));
+  EXPECT_EQ(service.Stop(SIGTERM), 0);
 }
 
 TEST(ServiceProcessTest, TwoServicesShareOnePostgresDatabase) {
