@@ -494,9 +494,19 @@ int Benchmark(const Options& o, const sockaddr_in& address, const std::string& w
                 stored ? std::to_string(*stored).c_str() : "no count");
     return 1;
   }
-  std::printf("service_load: all %lld acknowledged saves are stored; load average now %s\n",
-              static_cast<long long>(saves.ok), LoadAverage().c_str());
-  if (counts.failed || saves.failed) return 1;
+  std::printf("service_load: all %lld acknowledged saves are stored\n",
+              static_cast<long long>(saves.ok));
+
+  // The count again, of the category that the saves filled: it must not slow with its size.
+  const std::string countSaved = CountRequest(game, "gravacao");
+  const std::string expectedSaved = std::to_string(saves.ok);
+  Measure savedCounts = Run(
+      address, o.threads, o.seconds, o.requests, [&](int, std::int64_t) { return countSaved; },
+      [&](const Reply& r) { return r.status == 200 && r.body == expectedSaved; }, true);
+  const std::string label = "note count, " + expectedSaved + " notes";
+  met = Report(label.c_str(), savedCounts, kCountTarget) && met;
+  std::printf("service_load: load average now %s\n", LoadAverage().c_str());
+  if (counts.failed || saves.failed || savedCounts.failed) return 1;
   return o.checkTargets && !met ? 1 : 0;
 }
 
