@@ -2,6 +2,7 @@
 // game files talk to, over HTTP.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,16 @@ constexpr char kUsage[] =
 // A request body larger than this is refused with 413: the largest field the service keeps is
 // a register write of 64 KiB.
 constexpr std::size_t kMaxBody = std::size_t{1} << 20;
+
+// Each open connection holds one worker thread for as long as it is kept alive, and a player's
+// chat poll keeps its connection alive for the whole session: the library's default of 8 workers
+// left the ninth player waiting. Beyond this many connections at once, run more processes on
+// one PostgreSQL database.
+constexpr std::size_t kWorkers = 128;
+
+// The library listens with a backlog of 5: in a burst of players connecting at once, the sixth
+// connection was dropped and retried by its client a second later.
+constexpr int kListenBacklog = 512;
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -153,10 +164,21 @@ int main(int argc, char** argv) {
   RateLimiter limiter(options.rate, options.rate * 2);
 
   httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  int listening = -1;
+  server.set_socket_options([&listening](int socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
   server.set_payload_max_length(kMaxBody);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   server.set_keep_alive_timeout(5);
+  // A player keeps its connection for every request of a session; the library's default closes
+  // it after 5 requests. Replies go out at once instead of waiting for the client's
+  // acknowledgement (Nagle's delay made every keep-alive request take 40 ms).
+  server.set_keep_alive_max_count(100000);
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (limiter.Allow(req.remote_addr, SteadyMs()))
       return httplib::Server::HandlerResponse::Unhandled;
@@ -192,6 +214,9 @@ int main(int argc, char** argv) {
                  options.port);
     return 1;
   }
+
+  // A second listen() on the bound socket only sets its backlog.
+  if (listening >= 0) ::listen(listening, kListenBacklog);
 
   std::thread stopper([&] {
     int signal = 0;

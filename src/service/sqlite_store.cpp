@@ -11,8 +11,7 @@ namespace {
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS notes (
   id INTEGER PRIMARY KEY, game TEXT NOT NULL, category TEXT NOT NULL, author TEXT NOT NULL,
-  code TEXT NOT NULL, text TEXT NOT NULL, created INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS notes_by_category ON notes (game, category, id);
+  code TEXT NOT NULL, text TEXT NOT NULL, created INTEGER NOT NULL, seq INTEGER);
 CREATE TABLE IF NOT EXISTS members (
   game TEXT NOT NULL, grp TEXT NOT NULL, nick TEXT NOT NULL, location TEXT NOT NULL,
   tag TEXT NOT NULL, last_seen INTEGER NOT NULL, PRIMARY KEY (game, grp, nick));
@@ -100,6 +99,7 @@ class SqliteStore final : public Store {
       Exec("PRAGMA synchronous=NORMAL");
       Exec("PRAGMA foreign_keys=ON");
       Exec(kSchema);
+      NumberNotes();
       Prepare();
     } catch (...) {
       statements_.reset();
@@ -229,12 +229,12 @@ class SqliteStore final : public Store {
   struct Statements {
     explicit Statements(sqlite3* db)
         : insertNote(db,
-                     "INSERT INTO notes (game, category, author, code, text, created) "
-                     "VALUES (?, ?, ?, ?, ?, ?)"),
-          countNotes(db, "SELECT count(*) FROM notes WHERE game = ? AND category = ?"),
-          loadNote(db,
-                   "SELECT text FROM notes WHERE game = ? AND category = ? ORDER BY id "
-                   "LIMIT 1 OFFSET ?"),
+                     "INSERT INTO notes (game, category, author, code, text, created, seq) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, (SELECT coalesce(max(seq) + 1, 0) FROM notes "
+                     "WHERE game = ?1 AND category = ?2))"),
+          countNotes(db,
+                     "SELECT coalesce(max(seq) + 1, 0) FROM notes WHERE game = ? AND category = ?"),
+          loadNote(db, "SELECT text FROM notes WHERE game = ? AND category = ? AND seq = ?"),
           join(db,
                "INSERT INTO members (game, grp, nick, location, tag, last_seen) "
                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (game, grp, nick) DO UPDATE SET "
@@ -306,6 +306,35 @@ class SqliteStore final : public Store {
     }
   }
   void Prepare() { statements_ = std::make_unique<Statements>(db_); }
+
+  // Each note keeps its number in its category (`seq`, from 0, oldest first) under a unique
+  // index, so that counting and loading a note take one index lookup however many notes the
+  // category holds: count(*) and OFFSET walked every note, under the store's one lock. A file
+  // made before the column existed gets it, numbered in the order of the notes' ids.
+  void NumberNotes() {
+    bool numbered = false;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_table_info('notes') WHERE name = 'seq'", -1,
+                           &info, nullptr) != SQLITE_OK)
+      throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    numbered = sqlite3_step(info) == SQLITE_ROW;
+    sqlite3_finalize(info);
+    if (!numbered) {
+      Exec("BEGIN IMMEDIATE");
+      try {
+        Exec(
+            "ALTER TABLE notes ADD COLUMN seq INTEGER;"
+            "UPDATE notes SET seq = r.n FROM (SELECT id, row_number() OVER (PARTITION BY game, "
+            "category ORDER BY id) - 1 AS n FROM notes) AS r WHERE notes.id = r.id;"
+            "DROP INDEX IF EXISTS notes_by_category;"
+            "COMMIT");
+      } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    }
+    Exec("CREATE UNIQUE INDEX IF NOT EXISTS notes_by_number ON notes (game, category, seq)");
+  }
   Statements& s() { return *statements_; }
 
   std::mutex mutex_;

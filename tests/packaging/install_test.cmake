@@ -1,6 +1,6 @@
 # Installs the build into a scratch DESTDIR and checks the tree: the programs, the desktop entry,
-# the icon, the AppStream metadata and the manual pages are in place, and the validators that
-# desktops and software centres use accept them.
+# the icon, the AppStream metadata, the manual pages and the service's systemd unit are in place,
+# and the validators that desktops, software centres and systemd use accept them.
 #   cmake -DBUILD=dir -DWORK=dir -DWITH_QT=ON|OFF -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,7 +27,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(root "${WORK}/usr")
-set(expected bin/varneth-tool share/man/man1/varneth-tool.1)
+set(expected bin/varneth-tool share/man/man1/varneth-tool.1 bin/varneth-service
+             lib/systemd/system/varneth-service.service)
 if(WITH_QT)
   list(APPEND expected bin/varneth share/man/man1/varneth.1
        share/applications/io.varneth.Varneth.desktop
@@ -39,7 +40,7 @@ foreach(file ${expected})
     message(FATAL_ERROR "the install tree lacks ${file}")
   endif()
 endforeach()
-foreach(program varneth varneth-tool)
+foreach(program varneth varneth-tool varneth-service)
   if(EXISTS "${root}/bin/${program}")
     execute_process(COMMAND test -x "${root}/bin/${program}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -88,4 +89,23 @@ if(GROFF)
       endif()
     endif()
   endforeach()
+endif()
+
+# The service's unit names the installed program, and systemd accepts it. systemd-analyze checks
+# that the program exists, so a copy names the one in the scratch tree.
+set(unit "${root}/lib/systemd/system/varneth-service.service")
+file(READ "${unit}" text)
+string(FIND "${text}" "\nExecStart=/usr/bin/varneth-service " at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the service's unit does not start /usr/bin/varneth-service:\n${text}")
+endif()
+find_program(SYSTEMD_ANALYZE systemd-analyze)
+if(SYSTEMD_ANALYZE)
+  string(REPLACE "ExecStart=/usr/bin/" "ExecStart=${root}/bin/" text "${text}")
+  file(WRITE "${WORK}/verify/varneth-service.service" "${text}")
+  expect_passes("systemd-analyze verify" "${SYSTEMD_ANALYZE}" verify
+                "${WORK}/verify/varneth-service.service")
+  if(NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "systemd-analyze verify complained:\n${out}${err}")
+  endif()
 endif()

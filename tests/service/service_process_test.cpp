@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "service_fixture.h"
 
@@ -22,7 +24,13 @@ using testing::TempFolder;
 // One running varneth-service, on a free port that it picks and prints.
 class ServiceProcess {
  public:
-  explicit ServiceProcess(const std::string& db) {
+  explicit ServiceProcess(const std::string& db)
+      : ServiceProcess({VARNETH_SERVICE_BINARY, "--port", "0", "--db", db, "--rate", "0"}) {}
+  // Runs the command, which prints the service's "listening" line.
+  explicit ServiceProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -30,8 +38,7 @@ class ServiceProcess {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(VARNETH_SERVICE_BINARY, VARNETH_SERVICE_BINARY, "--port", "0", "--db", db.c_str(),
-            "--rate", "0", static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -150,6 +157,44 @@ TEST(ServiceProcessTest, HostileRequestsGetClearErrors) {
   // A malformed query still gets an answer from the address.
   EXPECT_EQ(GetText(client, "/varneth/trovk/MPgetreg.php?Pfx=a&Grp=g&&=&Reg=%&Qtd=%FF"),
             "Registros fora da faixa.");
+}
+
+// Players keep their connections open for a whole session (the chat polls every second): more
+// of them than the service has worker threads must still all be answered, without waiting for
+// someone else's connection to close.
+TEST(ServiceProcessTest, ManyKeptAliveConnectionsAreAllAnswered) {
+  TempFolder folder;
+  ServiceProcess service((folder.path / "service.db").string());
+  std::vector<httplib::Client> players;
+  for (int i = 0; i < 40; ++i) {
+    players.push_back(service.Client());
+    players.back().set_keep_alive(true);
+    players.back().set_read_timeout(3, 0);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", player " << i);
+      EXPECT_EQ(GetText(players[i], "/varneth/trovk/ONqtdnotas.php?Pfx=a&Cat=b"), "0");
+    }
+  }
+}
+
+// scripts/service runs the given program without building, on the port asked for, with its
+// store in the player's data folder, and the service stops cleanly on SIGTERM.
+TEST(ServiceProcessTest, ServiceScriptRunsTheServiceWithGameFiles) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.path / "files" / "farol");
+  std::ofstream(folder.path / "files" / "farol" / "aviso.txt") << "mar calmo";
+  const std::string data = (folder.path / "data").string();
+  ServiceProcess service({"/usr/bin/env", "VARNETH_SERVICE_BINARY=" VARNETH_SERVICE_BINARY,
+                          "XDG_DATA_HOME=" + data, VARNETH_SERVICE_SCRIPT, "--port", "0", "--rate",
+                          "0", "--files", (folder.path / "files").string()});
+  httplib::Client client = service.Client();
+  EXPECT_EQ(GetText(client, "/varneth/trovk/ONlstarq.php?Pfx=farol"), "Ok!\naviso.txt");
+  EXPECT_EQ(GetText(client, "/html/quendra/farol/aviso.txt"), "mar calmo");
+  ASSERT_TRUE(SaveNote(client, "farol", "guardada"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/varneth/service.db"));
+  EXPECT_EQ(service.Stop(SIGTERM), 0);
 }
 
 TEST(ServiceProcessTest, TwoServicesShareOnePostgresDatabase) {
