@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "player_fixture.h"
+#include "present/widgets/key_input.h"
 
 namespace varneth {
 namespace {
@@ -182,15 +183,14 @@ TEST_F(SaveSlotsTest, TheGameStillSeesTheKeysOfTheSlotsAndUndo) {
   ASSERT_EQ(slots_->UndoSteps(), 1u);
   MainWindow& window = player_.Main();
   window.Input()->setFocus();
-  // What the game sees of a key with Ctrl that nobody else takes.
+  // The game sees these keys with Ctrl as it sees one that nobody else takes: the letter.
   QTest::keyPress(window.Input(), Qt::Key_Q, Qt::ControlModifier);
-  const int32_t seen = player_.Game().LastKeyDown;
-  EXPECT_NE(seen, 0);
+  EXPECT_EQ(player_.Game().LastKeyDown, VirtualKeyOf(Qt::Key_Q));
   QTest::keyRelease(window.Input(), Qt::Key_Q, Qt::ControlModifier);
   for (Qt::Key key : {Qt::Key_S, Qt::Key_O, Qt::Key_Z}) {
     SCOPED_TRACE(key);
     QTest::keyPress(window.Input(), key, Qt::ControlModifier);
-    EXPECT_EQ(player_.Game().LastKeyDown, seen);
+    EXPECT_EQ(player_.Game().LastKeyDown, VirtualKeyOf(key));
     QApplication::processEvents();
     QTest::keyRelease(window.Input(), key, Qt::ControlModifier);
     loop_.Run(-1);
