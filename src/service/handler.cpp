@@ -318,7 +318,11 @@ ServiceReply ChatPlayers(const Context& c) {
   const auto& m = std::get<ChatMember>(member);
   if (!m.nick.empty()) c.store.Touch({m.game, m.group, m.nick}, m.location, std::nullopt, c.now);
   std::string body = "*";
-  for (const Member& p : c.store.Members(m.game, m.group, c.StaleBefore())) body += "\n" + p.nick;
+  // Each player with the place where it is, so that the chat's list shows who is where.
+  for (const Member& p : c.store.Members(m.game, m.group, c.StaleBefore())) {
+    body += "\n" + p.nick;
+    if (!p.location.empty()) body += " (" + p.location + ")";
+  }
   return Text(body);
 }
 

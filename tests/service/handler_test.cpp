@@ -150,7 +150,7 @@ TEST_P(ServiceSuite, MembersWhoStopPollingExpireAfterTwoMinutes) {
   EXPECT_EQ(Body(Get("MPentragrp.php", "Grp=g&Opc=in&Jog=Ana|torre|")), replies::kNickTaken);
   now_ += 1;
   EXPECT_EQ(Body(Get("MPgetjogadores.php", "Grp=g")), "*Bia:farol:|");
-  EXPECT_EQ(Body(Get("MPgetjgs.php", "Grupo=g&Posic=sala&Nick=Bia")), "*\nBia");
+  EXPECT_EQ(Body(Get("MPgetjgs.php", "Grupo=g&Posic=sala&Nick=Bia")), "*\nBia (sala)");
   now_ += 110;
   EXPECT_EQ(Body(Get("MPgetgrupos.php", "")), "*g|");
   now_ += 11;
@@ -220,7 +220,7 @@ TEST_P(ServiceSuite, ChatMessagesAreNumberedPerGroupFromOne) {
   EXPECT_EQ(Body(Get("MPgetmsg.php", ana + "&NuMsg=-5")).substr(0, 8), "*|1\nAna\n");
   EXPECT_EQ(Body(Get("MPgetmsg.php", "Grupo=h&Posic=x&Nick=Ana&NuMsg=0")), "*|1\nBia\noutro");
   // Sending is a sign of life: Bia is in group h now.
-  EXPECT_EQ(Body(Get("MPgetjgs.php", "Grupo=h&Posic=x&Nick=")), "*\nBia");
+  EXPECT_EQ(Body(Get("MPgetjgs.php", "Grupo=h&Posic=x&Nick=")), "*\nBia (sala)");
 }
 
 TEST_P(ServiceSuite, ChatRefusalsAndLimits) {
