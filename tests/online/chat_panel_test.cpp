@@ -6,14 +6,14 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
+#include "fake_transport.h"
 #include "online/online_state.h"
 #include "present/present_fixture.h"
-#include "scripted_chat_service.h"
 
 namespace varneth::testing {
 namespace {
 
-using online::ScriptedChatService;
+using online::testing::FakeTransport;
 
 void PressEnter(QWidget* widget) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -25,7 +25,7 @@ void PressEnter(QWidget* widget) {
 class ChatPanelTest : public PresentFixture {
  protected:
   ChatPanelTest() {
-    auto owned = std::make_unique<ScriptedChatService>();
+    auto owned = std::make_unique<FakeTransport>();
     service = owned.get();
     InstallChat(in, std::move(owned));
     online::OnlineOf(in).MultiplayerGroup = "g1";
@@ -43,7 +43,7 @@ class ChatPanelTest : public PresentFixture {
     ChatterTick(in);
   }
 
-  ScriptedChatService* service = nullptr;
+  FakeTransport* service = nullptr;
   QWidget window;
   ChatPanel* panel = nullptr;
 };
@@ -73,7 +73,7 @@ TEST_F(ChatPanelTest, EnterSendsTheTypedTextAndEmptiesTheField) {
   panel->Frase()->setPlainText("de novo");
   PressEnter(panel->Frase());
   EXPECT_EQ(panel->Frase()->toPlainText(), "de novo");
-  EXPECT_EQ(panel->Texto()->toPlainText(), "ERRO: no connection\n");
+  EXPECT_EQ(panel->Texto()->toPlainText(), "ERRO: could not connect\n");
 }
 
 TEST_F(ChatPanelTest, RepliesShowAsPlainTextWithTheFirstLineBoldInTheLinkColour) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "scripted_chat_service.h"
+#include "fake_transport.h"
 
 namespace varneth::online {
 namespace {
+
+using testing::FakeTransport;
 
 constexpr uint32_t kLink = 0xFF0000FF;
 
@@ -45,7 +47,7 @@ class ChatTest : public ::testing::Test {
   }
 
   TestContext context;
-  ScriptedChatService service;
+  FakeTransport service;
   Chat chat{context, service};
 };
 

@@ -2,22 +2,22 @@
 // from registers and the Monitor's scale, and window 1's "off" stopping the poll.
 #include "online/chat_window.h"
 
+#include "fake_transport.h"
 #include "online/online_state.h"
 #include "present/present_fixture.h"
 #include "present/screen/display.h"
-#include "scripted_chat_service.h"
 #include "windows/floating.h"
 #include "windows/monitor_state.h"
 
 namespace varneth::testing {
 namespace {
 
-using online::ScriptedChatService;
+using online::testing::FakeTransport;
 
 class ChatWindowTest : public PresentFixture {
  protected:
   ChatWindowTest() {
-    auto owned = std::make_unique<ScriptedChatService>();
+    auto owned = std::make_unique<FakeTransport>();
     service = owned.get();
     InstallChat(in, std::move(owned));
     online::OnlineOf(in).MultiplayerGroup = "g1";
@@ -34,7 +34,7 @@ class ChatWindowTest : public PresentFixture {
     service->replies.clear();
   }
 
-  ScriptedChatService* service = nullptr;
+  FakeTransport* service = nullptr;
 };
 
 TEST_F(ChatWindowTest, OnShowsWindowOneAndPollsEverySecondUntilOff) {

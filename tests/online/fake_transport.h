@@ -1,8 +1,10 @@
-// A scripted transport for the online client's tests: it records every request and answers with
-// the replies queued for it, in order; with none left it answers as a service that is down.
+// A scripted transport for the online client's and the chat's tests: it records every request and
+// answers with the replies queued for it, in order; with none left it answers as a service that
+// is down.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@ class FakeTransport : public HttpTransport {
  public:
   HttpReply Send(const HttpRequest& request) override {
     requests.push_back(request);
-    if (replies.empty()) return Down();
+    if (whileWaiting) whileWaiting();
+    if (replies.empty()) return Failed("could not connect");
     HttpReply reply = std::move(replies.front());
     replies.pop_front();
     return reply;
@@ -28,8 +31,15 @@ class FakeTransport : public HttpTransport {
     reply.body = std::move(body);
     replies.push_back(std::move(reply));
   }
-  // Queues a failed request (no connection).
-  void Fail() { replies.push_back(Down()); }
+  // Queues a failed request: no connection, or the given transport error.
+  void Fail(std::string error = "could not connect") {
+    replies.push_back(Failed(std::move(error)));
+  }
+  static HttpReply Failed(std::string error) {
+    HttpReply reply;
+    reply.error = std::move(error);
+    return reply;
+  }
 
   // "GET url" or "POST url", one entry a request, in order.
   std::vector<std::string> Lines() const {
@@ -41,13 +51,8 @@ class FakeTransport : public HttpTransport {
 
   std::vector<HttpRequest> requests;
   std::deque<HttpReply> replies;
-
- private:
-  static HttpReply Down() {
-    HttpReply reply;
-    reply.error = "could not connect";
-    return reply;
-  }
+  // Runs inside each request, as the events that a real request lets through meanwhile.
+  std::function<void()> whileWaiting;
 };
 
 }  // namespace varneth::online::testing
