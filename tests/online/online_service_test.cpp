@@ -71,7 +71,7 @@ TEST_F(OnlineServiceTest, NotesAreSavedCountedAndLoadedOldestFirst) {
   OnlinePlayer ana(dir + "ana/", service.Root());
   // Values that would add or cut parameters if they were pasted into the address as they are.
   const Strings trace = ana.RunText(
-      "savenota Ana Maria,mural & cia,Primeira #1+1=2 \xA7\xA7\n"
+      "savenota Ana Maria,mural & cia,Primeira ol\xE1 #1+1=2 \xA7\xA7\n"
       "savenota Bia,mural & cia,Segunda nota\n"
       "savenota Ana,outro,Fora do mural\n"
       "qtdnotas 10,mural & cia\n"
@@ -87,7 +87,7 @@ TEST_F(OnlineServiceTest, NotesAreSavedCountedAndLoadedOldestFirst) {
   EXPECT_TRUE(ana.dialogs.errors.empty());
   EXPECT_EQ(ana.R(10), "2");
   EXPECT_EQ(ana.R(11), "0");
-  EXPECT_EQ(ana.R(20), "Primeira #1+1=2");  // the section signs at the end are cut off
+  EXPECT_EQ(ana.R(20), "Primeira ol\xE1 #1+1=2");  // the section signs at the end are cut off
   EXPECT_EQ(ana.R(21), "Segunda nota");
   EXPECT_EQ(ana.R(22), "");  // past the last note
   EXPECT_EQ(ana.R(12), "0");
@@ -287,6 +287,14 @@ TEST_F(RemoteFileTest, AScriptIsFetchedOnlyWhenTheServicesCopyIsNewer) {
   EXPECT_EQ(ReadWhole(ana.dir + "imagens/mapa.png.txt"), "PNG");
   EXPECT_EQ(ana.Run("porao"), Join(Header("porao"), {"   0: reg= 2,baixada"}));
   EXPECT_EQ(ana.R(2), "baixada");
+
+  // Names travel as one path segment each, blanks, "+" and accented letters included.
+  for (const std::string name : {"sala velha+1.scp", "ma\xE7\xE3.txt", "50%.txt"}) {
+    SCOPED_TRACE(name);
+    ServeFile(name, "de " + name);
+    ASSERT_TRUE(FetchRemoteFile(ana.in, name));
+    EXPECT_EQ(ReadWhole(ana.dir + name), "de " + name);
+  }
 
   // A file the service does not have: its date answer sorts above every date, the contents are
   // missing, and the local copy stays.
