@@ -88,11 +88,18 @@ TEST_F(OfflineTest, NotesAndMultiplayerRequestsEndTheRun) {
   // The group is as it was: a failed join changed nothing and jumped nowhere.
   EXPECT_EQ(ana.Online().MultiplayerGroup, "g");
   EXPECT_EQ(ana.Online().MultiplayerError, "");
-  for (const std::string line :
-       {"mp_puttag 1", "mp_gettag 1", "mp_geterro 1", "multiplayer on", "getnet? x"}) {
+  for (const std::string line : {"mp_puttag 1", "mp_gettag 1", "mp_geterro 1", "multiplayer on"}) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(RunGoesOn(line));
   }
+}
+
+TEST_F(OfflineTest, TheGameIsOfflineWhenItsServiceRefuses) {
+  ClientOf(ana.in).isOnline = nullptr;  // ask the service itself
+  ana.RunText(
+      "reg= 1,seguiu\ngetnet? alvo\nifnet= alvo\nifnet# longe\nfim\n:alvo\nreg= 1,online\n"
+      "fim\n:longe\nreg= 1,offline\n");
+  EXPECT_EQ(ana.R(1), "offline");
 }
 
 TEST_F(OfflineTest, WithMultiplayerOffNothingIsSent) {

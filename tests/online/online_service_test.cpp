@@ -102,6 +102,18 @@ TEST_F(OnlineServiceTest, NotesAreSavedCountedAndLoadedOldestFirst) {
   EXPECT_EQ(bia.R(1), "0");
 }
 
+TEST_F(OnlineServiceTest, TheGameIsOnlineWhenItsServiceAnswers) {
+  OnlinePlayer ana(dir + "ana/", service.Root());
+  ClientOf(ana.in).isOnline = nullptr;  // ask the service itself
+  for (const std::string line : {"getnet? alvo", "temnet? alvo", "ifnet= alvo"}) {
+    SCOPED_TRACE(line);
+    ana.RunText("reg= 1,seguiu\n" + line + "\nifnet# longe\nfim\n:alvo\nreg= 1,online\n");
+    EXPECT_EQ(ana.R(1), "online");
+  }
+  ana.RunText("reg= 1,seguiu\nifnet# longe\nfim\n:longe\nreg= 1,offline\n");
+  EXPECT_EQ(ana.R(1), "seguiu");
+}
+
 // Two players in one group: the player list, positions and tags, a taken nickname, the shared
 // registers and objects, the group's date and time, and leaving.
 class GroupTest : public OnlineServiceTest {
