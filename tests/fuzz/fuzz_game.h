@@ -7,10 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/interpreter.h"
+#include "online/chat_window.h"
+#include "online/client.h"
+#include "online/http.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 
@@ -29,6 +34,23 @@ class SilentDialogs : public Dialogs {
  public:
   void ShowError(std::string_view) override {}
 };
+
+// Every request fails at once, as with no network: a fuzzed script may name any address, and the
+// default service root is a real service on this machine.
+class OfflineTransport : public online::HttpTransport {
+ public:
+  online::HttpReply Send(const online::HttpRequest&) override {
+    online::HttpReply reply;
+    reply.error = "offline";
+    return reply;
+  }
+};
+
+// Keeps the game's main HTTP client and the chat's own off the network.
+inline void KeepOffline(Interpreter& in) {
+  online::SetTransport(in, std::make_shared<OfflineTransport>());
+  InstallChat(in, std::make_unique<OfflineTransport>());
+}
 
 // A new folder under the temporary folder, with a trailing "/", removed when the process exits
 // normally (a crash leaves it for a look). The player's own folders (home, XDG data, config and

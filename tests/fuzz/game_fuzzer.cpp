@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameState& game = wired.state;
   Interpreter& in = wired.interpreter;
   in.SetTraceSink([](std::string_view) {});
+  KeepOffline(in);  // before the load, which may fetch the service's file list
   try {
     LoadGameHeadless(wired, dir, kGameName);
   } catch (const LoadError&) {

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WiredGame wired({loop, shell, dialogs, nullptr, &system});
   GameState& game = wired.state;
   Interpreter& in = wired.interpreter;
+  KeepOffline(in);
   game.GameDir = game.ProgramDir = dir;
   game.GameName = "fuzz";
   game.Settings.assign(110, std::string());
