@@ -233,7 +233,8 @@ TEST_F(GroupTest, OnePlayerChatsAndTheOthersPollShowsIt) {
   // Bia's poll runs in game time, once a second, while the chat is shown.
   bia.RunText("mp_chat on\n");
   bia.loop.Run(1000);
-  EXPECT_EQ(bia.TheChat().Players(), (Strings{"Ana", "Bia"}));
+  // The list shows each player with the place where it is.
+  EXPECT_EQ(bia.TheChat().Players(), (Strings{"Ana (farol)", "Bia (porao)"}));
   auto texts = [](const OnlinePlayer& p) {
     Strings out;
     for (const ChatLine& line : const_cast<OnlinePlayer&>(p).TheChat().History())
