@@ -116,7 +116,10 @@ void Interpreter::ExecuteLine() {
 
     // Everything the command needs is copied out now: a nested run may reuse the cache slot.
     CommandWord = cut.word;
-    RestOfLine = cut.leftover;
+    if (cut.leftover.empty())
+      RestOfLine.clear();
+    else
+      RestOfLine = cut.leftover;
     const bool wholeLine = cut.wholeLine;
     const CommandHandler handler = cached.handler;
     int i = 1;
