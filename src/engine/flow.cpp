@@ -198,7 +198,9 @@ void IfRegister(Interpreter& in) {
 void IfExecute(Interpreter& in) {
   const std::string word = in.CommandWord;
   int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
-  for (int i = 2; i <= 9; ++i) in.Args[i] = in.ExpandRegValue(in.Args[i]);
+  // Only "$" names change: the other arguments stay as they are, without a copy.
+  for (int i = 2; i <= 9; ++i)
+    if (StartsWith(in.Args[i], "$")) in.Args[i] = in.ExpandRegValue(in.Args[i]);
   const bool range = word == "if~";
   const int commandSlot = range ? 4 : 3;
   if (in.Tracing()) {
