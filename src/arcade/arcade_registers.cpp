@@ -126,6 +126,7 @@ void NameRegister(Arcade& a) {
   if (n < 0 || n > a.game.RegisterCount || static_cast<size_t>(n) >= a.game.RegisterNames.size())
     return;
   a.game.RegisterNames[static_cast<size_t>(n)] = a.Args[2].empty() ? "reg" + a.Args[1] : a.Args[2];
+  a.main.RegisterNamesChanged();
 }
 
 // "param=": register, "prm", "prx" or "pry".

@@ -17,7 +17,9 @@ inline std::string ArgValue(Interpreter& in, int slot) { return in.ExpandRegValu
 // Argument `slot` as a register number: "$" and a name give that register's number; empty or not
 // an integer is register 0.
 inline int32_t RegisterNumber(Interpreter& in, int slot) {
-  return IntOr(in.ExpandRegNumber(in.Args[slot]), 0);
+  const std::string& arg = in.Args[slot];
+  if (arg.empty() || arg[0] != '$') return IntOr(arg, 0);
+  return IntOr(in.ExpandRegNumber(arg), 0);
 }
 
 // The message with which an argument that must be an integer, and is not, ends the run.
@@ -43,13 +45,13 @@ bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message = kReg
 void GatherRegisterText(Interpreter& in);
 
 // The jump: " <- saltou", then the line behaves as "goto" with the label.
-void Jump(Interpreter& in, const std::string& label);
+void Jump(Interpreter& in, std::string_view label);
 // The jump when `condition` holds, else " <- não saltou".
-void JumpIf(Interpreter& in, bool condition, const std::string& label);
+void JumpIf(Interpreter& in, bool condition, std::string_view label);
 // Hands the line over to "goto" with the label, as if "goto" had been written on it.
-void HandToGoto(Interpreter& in, const std::string& label);
+void HandToGoto(Interpreter& in, std::string_view label);
 // "goto" without its trace of the label: finds the label and runs the line after it at once.
-void GoToLabel(Interpreter& in, const std::string& label);
+void GoToLabel(Interpreter& in, std::string_view label);
 
 // The conditional execution: when `condition` holds, argument `commandSlot` becomes the command
 // word, the arguments after it move to the front, and the command runs as the line's command.

@@ -53,6 +53,7 @@ void Interpreter::RunGuarded(const std::function<void()>& body) {
 }
 
 bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
+  RegisterNamesChanged();  // whoever ran between two runs may have renamed registers
   steps.Run(RunPoint::kRunStart, *this);
 
   if (game.TriggerCount >= 1 && --game.TriggerCount == 0) {
@@ -151,6 +152,7 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
   try {
     NestingGuard nesting(runDepth_);
     FetchScriptFile(platform, game, name);
+    RegisterNamesChanged();
     if (!ScriptFileExists(game, name, ".scp")) return;
     if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) return;
     LoadScriptLines(game, name, game.ScriptLines);
@@ -177,6 +179,7 @@ void Interpreter::RunLinesQuietly(const std::string& name) {
   const Lines savedLines = game.ScriptLines;
   try {
     NestingGuard nesting(runDepth_);
+    RegisterNamesChanged();
     game.CurrentLine = 0;
     for (const std::string& line : lines) {
       RestOfLine = line;

@@ -1,5 +1,8 @@
 // Argument expansions: register names, markup characters and script-name placeholders; and the
 // integers that commands demand.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/commands.h"
 #include "engine/failure.h"
 #include "engine/interpreter.h"
@@ -10,9 +13,14 @@ namespace {
 
 constexpr char kSection = '\xA7';
 
-// The entry of RegisterNames that `text` ("$" + name) designates, or -1.
-int32_t FindRegisterName(const GameState& game, std::string_view name) {
-  size_t last = std::min(game.RegisterNames.size(), static_cast<size_t>(game.RegisterCount) + 1);
+// The names that "$" reaches: registers 0 to RegisterCount.
+size_t NamedRegisters(const GameState& game) {
+  return std::min(game.RegisterNames.size(), static_cast<size_t>(game.RegisterCount) + 1);
+}
+
+// The first entry of RegisterNames that equals `name`, walking the list; -1 for none.
+int32_t SearchRegisterName(const GameState& game, std::string_view name) {
+  size_t last = NamedRegisters(game);
   for (size_t i = 0; i < last; ++i)
     if (game.RegisterNames[i] == name) return static_cast<int32_t>(i);
   return -1;
@@ -20,19 +28,96 @@ int32_t FindRegisterName(const GameState& game, std::string_view name) {
 
 }  // namespace
 
+// The entry of RegisterNames that `name` designates, or -1.
+int32_t Interpreter::FindRegisterName(std::string_view name) const {
+  // Many registers share the empty name, and any change in place can move the first of them.
+  if (name.empty()) return SearchRegisterName(game, name);
+  NameIndex& index = nameIndex_;
+  const size_t last = NamedRegisters(game);
+  if (index.stale) {
+    // The names as they stand now, compared with those indexed: most runs find them unchanged.
+    if (index.names.size() != last ||
+        !std::equal(index.names.begin(), index.names.end(), game.RegisterNames.begin())) {
+      index.names.assign(game.RegisterNames.begin(), game.RegisterNames.begin() + last);
+      index.first.clear();
+      for (size_t i = 0; i < last; ++i)
+        if (!index.names[i].empty())
+          index.first.try_emplace(index.names[i], static_cast<int32_t>(i));
+    }
+    index.stale = false;
+  }
+  auto it = index.first.find(name);
+  if (it != index.first.end()) {
+    size_t i = static_cast<size_t>(it->second);
+    if (i < last && game.RegisterNames[i] == name) return it->second;
+  }
+  // Not where the index says: the names changed behind its back, so walk them and index anew.
+  int32_t found = SearchRegisterName(game, name);
+  if (found >= 0 || it != index.first.end()) index.stale = true;
+  return found;
+}
+
 std::string Interpreter::ExpandRegNumber(std::string_view text) const {
   if (!StartsWith(text, "$")) return std::string(text);
   std::string_view name = Trim(text.substr(1));
-  int32_t i = FindRegisterName(game, name);
+  int32_t i = FindRegisterName(name);
   return i < 0 ? std::string(name) : IntText(i);
 }
 
 std::string Interpreter::ExpandRegValue(std::string_view text) const {
-  if (!StartsWith(text, "$")) return std::string(text);
+  return std::string(RegValueView(text));
+}
+
+std::string_view Interpreter::RegValueView(std::string_view text) const {
+  if (!StartsWith(text, "$")) return text;
   std::string_view name = Trim(text.substr(1));
-  int32_t i = FindRegisterName(game, name);
-  if (i < 0 || static_cast<size_t>(i) >= game.Registers.size()) return std::string(name);
+  int32_t i = FindRegisterName(name);
+  if (i < 0 || static_cast<size_t>(i) >= game.Registers.size()) return name;
   return game.Registers[static_cast<size_t>(i)];
+}
+
+bool Interpreter::RegisterInt(size_t i, int32_t& value) const {
+  const std::string& text = game.Registers[i];
+  if (i >= knownInts_.size()) knownInts_.resize(game.Registers.size());
+  KnownInt& known = knownInts_[i];
+  if (known.size == text.size() && std::memcmp(known.text, text.data(), text.size()) == 0) {
+    value = known.value;
+    return known.ok;
+  }
+  known.value = 0;
+  known.ok = ParseInt(text, known.value);
+  if (text.size() <= sizeof known.text) {
+    known.size = static_cast<uint8_t>(text.size());
+    std::memcpy(known.text, text.data(), text.size());
+  } else {
+    known.size = 0xFF;
+  }
+  value = known.value;
+  return known.ok;
+}
+
+void Interpreter::SetRegisterInt(size_t i, int32_t value) {
+  if (i >= knownInts_.size()) knownInts_.resize(game.Registers.size());
+  KnownInt& known = knownInts_[i];
+  // The digits from the last one back, then moved to the front: to_chars does more than this.
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  known.size = static_cast<uint8_t>(end - p);
+  std::memcpy(known.text, p, known.size);
+  known.ok = true;
+  known.value = value;
+  std::string& text = game.Registers[i];
+  if (text.size() == known.size)
+    std::memcpy(text.data(), known.text, known.size);  // in place, as most counters change
+  else
+    text.assign(known.text, known.size);
 }
 
 std::string Interpreter::ExpandMarkup(char marker, std::string_view text) const {

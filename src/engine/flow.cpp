@@ -22,7 +22,7 @@ void SendScriptHeader(Interpreter& in, const std::string& name) {
 
 // "goto": label
 void GoTo(Interpreter& in) {
-  std::string label = in.ExpandRegValue(in.Args[1]);
+  std::string_view label = in.RegValueView(in.Args[1]);
   in.Trace(label);
   GoToLabel(in, label);
 }
@@ -174,18 +174,27 @@ void IfModel(Interpreter& in) {
 
 // "ifreg=", "ifreg#", "ifreg>", "ifreg<": N, value, label
 void IfRegister(Interpreter& in) {
-  int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
-  std::string value = in.ExpandRegValue(in.Args[2]);
-  std::string label = in.ExpandRegValue(in.Args[3]);
-  in.Trace(IntText(n) + "," + value);
+  int32_t n = RegisterNumber(in, 1);
+  std::string_view value = in.RegValueView(in.Args[2]);
+  if (in.Tracing()) {
+    in.Trace(IntText(n));
+    in.Trace(",");
+    in.Trace(value);
+  }
   if (!RegisterInRange(in, n)) return;
   const std::string& r = RegisterAt(in.game, n);
   char op = in.CommandWord[5];
-  bool holds = op == '='   ? r == value
-               : op == '#' ? r != value
-               : op == '>' ? IntOr(r, 0) > IntOr(value, 0)
-                           : IntOr(r, 0) < IntOr(value, 0);
-  JumpIf(in, holds, label);
+  bool holds;
+  if (op == '=' || op == '#') {
+    holds = (r == value) == (op == '=');
+  } else {
+    int32_t left;
+    if (!in.RegisterInt(static_cast<size_t>(n), left)) left = 0;
+    int32_t right = IntOr(value, 0);
+    holds = op == '>' ? left > right : left < right;
+  }
+  // The label is read last: the value may be a view of a register that its expansion shares.
+  JumpIf(in, holds, in.RegValueView(in.Args[3]));
 }
 
 // "if=", "if#", "if>", "if<": N, value, command, arguments
@@ -193,7 +202,9 @@ void IfRegister(Interpreter& in) {
 void IfExecute(Interpreter& in) {
   const std::string word = in.CommandWord;
   int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
-  for (int i = 2; i <= 9; ++i) in.Args[i] = in.ExpandRegValue(in.Args[i]);
+  // Only "$" names change: the other arguments stay as they are, without a copy.
+  for (int i = 2; i <= 9; ++i)
+    if (StartsWith(in.Args[i], "$")) in.Args[i] = in.ExpandRegValue(in.Args[i]);
   const bool range = word == "if~";
   const int commandSlot = range ? 4 : 3;
   if (in.Tracing()) {
@@ -235,7 +246,7 @@ void IfOtherMode(Interpreter&) {}
 
 }  // namespace
 
-void GoToLabel(Interpreter& in, const std::string& label) {
+void GoToLabel(Interpreter& in, std::string_view label) {
   std::optional<int32_t> line = FindLabel(in.game.ScriptLines, label);
   if (!line) {
     in.Trace(" <--- n\xE3o existe este label");
@@ -252,18 +263,18 @@ void GoToLabel(Interpreter& in, const std::string& label) {
   in.RunLineNow(next);
 }
 
-void HandToGoto(Interpreter& in, const std::string& label) {
-  in.CommandWord = "goto";
-  in.Args[1] = label;
+void HandToGoto(Interpreter& in, std::string_view label) {
+  in.CommandWord.assign("goto");
+  in.Args[1].assign(label);
   GoTo(in);
 }
 
-void Jump(Interpreter& in, const std::string& label) {
+void Jump(Interpreter& in, std::string_view label) {
   in.Trace(" <- saltou");
   HandToGoto(in, label);
 }
 
-void JumpIf(Interpreter& in, bool condition, const std::string& label) {
+void JumpIf(Interpreter& in, bool condition, std::string_view label) {
   if (condition)
     Jump(in, label);
   else

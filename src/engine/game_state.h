@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/display_model.h"
+#include "engine/script_lines.h"
 #include "engine/settings_lines.h"
 
 namespace varneth {
@@ -48,7 +49,7 @@ struct GameState {
   std::vector<std::string> RegisterNames = std::vector<std::string>(251);
 
   // The execution context: one for the whole program.
-  std::vector<std::string> ScriptLines;
+  ScriptLineList ScriptLines;
   std::string CurrentScript = "start";
   int32_t CurrentLine = 0;
   bool Running = false;

@@ -1,6 +1,7 @@
 // Executing one script line: trimming, comments and labels, text blocks, cutting and dispatch.
 #include "engine/interpreter.h"
 
+#include <charconv>
 #include <chrono>
 
 #include "engine/failure.h"
@@ -12,11 +13,13 @@ namespace varneth {
 namespace {
 
 // The line number of the trace: right-aligned in four characters, only the last four digits.
+// Written straight into the reused trace buffer: it runs before every traced line.
 void StartTrace(std::string& trace, int32_t line) {
-  std::string number = IntText(line);
-  if (number.size() > 4) number.erase(0, number.size() - 4);
-  trace.assign(4 - number.size(), ' ');
-  trace += number;
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  const char* start = end - digits > 4 ? end - 4 : digits;
+  trace.assign(4 - static_cast<size_t>(end - start), ' ');
+  trace.append(start, end);
   trace += ": ";
 }
 
@@ -116,7 +119,10 @@ void Interpreter::ExecuteLine() {
 
     // Everything the command needs is copied out now: a nested run may reuse the cache slot.
     CommandWord = cut.word;
-    RestOfLine = cut.leftover;
+    if (cut.leftover.empty())
+      RestOfLine.clear();
+    else
+      RestOfLine = cut.leftover;
     const bool wholeLine = cut.wholeLine;
     const CommandHandler handler = cached.handler;
     int i = 1;

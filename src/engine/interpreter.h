@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/dispatcher.h"
 #include "engine/game_state.h"
@@ -77,6 +79,19 @@ class Interpreter {
   // Section sign, then "~", then "^", each only where it occurs.
   std::string ExpandAllMarkup(std::string_view text) const;
   std::string ResolveScriptName(std::string_view name) const;
+  // ExpandRegValue without the copy: the text itself, or a view of the register's value that
+  // holds until the registers change.
+  std::string_view RegValueView(std::string_view text) const;
+
+  // The integer that register i reads as under the integer rule, false when it reads as none; i
+  // must be within Registers. The integer is remembered with the text it was read from, so
+  // reading an unchanged register again parses nothing, and a write to the text from anywhere
+  // (another command, the arcade, a loaded state) makes it read anew.
+  bool RegisterInt(size_t i, int32_t& value) const;
+  // Writes `value` into register i (within Registers) as its text, remembering both.
+  void SetRegisterInt(size_t i, int32_t value);
+  // The register names were changed in place: the next "$" name is looked up anew.
+  void RegisterNamesChanged() { nameIndex_.stale = true; }
 
   // The trace: building it costs nothing while no sink listens.
   void SetTraceSink(TraceSink sink) {
@@ -142,6 +157,30 @@ class Interpreter {
   CachedLine& CutOf(const std::string& line);
   void ResolveArg(const ArgPiece& piece, bool wholeLine, std::string& arg);
 
+  // A register's integer and the text it was read from (up to 15 bytes; longer texts are read
+  // each time).
+  struct KnownInt {
+    uint8_t size = 0xFF;  // no text matches: nothing known yet
+    bool ok = false;
+    int32_t value = 0;
+    char text[15];
+  };
+  // The first register of each name, for "$" names. It is checked against the names at the start
+  // of every run and after a change in place that the engine hears of; an answer is trusted only
+  // while the register still bears the name, and a name it does not hold is searched for in full.
+  struct NameIndex {
+    struct Hash {
+      using is_transparent = void;
+      size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    bool stale = true;
+    std::vector<std::string> names;  // the names as indexed
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> first;
+  };
+  int32_t FindRegisterName(std::string_view name) const;
+
+  mutable std::vector<KnownInt> knownInts_;
+  mutable NameIndex nameIndex_;
   std::vector<CachedLine> lineCache_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
   CachedLine scratchCut_;

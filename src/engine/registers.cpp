@@ -17,16 +17,23 @@ int32_t IntValue(const std::string& text) { return IntOr(text, 0); }
 // Integer arithmetic wraps around as 32-bit registers do.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-void TraceNumber(Interpreter& in, int64_t n) { in.Trace(IntText(n)); }
+void TraceNumber(Interpreter& in, int64_t n) {
+  if (in.Tracing()) in.Trace(IntText(n));
+}
 
 // "reg=": N, value
 void SetRegister(Interpreter& in) {
   int32_t n = RegisterNumber(in, 1);
   TraceNumber(in, n);
   if (!RegisterInRange(in, n)) return;
-  std::string value = in.ExpandRegValue(in.Args[2]);
-  in.Trace("," + value);
-  RegisterAt(in.game, n) = std::move(value);
+  std::string_view value = in.RegValueView(in.Args[2]);
+  if (in.Tracing()) {
+    in.Trace(",");
+    in.Trace(value);
+  }
+  // The value may be a view of this very register: assign copes with that, and reuses the
+  // register's storage.
+  RegisterAt(in.game, n).assign(value);
 }
 
 // "dup", "copy" and "swap", "trocar": blocks of registers, checked only at their first numbers.
@@ -103,7 +110,7 @@ void GatherText(Interpreter& in) {
 
 // "reg+", "reg-", "reg*", "reg/", "inc", "dec": integer arithmetic on a register.
 void Arithmetic(Interpreter& in) {
-  const std::string& word = in.CommandWord;
+  const std::string_view word = in.CommandWord;
   bool unary = word == "inc" || word == "dec";
   int32_t n = RegisterNumber(in, 1);
   TraceNumber(in, n);
@@ -115,8 +122,10 @@ void Arithmetic(Interpreter& in) {
     in.Trace(",");
     TraceNumber(in, operand);
   }
-  std::string& r = RegisterAt(in.game, n);
-  int64_t value = IntValue(r);
+  RegisterAt(in.game, n);  // a register outside the list ends the run
+  int32_t current;
+  if (!in.RegisterInt(static_cast<size_t>(n), current)) current = 0;
+  int64_t value = current;
   if (word == "reg+" || word == "inc") {
     value += operand;
   } else if (word == "reg-" || word == "dec") {
@@ -127,7 +136,7 @@ void Arithmetic(Interpreter& in) {
     if (operand == 0) throw ScriptFailure("Divis\xE3o por zero");
     value /= operand;  // in 64 bits, so INT_MIN / -1 wraps instead of trapping
   }
-  r = IntText(Wrap(value));
+  in.SetRegisterInt(static_cast<size_t>(n), Wrap(value));
 }
 
 // "reg:": division as a real.
@@ -226,12 +235,14 @@ void NameRegister(Interpreter& in) {
   if (n < 0 || static_cast<size_t>(n) >= game.RegisterNames.size())
     throw ScriptFailure("Registrador fora da lista de nomes: " + written);
   game.RegisterNames[static_cast<size_t>(n)] = name;
+  in.RegisterNamesChanged();
   SaveRegisterNames(game);
 }
 
 // "clearnomeregs": forgets every register name (the file keeps them until the next naming).
 void ClearNames(Interpreter& in) {
   in.game.RegisterNames.assign(static_cast<size_t>(in.game.RegisterCount) + 1, std::string());
+  in.RegisterNamesChanged();
 }
 
 // "loadregs": file, first register, start line, count; count + 1 lines are copied.

@@ -1,6 +1,7 @@
 // Script files: plain and scrambled reading, parameters, labels and the execution log.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ void Descramble(const GameState& game, const std::string& name, Lines& lines);
 void LoadScriptLines(const GameState& game, const std::string& name, Lines& lines);
 // Fills `lines` from the ".scp" file only; a missing file ends the run.
 void LoadPlainScript(const GameState& game, const std::string& name, Lines& lines);
+// The same, into the loaded script's lines, which count as changed.
+inline void LoadScriptLines(const GameState& game, const std::string& name, ScriptLineList& lines) {
+  LoadScriptLines(game, name, lines.Edit());
+}
+inline void LoadPlainScript(const GameState& game, const std::string& name, ScriptLineList& lines) {
+  LoadPlainScript(game, name, lines.Edit());
+}
 
 // Fetches the file that LoadScriptLines would read (".scx" in scrambled mode, else ".scp") from
 // the online service, when the game keeps its files there; callers do it before they look for
@@ -46,6 +54,13 @@ std::string LabelList(const Lines& lines);
 std::string LabelReferences(const Lines& lines, std::string_view labelLine);
 // The first line whose trimmed text is ":" + label, exactly.
 std::optional<int32_t> FindLabel(const Lines& lines, std::string_view label);
+// The same through the list's label table, built once per change of the lines.
+// (A template, so that a braced list of lines still means the plain lines.)
+template <class List>
+requires std::same_as<List, ScriptLineList> std::optional<int32_t> FindLabel(
+    const List& lines, std::string_view label) {
+  return lines.FindLabel(label);
+}
 
 // Appends the name to the execution log when one is on.
 void AppendLog(const GameState& game, std::string_view name);

@@ -665,5 +665,70 @@ TEST_F(RegistersTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
   }
 }
 
+// A register read as a number, then written as text, reads as its new text: by every family that
+// writes registers, and by code outside the engine that writes the text in place.
+TEST_F(RegistersTest, ARegisterWrittenAsTextIsReadAgainAsANumber) {
+  // "ext" stands for any other subsystem (the arcade, the world, a loaded state) writing the text.
+  in.Commands().Register({"ext", {"ext"}, [](Interpreter& i) { i.game.Registers[5] = "70"; }});
+  WriteFile("n.rgs", FileLines({"90"}));
+  struct Case {
+    std::string writer;  // lines that write register 5 after it was read as the number 11
+    std::string after;   // register 5 after a last "inc 5"
+  };
+  const Case cases[] = {
+      {"reg= 5,40", "41"},
+      {"dup 5,6", "8"},
+      {"copy 5,6", "8"},
+      {"swap 5,6", "8"},
+      {"trocar 5,6", "8"},
+      {"reg$ 5,0", "111"},
+      {"concat 5,5", "116"},
+      {"dup 5,9\nifreg> 5,0,x\n:x\ntrim 5", "4"},
+      {"regtxt= 5,'25'", "26"},
+      {"regtxt+ 5,'0'", "111"},
+      {"reg+ 5,4", "16"},
+      {"reg- 5,1", "11"},
+      {"reg* 5,3", "34"},
+      {"reg/ 5,2", "6"},
+      {"dec 5", "11"},
+      {"reg: 5,2", "1"},  // "5.5" is not an integer
+      {"reg? 5,0", "12"},
+      {"regind= 5,6", "8"},
+      {"regind+ 5,6", "118"},
+      {"param= 5,prm", "1"},
+      {"getvar= 5,Script", "1"},
+      {"loadregs n,5,0,0", "91"},
+      {"ext", "71"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    SetRegisters({{6, "7"}, {9, "3 "}});
+    RunText("reg= 5,10\ninc 5\nifreg< 5,100,y\n:y\n" + c.writer + "\ninc 5\n");
+    EXPECT_EQ(R(5), c.after);
+  }
+
+  // Written between runs, and by the click parameters at the start of a run.
+  SetRegisters({});
+  RunText("reg= 5,10\ninc 5\n");
+  R(5) = "-8";
+  RunText("inc 5\n");
+  EXPECT_EQ(R(5), "-7");
+  game.LastClick = {30, 40};
+  WriteScript("p", "inc 5\n");
+  Run("p&Ptx=5");
+  EXPECT_EQ(R(5), "31");
+}
+
+// The comparisons read the register's new text, not the number it read as before.
+TEST_F(RegistersTest, ComparisonsReadTheRegisterAsItsTextStandsNow) {
+  SetRegisters({});
+  RunText(
+      "reg= 5,10\ninc 5\nifreg> 5,5,um\n:um\nreg= 5,3\n"
+      "ifreg< 5,5,dois\nreg= 8,errado\n:dois\nif< 5,5,reg=,6,ok\nreg$ 5,0\nif> 5,29,reg=,7,ok\n");
+  EXPECT_EQ(R(6), "ok");
+  EXPECT_EQ(R(7), "ok");
+  EXPECT_EQ(R(8), "");
+}
+
 }  // namespace
 }  // namespace varneth::testing

@@ -174,6 +174,44 @@ TEST(FindLabel, MatchesTheWholeTrimmedLineExactly) {
   EXPECT_EQ(FindLabel({}, "aqui"), std::nullopt);
 }
 
+// The loaded script's label table answers as the scan of its lines does, through every change.
+TEST(FindLabel, TheTableOfTheScriptLinesFollowsEveryChange) {
+  ScriptLineList list;
+  auto agrees = [&list](const char* step) {
+    SCOPED_TRACE(step);
+    for (const char* label : {"aqui", "fim", "x", "", "nada", "aqui2"})
+      EXPECT_EQ(FindLabel(list, label), FindLabel(list.Get(), label)) << label;
+  };
+  agrees("empty");
+  list = {"tst", ":aqui", ":fim", ":aqui", ":"};
+  EXPECT_EQ(FindLabel(list, "aqui"), 1);
+  agrees("assigned");
+  list.Edit().insert(list.Edit().begin(), "  :aqui ");
+  EXPECT_EQ(FindLabel(list, "aqui"), 0);
+  agrees("a label put before the first");
+  list.Edit()[0] = ":aqui2";
+  EXPECT_EQ(FindLabel(list, "aqui"), 2);
+  agrees("a line changed in place");
+  ScriptLineList copy = list;
+  list = Lines{"x", ":x"};
+  EXPECT_EQ(FindLabel(copy, "aqui2"), 0);
+  EXPECT_EQ(FindLabel(list, "x"), 1);
+  ScriptLineList moved = std::move(list);
+  EXPECT_EQ(FindLabel(moved, "x"), 1);
+  EXPECT_EQ(FindLabel(list, "x"), std::nullopt);  // NOLINT: the moved-from list is empty
+  agrees("moved from");
+}
+
+// Every loader counts as a change, so a jump after loading another script finds its labels.
+TEST_F(Smoke, LoadingAnotherScriptRebuildsTheLabelTable) {
+  WriteScript("um", "x\n:aqui\n");
+  WriteScript("dois", ":aqui\n");
+  LoadScriptLines(game, "um", game.ScriptLines);
+  EXPECT_EQ(FindLabel(game.ScriptLines, "aqui"), 1);
+  LoadPlainScript(game, "dois", game.ScriptLines);
+  EXPECT_EQ(FindLabel(game.ScriptLines, "aqui"), 0);
+}
+
 class Dictionary : public GameFixture {
  protected:
   Dictionary() { game.CommandDictionary = "dic"; }
