@@ -57,6 +57,8 @@ class CurlTransport : public HttpTransport {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     handle_ = curl_easy_init();
+    // The cookie engine, started once: it keeps what one reply sets for the next request.
+    if (handle_) curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");
   }
   ~CurlTransport() override {
     if (handle_) curl_easy_cleanup(handle_);
@@ -68,16 +70,14 @@ class CurlTransport : public HttpTransport {
       reply.error = "the HTTP library could not start";
       return reply;
     }
-    // A reset keeps the connections and the cookies already received; the options are set anew.
-    curl_easy_reset(handle_);
+    // Every option a request sets is set at every request, so nothing of the previous one stays
+    // (the handle is not reset: libcurl's reset drops the cookie engine's queued file name
+    // without freeing it).
     CURL* h = handle_;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-    if (request.onlyHttp) {
-      curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    }
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, request.onlyHttp ? "http,https" : "all");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, request.onlyHttp ? "http,https" : "all");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
     const long timeoutMs = std::max(1, request.timeoutMs);
@@ -89,6 +89,7 @@ class CurlTransport : public HttpTransport {
 
     struct curl_slist* headers = nullptr;
     const bool post = request.method == HttpRequest::Method::kPost;
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
     for (const auto& [name, value] : request.headers) {
       // A multipart body carries its own type with its boundary.
       if (post && SameHeaderName(name, "Content-Type")) continue;
@@ -118,16 +119,19 @@ class CurlTransport : public HttpTransport {
     Receiving receiving{&reply.body, request.maxReplyBytes, false, &request.progress};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiving);
-    if (request.progress) {
-      curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
-      curl_easy_setopt(h, CURLOPT_XFERINFODATA, &receiving);
-      curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    }
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &receiving);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, request.progress ? 0L : 1L);
 
     const CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
+    // The handle lets go of what this request owned before it is freed.
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
     curl_slist_free_all(headers);
     if (mime) curl_mime_free(mime);
 

@@ -291,7 +291,8 @@ class Linter {
           gathering = Inner(command, static_cast<int>(c) + 1);
       }
       if (GathersText(gathering.word) && SignatureOf(gathering.word, kind)) {
-        std::string_view piece = gathering.count >= 2 ? gathering.args[2].text : "";
+        std::string_view piece =
+            gathering.count >= 2 ? std::string_view(gathering.args[2].text) : std::string_view();
         if (StartsWith(piece, "'")) piece.remove_prefix(1);
         i = SkipText(lines, i, Trim(piece));
       }
@@ -339,7 +340,8 @@ class Linter {
           for (int slot = 1; slot <= command.count && slot <= static_cast<int>(sig->size()); ++slot)
             if ((*sig)[slot - 1] == 's') onName(command.word, ScriptNameIn(command.args[slot]));
           if (command.word == "setdir" || command.word == "setdir=") {
-            std::string_view what = command.count >= 1 ? command.args[1].text : "";
+            std::string_view what =
+                command.count >= 1 ? std::string_view(command.args[1].text) : std::string_view();
             picturesMoved_ |= what == "patgrf" || IsDynamic(command.args[1]);
             scriptsMoved_ |= what == "patadv" || IsDynamic(command.args[1]);
           }
