@@ -94,9 +94,8 @@ void RunLabelLines(Interpreter& in, const std::string& label) {
                       static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size() &&
                       !in.platform.loop.TimeUp();
        ++n, ++game.CurrentLine) {
-    in.RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
     in.TraceText.clear();
-    in.ExecuteLine();
+    in.ExecuteScriptLine();
   }
 }
 

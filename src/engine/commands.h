@@ -19,7 +19,7 @@ inline std::string ArgValue(Interpreter& in, int slot) { return in.ExpandRegValu
 inline int32_t RegisterNumber(Interpreter& in, int slot) {
   const std::string& arg = in.Args[slot];
   if (arg.empty() || arg[0] != '$') return IntOr(arg, 0);
-  return IntOr(in.ExpandRegNumber(arg), 0);
+  return in.RegNumberOf(arg);
 }
 
 // The message with which an argument that must be an integer, and is not, ends the run.

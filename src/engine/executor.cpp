@@ -108,8 +108,7 @@ void Interpreter::RunLines() {
   // time is up (the tool's bound), a run ends at its next line, even one that loops for ever.
   while (game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size() &&
          !platform.loop.TimeUp()) {
-    RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
-    ExecuteLine();
+    ExecuteScriptLine();
     SendTrace(TraceText);
     ++game.CurrentLine;
   }
@@ -160,8 +159,7 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
          game.CurrentLine >= 0 && static_cast<size_t>(game.CurrentLine) < game.ScriptLines.size() &&
          !platform.loop.TimeUp();
          ++game.CurrentLine) {
-      RestOfLine = game.ScriptLines[static_cast<size_t>(game.CurrentLine)];
-      ExecuteLine();
+      ExecuteScriptLine();
     }
   } catch (const std::exception& e) {
     ReportFailure(e.what());

@@ -40,12 +40,39 @@ int32_t Interpreter::FindRegisterName(std::string_view name) const {
         !std::equal(index.names.begin(), index.names.end(), game.RegisterNames.begin())) {
       index.names.assign(game.RegisterNames.begin(), game.RegisterNames.begin() + last);
       index.first.clear();
+      ++index.version;
       for (size_t i = 0; i < last; ++i)
         if (!index.names[i].empty())
           index.first.try_emplace(index.names[i], static_cast<int32_t>(i));
     }
     index.stale = false;
   }
+  // The line that asks remembers the index's answers for the names it uses.
+  const int32_t line = game.CurrentLine;
+  if (line < 0 || static_cast<size_t>(line) >= lineCache_.size())
+    return IndexedRegisterName(name, last);
+  CachedLine& asking = lineCache_[static_cast<size_t>(line)];
+  for (const RegisterNameMemo& memo : asking.names) {
+    if (memo.version == index.version && SameText(memo.name, name)) {
+      const size_t i = static_cast<size_t>(memo.index);
+      if (i < last && SameText(game.RegisterNames[i], name)) return memo.index;
+      break;
+    }
+  }
+  const uint64_t version = index.version;
+  const int32_t found = IndexedRegisterName(name, last);
+  if (found >= 0 && !index.stale && index.version == version) {
+    RegisterNameMemo& memo = asking.names[asking.nextName];
+    asking.nextName ^= 1;
+    memo.version = version;
+    memo.name.assign(name);
+    memo.index = found;
+  }
+  return found;
+}
+
+int32_t Interpreter::IndexedRegisterName(std::string_view name, size_t last) const {
+  NameIndex& index = nameIndex_;
   auto it = index.first.find(name);
   if (it != index.first.end()) {
     size_t i = static_cast<size_t>(it->second);
@@ -64,6 +91,13 @@ std::string Interpreter::ExpandRegNumber(std::string_view text) const {
   return i < 0 ? std::string(name) : IntText(i);
 }
 
+int32_t Interpreter::RegNumberOf(std::string_view text) const {
+  if (!StartsWith(text, "$")) return IntOr(text, 0);
+  std::string_view name = Trim(text.substr(1));
+  int32_t i = FindRegisterName(name);
+  return i < 0 ? IntOr(name, 0) : i;
+}
+
 std::string Interpreter::ExpandRegValue(std::string_view text) const {
   return std::string(RegValueView(text));
 }
@@ -80,7 +114,7 @@ bool Interpreter::RegisterInt(size_t i, int32_t& value) const {
   const std::string& text = game.Registers[i];
   if (i >= knownInts_.size()) knownInts_.resize(game.Registers.size());
   KnownInt& known = knownInts_[i];
-  if (known.size == text.size() && std::memcmp(known.text, text.data(), text.size()) == 0) {
+  if (known.size == text.size() && SameBytes(known.text, text.data(), text.size())) {
     value = known.value;
     return known.ok;
   }
@@ -99,25 +133,53 @@ bool Interpreter::RegisterInt(size_t i, int32_t& value) const {
 void Interpreter::SetRegisterInt(size_t i, int32_t value) {
   if (i >= knownInts_.size()) knownInts_.resize(game.Registers.size());
   KnownInt& known = knownInts_[i];
-  // The digits from the last one back, then moved to the front: to_chars does more than this.
-  char digits[12];
-  char* end = digits + sizeof digits;
+  // The digits from the last one back, two at a time, then moved to the front: to_chars does
+  // more than this.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // The digits end in the middle of the buffer, so that a fixed twelve bytes from the first one
+  // can be copied: a copy of known length is a couple of moves, not a call.
+  char digits[24];
+  char* end = digits + 12;
   char* p = end;
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * pair, 2);
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * magnitude, 2);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--p = '-';
-  known.size = static_cast<uint8_t>(end - p);
-  std::memcpy(known.text, p, known.size);
+  const size_t size = static_cast<size_t>(end - p);
+  static_assert(sizeof known.text >= 12);
+  std::memcpy(known.text, p, 12);
+  known.size = static_cast<uint8_t>(size);
   known.ok = true;
   known.value = value;
   std::string& text = game.Registers[i];
-  if (text.size() == known.size)
-    std::memcpy(text.data(), known.text, known.size);  // in place, as most counters change
-  else
-    text.assign(known.text, known.size);
+  if (text.size() != size) {
+    text.assign(p, size);
+  } else if (size >= 4) {
+    // In place, as most counters change: two overlapping words cover any length from 4 to 11.
+    char* out = text.data();
+    if (size >= 8) {
+      std::memcpy(out, p, 8);
+      std::memcpy(out + size - 8, p + size - 8, 8);
+    } else {
+      std::memcpy(out, p, 4);
+      std::memcpy(out + size - 4, p + size - 4, 4);
+    }
+  } else {
+    for (size_t k = 0; k < size; ++k) text[k] = p[k];
+  }
 }
 
 std::string Interpreter::ExpandMarkup(char marker, std::string_view text) const {

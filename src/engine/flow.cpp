@@ -201,7 +201,7 @@ void IfRegister(Interpreter& in) {
 // "if~": N, low, high, command, arguments
 void IfExecute(Interpreter& in) {
   const std::string word = in.CommandWord;
-  int32_t n = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
+  int32_t n = in.RegNumberOf(in.Args[1]);
   // Only "$" names change: the other arguments stay as they are, without a copy.
   for (int i = 2; i <= 9; ++i)
     if (StartsWith(in.Args[i], "$")) in.Args[i] = in.ExpandRegValue(in.Args[i]);
@@ -247,7 +247,7 @@ void IfOtherMode(Interpreter&) {}
 }  // namespace
 
 void GoToLabel(Interpreter& in, std::string_view label) {
-  std::optional<int32_t> line = FindLabel(in.game.ScriptLines, label);
+  std::optional<int32_t> line = in.LabelLine(label);
   if (!line) {
     in.Trace(" <--- n\xE3o existe este label");
     return;
@@ -264,9 +264,10 @@ void GoToLabel(Interpreter& in, std::string_view label) {
 }
 
 void HandToGoto(Interpreter& in, std::string_view label) {
-  in.CommandWord.assign("goto");
-  in.Args[1].assign(label);
-  GoTo(in);
+  // What a "goto" line with this label does: a "$" name is expanded, traced and jumped to.
+  const std::string_view target = in.RegValueView(label);
+  in.Trace(target);
+  GoToLabel(in, target);
 }
 
 void Jump(Interpreter& in, std::string_view label) {

@@ -45,8 +45,21 @@ void RegisterEngineCommands(Dispatcher& dispatcher) {
 void Interpreter::RunLineNow(int32_t line) {
   game.CurrentLine = line;
   if (line < 0 || static_cast<size_t>(line) >= game.ScriptLines.size()) return;
-  RestOfLine = game.ScriptLines[static_cast<size_t>(line)];
   restartLine_ = true;
+}
+
+std::optional<int32_t> Interpreter::LabelLine(std::string_view label) {
+  const int32_t index = game.CurrentLine;
+  if (index < 0 || static_cast<size_t>(index) >= lineCache_.size())
+    return game.ScriptLines.FindLabel(label);
+  CachedLine& asking = lineCache_[static_cast<size_t>(index)];
+  const uint64_t version = game.ScriptLines.Version();
+  if (asking.labelVersion != version || !SameText(asking.label, label)) {
+    asking.labelLine = game.ScriptLines.FindLabel(label);
+    asking.label.assign(label);
+    asking.labelVersion = version;
+  }
+  return asking.labelLine;
 }
 
 // The argument of a cut piece: a "#" reference becomes the register's value. The message
@@ -65,34 +78,60 @@ void Interpreter::ResolveArg(const ArgPiece& piece, bool wholeLine, std::string&
   }
 }
 
-// The cut form of a line, from the cache slot of the current line when it holds the same text.
-// Checking the text itself keeps the cache right whatever replaced the lines.
-Interpreter::CachedLine& Interpreter::CutOf(const std::string& line) {
-  const int32_t index = game.CurrentLine;
-  CachedLine* cached = &scratchCut_;
-  if (index >= 0 && index < kCachedLines) {
-    if (static_cast<size_t>(index) >= lineCache_.size()) lineCache_.resize(index + 1);
-    cached = &lineCache_[static_cast<size_t>(index)];
-  }
-  if (!cached->valid || cached->source != line) {
-    cached->source = line;
-    cached->valid = true;
-    cached->generation = ~uint64_t{0};
-    CutScriptLine(line, cached->cut);
-  }
-  if (cached->cut.kind == CutLine::kCommand && cached->generation != dispatcher_.Generation()) {
-    cached->handler = dispatcher_.Find(cached->cut.word);
-    cached->generation = dispatcher_.Generation();
-  }
-  return *cached;
+// The cache slot of a line index; indices beyond the cache share one slot.
+Interpreter::CachedLine& Interpreter::SlotOf(int32_t index) {
+  if (index < 0 || index >= kCachedLines) return scratchCut_;
+  if (static_cast<size_t>(index) >= lineCache_.size()) lineCache_.resize(index + 1);
+  return lineCache_[static_cast<size_t>(index)];
 }
 
-void Interpreter::ExecuteLine() {
+// The cut form of a line, from the cache slot of the current line when it holds the same text.
+// Checking the text itself keeps the cache right whatever replaced the lines; a line of
+// ScriptLines is known to be the same while their version is.
+inline Interpreter::CachedLine& Interpreter::CutOf(std::string_view line, uint64_t version) {
+  const int32_t index = game.CurrentLine;
+  if (version != kNoVersion && index >= 0 && static_cast<size_t>(index) < lineCache_.size()) {
+    CachedLine& cached = lineCache_[static_cast<size_t>(index)];
+    if (cached.linesVersion == version && cached.generation == dispatcher_.Generation())
+      return cached;
+  }
+  return Recut(line, version);
+}
+
+Interpreter::CachedLine& Interpreter::Recut(std::string_view line, uint64_t version) {
+  CachedLine& cached = SlotOf(game.CurrentLine);
+  if (&cached == &scratchCut_) version = kNoVersion;  // shared by many indices
+  if (version == kNoVersion || cached.linesVersion != version) {
+    if (!cached.valid || cached.source != line) {
+      cached.source.assign(line);
+      cached.valid = true;
+      CutScriptLine(line, cached.cut);
+      cached.handler = nullptr;
+      cached.generation = kNoVersion;
+    }
+    cached.linesVersion = version;
+  }
+  // The handler is looked up again whenever the keyword table changed; other lines have none.
+  if (cached.generation != dispatcher_.Generation()) {
+    if (cached.cut.kind == CutLine::kCommand) cached.handler = dispatcher_.Find(cached.cut.word);
+    cached.generation = dispatcher_.Generation();
+  }
+  return cached;
+}
+
+void Interpreter::ExecuteLine() { Execute(false); }
+
+void Interpreter::ExecuteScriptLine() { Execute(true); }
+
+void Interpreter::Execute(bool fromScript) {
   for (;;) {
     if (lineLimit_ > 0 && ++linesExecuted_ > lineLimit_)
       throw ScriptFailure("Limite de linhas executadas atingido");
     if (tracing_) StartTrace(TraceText, game.CurrentLine);
-    const CachedLine& cached = CutOf(RestOfLine);
+    const CachedLine& cached =
+        fromScript ? CutOf(game.ScriptLines[static_cast<size_t>(game.CurrentLine)],
+                           game.ScriptLines.Version())
+                   : CutOf(RestOfLine, kNoVersion);
     const CutLine& cut = cached.cut;
     switch (cut.kind) {
       case CutLine::kEmpty:
@@ -111,7 +150,10 @@ void Interpreter::ExecuteLine() {
       case CutLine::kBlock:
         CommandWord.clear();
         RestOfLine = cut.text;
-        if (TextBlock()) continue;
+        if (TextBlock()) {
+          fromScript = false;  // the block put its next line into RestOfLine
+          continue;
+        }
         return;
       case CutLine::kCommand:
         break;
@@ -126,7 +168,13 @@ void Interpreter::ExecuteLine() {
     const bool wholeLine = cut.wholeLine;
     const CommandHandler handler = cached.handler;
     int i = 1;
-    for (; i <= cut.argCount; ++i) ResolveArg(cut.args[i], wholeLine, Args[i]);
+    for (; i <= cut.argCount; ++i) {
+      const ArgPiece& piece = cut.args[i];
+      if (piece.reference)
+        ResolveArg(piece, wholeLine, Args[i]);
+      else
+        Args[i] = piece.text;
+    }
     for (; i <= 9; ++i) Args[i].clear();
     if (tracing_) {
       TraceText += CommandWord;
@@ -135,6 +183,10 @@ void Interpreter::ExecuteLine() {
     if (handler) handler(*this);
     if (restartLine_) {
       restartLine_ = false;
+      // The handler may have replaced the lines after its jump: a line now past them runs
+      // nothing.
+      if (static_cast<size_t>(game.CurrentLine) >= game.ScriptLines.size()) return;
+      fromScript = true;
       continue;
     }
     return;

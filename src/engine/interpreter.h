@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@
 namespace varneth {
 
 using TraceSink = std::function<void(std::string_view)>;
+
+// A "$" name that a script line looked up, and the register that the interpreter's name index
+// gave for it in the index's version `version`.
+struct RegisterNameMemo {
+  uint64_t version = ~uint64_t{0};
+  std::string name;
+  int32_t index = -1;
+};
 
 class Interpreter {
  public:
@@ -68,12 +77,17 @@ class Interpreter {
 
   // Executes the line in RestOfLine (trimming, blocks, cutting, dispatch).
   void ExecuteLine();
+  // Executes line CurrentLine of ScriptLines, which must be within them: as ExecuteLine, but the
+  // line is not copied, and its cut form is known from the lines' version without comparing it.
+  void ExecuteScriptLine();
   // Looks CommandWord up and runs its command; a word that matches nothing does nothing.
   void Dispatch();
   // Ends the script as "fim" does, with its trace lines.
   void EndScript();
 
   std::string ExpandRegNumber(std::string_view text) const;
+  // The integer of ExpandRegNumber(text), 0 when it has none, without writing the number out.
+  int32_t RegNumberOf(std::string_view text) const;
   std::string ExpandRegValue(std::string_view text) const;
   std::string ExpandMarkup(char marker, std::string_view text) const;
   // Section sign, then "~", then "^", each only where it occurs.
@@ -109,6 +123,9 @@ class Interpreter {
   // Makes the given line of ScriptLines the next one that ExecuteLine runs, at once, within the
   // line being executed (a jump). A line past the end runs nothing.
   void RunLineNow(int32_t line);
+  // The line of `label` in ScriptLines. The line that asks remembers the answer for the lines'
+  // version, so a loop's jump looks its label up once.
+  std::optional<int32_t> LabelLine(std::string_view label);
 
   // Runs `body` as an event handler does: a failure it does not handle ends the run and is
   // reported to the player.
@@ -144,17 +161,32 @@ class Interpreter {
   void ReportFailure(const char* what);
   bool TextBlock();
 
+  static constexpr uint64_t kNoVersion = ~uint64_t{0};
   struct CachedLine {
     bool valid = false;
     std::string source;
     CutLine cut;
     CommandHandler handler = nullptr;  // the command word's handler at `generation`
-    uint64_t generation = ~uint64_t{0};
+    uint64_t generation = kNoVersion;
+    // The version of ScriptLines whose line at this slot's index is `source`, when known.
+    uint64_t linesVersion = kNoVersion;
+    // The last label looked up from this line, and its line in the lines of `labelVersion`.
+    uint64_t labelVersion = kNoVersion;
+    std::string label;
+    std::optional<int32_t> labelLine;
+    // The last "$" names looked up from this line.
+    std::array<RegisterNameMemo, 2> names;
+    uint8_t nextName = 0;  // the memo that the next new name replaces
   };
   // Lines beyond this index are cut anew each time rather than cached.
   static constexpr int32_t kCachedLines = 1 << 16;
 
-  CachedLine& CutOf(const std::string& line);
+  void Execute(bool fromScript);
+  CachedLine& SlotOf(int32_t index);
+  // The cut form of `line`, the current line; `version` is that of ScriptLines when the line is
+  // theirs, kNoVersion otherwise.
+  CachedLine& CutOf(std::string_view line, uint64_t version);
+  CachedLine& Recut(std::string_view line, uint64_t version);
   void ResolveArg(const ArgPiece& piece, bool wholeLine, std::string& arg);
 
   // A register's integer and the text it was read from (up to 15 bytes; longer texts are read
@@ -174,20 +206,24 @@ class Interpreter {
       size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     bool stale = true;
+    uint64_t version = 0;            // changes whenever `first` is built anew
     std::vector<std::string> names;  // the names as indexed
     std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> first;
   };
   int32_t FindRegisterName(std::string_view name) const;
 
+  // The name index's answer for `name`; `last` is the number of names it reaches.
+  int32_t IndexedRegisterName(std::string_view name, size_t last) const;
+
   mutable std::vector<KnownInt> knownInts_;
   mutable NameIndex nameIndex_;
-  std::vector<CachedLine> lineCache_;
+  mutable std::vector<CachedLine> lineCache_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
   CachedLine scratchCut_;
   Dispatcher dispatcher_;
   TraceSink sink_;
   bool tracing_ = false;
-  bool restartLine_ = false;  // a jump put the next line into RestOfLine
+  bool restartLine_ = false;  // a jump made another line of ScriptLines the current one
   int runDepth_ = 0;          // runs in progress, nested ones included
   int64_t lineLimit_ = 0;     // lines a run may execute; 0: no limit
   int64_t linesExecuted_ = 0;

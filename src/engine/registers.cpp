@@ -111,7 +111,8 @@ void GatherText(Interpreter& in) {
 // "reg+", "reg-", "reg*", "reg/", "inc", "dec": integer arithmetic on a register.
 void Arithmetic(Interpreter& in) {
   const std::string_view word = in.CommandWord;
-  bool unary = word == "inc" || word == "dec";
+  // "inc" and "dec" are the only words of three letters.
+  const bool unary = word.size() == 3;
   int32_t n = RegisterNumber(in, 1);
   TraceNumber(in, n);
   if (!RegisterInRange(in, n)) return;
@@ -126,11 +127,12 @@ void Arithmetic(Interpreter& in) {
   int32_t current;
   if (!in.RegisterInt(static_cast<size_t>(n), current)) current = 0;
   int64_t value = current;
-  if (word == "reg+" || word == "inc") {
+  const char op = unary ? (word[0] == 'i' ? '+' : '-') : word[3];
+  if (op == '+') {
     value += operand;
-  } else if (word == "reg-" || word == "dec") {
+  } else if (op == '-') {
     value -= operand;
-  } else if (word == "reg*") {
+  } else if (op == '*') {
     value *= operand;
   } else {
     if (operand == 0) throw ScriptFailure("Divis\xE3o por zero");

@@ -95,7 +95,7 @@ void ExecuteAndWait(Interpreter& in) {
 
 // "setdefs", "setdefs=": changes a settings line; the file changes at shutdown.
 void SetDefs(Interpreter& in) {
-  int32_t line = IntOr(in.ExpandRegNumber(in.Args[1]), 0);
+  int32_t line = in.RegNumberOf(in.Args[1]);
   SettingAt(in.game, line) = in.ExpandRegNumber(in.Args[2]);
 }
 

@@ -67,11 +67,6 @@ bool ParseInt(std::string_view s, int32_t& value) {
   return true;
 }
 
-int32_t IntOr(std::string_view s, int32_t fallback) {
-  int32_t v;
-  return ParseInt(s, v) ? v : fallback;
-}
-
 bool ParseReal(std::string_view s, double& value) {
   s = Trim(s);
   if (s.empty()) return false;

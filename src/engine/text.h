@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@ std::string_view Trim(std::string_view s);
 // signed 32-bit integer.
 bool ParseInt(std::string_view s, int32_t& value);
 // The integer of `s`, or `fallback` when `s` breaks the rule.
-int32_t IntOr(std::string_view s, int32_t fallback);
+inline int32_t IntOr(std::string_view s, int32_t fallback) {
+  int32_t v;
+  return ParseInt(s, v) ? v : fallback;
+}
 
 // The real rule: "." as the decimal point, an optional exponent, blanks allowed around it.
 bool ParseReal(std::string_view s, double& value);
@@ -28,6 +32,33 @@ inline bool Contains(std::string_view text, std::string_view part) {
 }
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// The words at both ends of `size` bytes (one to two words long) are the same in `a` and `b`.
+template <class Word>
+inline bool SameEnds(const char* a, const char* b, size_t size) {
+  Word x[2], y[2];
+  std::memcpy(&x[0], a, sizeof(Word));
+  std::memcpy(&y[0], b, sizeof(Word));
+  std::memcpy(&x[1], a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&y[1], b + size - sizeof(Word), sizeof(Word));
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// The first `size` bytes of `a` and `b` are the same. For the short texts of counters, labels and
+// command words it compares a word or two at a time in line, where memcmp would be a call.
+inline bool SameBytes(const char* a, const char* b, size_t size) {
+  if (size >= 8 && size <= 16) return SameEnds<uint64_t>(a, b, size);
+  if (size >= 4 && size < 8) return SameEnds<uint32_t>(a, b, size);
+  if (size < 4) {
+    for (size_t i = 0; i < size; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return std::memcmp(a, b, size) == 0;
+}
+inline bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
 }  // namespace varneth

@@ -45,7 +45,7 @@ void Trigger(Interpreter& in) {
 
 // "gettrig", "getrig": register
 void GetTrigger(Interpreter& in) {
-  RegisterAt(in.game, IntOr(in.ExpandRegNumber(in.Args[1]), 0)) = IntText(in.game.TriggerCount);
+  RegisterAt(in.game, in.RegNumberOf(in.Args[1])) = IntText(in.game.TriggerCount);
 }
 
 }  // namespace

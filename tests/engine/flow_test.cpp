@@ -275,6 +275,34 @@ TEST_F(FlowTest, PlayModeConditionsNeverExecute) {
   EXPECT_EQ(R(2), "");
 }
 
+// A jump finds its label in the lines loaded now, whatever the same line found before: in
+// another script with the same jump at the same line, in a script rewritten between runs, and
+// for a label named by a register whose value changes.
+TEST_F(FlowTest, AJumpFindsItsLabelInTheLinesLoadedNow) {
+  ClearRegisters();
+  WriteScript("a", "goto fim\n:fim\nreg= 1,a\n");
+  WriteScript("b", "goto fim\nreg= 2,pulada\n:fim\nreg= 3,b\n");
+  Run("a");
+  Run("b");
+  EXPECT_EQ(R(1), "a");
+  EXPECT_EQ(R(2), "");
+  EXPECT_EQ(R(3), "b");
+
+  WriteScript("a", "goto fim\nreg= 4,pulada\n:fim\nreg= 5,a\n");
+  Run("a");
+  EXPECT_EQ(R(4), "");
+  EXPECT_EQ(R(5), "a");
+
+  ClearRegisters();
+  EXPECT_EQ(RunText("reg= 9,um\n:volta\ninc 1\ngoto $destino\n:um\nreg= 9,dois\ngoto volta\n"
+                    ":dois\nreg= 2,fim\n"),
+            (Strings{"   0: reg= 9,um", "   1: :volta <-2x nas linhas: 1 6 ", "   2: inc 1",
+                     "   3: goto um", "   5: reg= 9,dois", "   6: goto volta", "   2: inc 1",
+                     "   3: goto dois", "   8: reg= 2,fim"}));
+  EXPECT_EQ(R(1), "2");
+  EXPECT_EQ(R(2), "fim");
+}
+
 TEST_F(FlowTest, ExecutedGotoJumpsThroughTheConditionalPath) {
   for (const std::string line : {"if= 5,abc,goto,alvo", "ifmod1 goto,$destino"}) {
     SCOPED_TRACE(line);

@@ -297,6 +297,20 @@ TEST_F(RegistersTest, ArithmeticOnANamedRegister) {
   EXPECT_EQ(R(8), "11");
 }
 
+// A line that names a register finds the register that bears the name now, each time it runs:
+// after "defreg" gives the name to an earlier register, and after "clearnomeregs" (a name that
+// nothing bears reads as its own text: register 0).
+TEST_F(RegistersTest, ALineFindsItsNamedRegisterAnewAfterTheNamesChange) {
+  SetRegisters({});
+  RunText(
+      "defreg 20,conta\n:volta\ninc $conta\ninc 1\nifreg= 1,1,um\nifreg= 1,2,dois\ngoto fim\n"
+      ":um\ndefreg 10,conta\ngoto volta\n:dois\nclearnomeregs\ngoto volta\n:fim\n");
+  EXPECT_EQ(R(20), "1");
+  EXPECT_EQ(R(10), "1");
+  EXPECT_EQ(R(0), "1");
+  EXPECT_EQ(R(1), "3");
+}
+
 TEST_F(RegistersTest, RealDivisionWritesTheGeneralRealForm) {
   struct Case {
     std::string before;

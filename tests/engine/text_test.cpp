@@ -135,6 +135,21 @@ TEST(FormatGroupedReal, GroupsThousandsAndKeepsAtMostFiveDecimals) {
   }
 }
 
+// Every length, short and long, and a difference at every position, the first and last included:
+// the word-wise comparison must not miss a byte between or at its two ends.
+TEST(SameText, FindsADifferenceAtAnyPositionOfAnyLength) {
+  for (size_t size = 0; size <= 40; ++size) {
+    const std::string a(size, 'a');
+    EXPECT_TRUE(SameText(a, std::string(size, 'a'))) << size;
+    EXPECT_FALSE(SameText(a, std::string(size + 1, 'a'))) << size;
+    for (size_t at = 0; at < size; ++at) {
+      std::string b = a;
+      b[at] = '\xE1';
+      EXPECT_FALSE(SameText(a, b)) << size << " at " << at;
+    }
+  }
+}
+
 TEST(FileUrlOfFolder, WritesTheFolderAsAFileUrlWithBlanksEncoded) {
   EXPECT_EQ(FileUrlOfFolder("/jogos/aventura/"), "file:///jogos/aventura/");
   EXPECT_EQ(FileUrlOfFolder("/meus jogos/a b/"), "file:///meus%20jogos/a%20b/");
