@@ -78,5 +78,19 @@ TEST_F(ArcadeWindowTest, EnterInTheInputBoxStoresTheTextAndClosesTheBox) {
   EXPECT_FALSE(arcade.InputReg()->isVisible());
 }
 
+// The arcade takes the keys when it opens, so that the arrows steer its game instead of walking
+// the main window's location, and gives them back to the main window when it closes.
+TEST_F(ArcadeWindowTest, TakesTheKeysWhileOpenAndGivesThemBackWhenItCloses) {
+  ArcadeWindow& arcade = player_.ArcadeView();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &arcade);
+
+  Write("fecha.scp", "zonplay= off\r\n");
+  player_.Interp().RunScript("fecha", -1);
+  QApplication::processEvents();
+  EXPECT_FALSE(arcade.isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &player_.Main());
+}
+
 }  // namespace
 }  // namespace varneth

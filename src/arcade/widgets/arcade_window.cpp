@@ -116,13 +116,21 @@ Rect ArcadeWindow::Screen() const {
 
 void ArcadeWindow::WindowChanged(const ArcadeState& state) {
   if (!state.shown) {
+    if (!isVisible()) return;
+    const bool hadFocus = isActiveWindow();
     hide();
+    // The keys go back to the game's window, which had them before the arcade opened.
+    if (hadFocus && mainWindow_) mainWindow_->activateWindow();
     return;
   }
   setGeometry(state.window.left, state.window.top, state.window.width, state.window.height);
   tela_->setGeometry(0, 0, state.tela.Width(), state.tela.Height());
+  const bool opening = !isVisible();
   show();
   raise();
+  // The arcade takes the keys when it opens: they steer its game, and must not also walk the
+  // player through the exits of the main window's location meanwhile.
+  if (opening) activateWindow();
   tela_->update();
 }
 
