@@ -148,6 +148,8 @@ TEST_F(DemoKeysTest, TheRegisterFieldTakesItsValueOnEnter) {
   QPlainTextEdit* field = player_.Main().InputReg();
   ASSERT_TRUE(field->isVisible());
   EXPECT_EQ(field->geometry(), QRect(100, 50, 200, 30));
+  // The end of the run that opened the field leaves the keys in it.
+  EXPECT_EQ(player_.Main().focusWidget(), field);
   QTest::keyClicks(field, "ana");
   QTest::keyClick(field, Qt::Key_Return);
   loop_.Run(-1);

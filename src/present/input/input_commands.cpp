@@ -100,6 +100,7 @@ void OpenInputField(Interpreter& in) {
   field.visible = true;
   d.LayoutChanged();
   if (d.view) d.view->FocusInputReg();
+  d.fieldTookFocus = true;
 }
 
 // "defcom=": the command dictionary, even when its file is missing.

@@ -192,6 +192,9 @@ struct Display {
   ObjectGrid objectGrid;  // the last object display
 
   DisplayView* view = nullptr;
+  // The run in progress gave the keys to the register field: its end leaves them there rather
+  // than giving them back to the command line, so that the player can type into the field.
+  bool fieldTookFocus = false;
   TextPainter* textPainter = nullptr;  // null: the estimate
   EstimatingTextPainter estimator;
   TextPainter& Text() { return textPainter ? *textPainter : estimator; }

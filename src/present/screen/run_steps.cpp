@@ -53,8 +53,10 @@ void RefreshScreens(Interpreter& in) {
 void UpdateAfterRun(Interpreter& in) {
   Display& d = DisplayOf(in);
   DisplayModel model = in.game.Model();
+  const bool fieldOpen = d.fieldTookFocus && d.layout.inputReg.area.visible;
+  d.fieldTookFocus = false;
   if ((model == DisplayModel::kTypedText || model == DisplayModel::kPictureScreen) &&
-      d.layout.input.visible && d.view)
+      d.layout.input.visible && d.view && !fieldOpen)
     d.view->FocusInput();
   if (model == DisplayModel::kCanvas) {
     d.tela3 = d.telMod3;

@@ -149,7 +149,10 @@ void Memo(Interpreter& in) {
   b.wheelRemainder = 0;
   FollowInputField(in);
   d.LayoutChanged();
-  if (b.inputInBox && d.view) d.view->FocusInputReg();
+  if (b.inputInBox && d.view) {
+    d.view->FocusInputReg();
+    d.fieldTookFocus = true;
+  }
 }
 
 // "margem", "margem=": left, right, top; a fourth argument has no effect.
