@@ -54,6 +54,9 @@ void Interpreter::RunGuarded(const std::function<void()>& body) {
 
 bool Interpreter::RunScriptSteps(std::string name, int32_t startLine) {
   RegisterNamesChanged();  // whoever ran between two runs may have renamed registers
+  // The trace of the last line of the run before is not this run's: a failure before this run's
+  // first line must not be reported on it. A nested run leaves the line it interrupts alone.
+  if (runDepth_ == 1) TraceText.clear();
   steps.Run(RunPoint::kRunStart, *this);
 
   if (game.TriggerCount >= 1 && --game.TriggerCount == 0) {

@@ -144,8 +144,8 @@ TEST_F(OfflineTest, AFailedDownloadKeepsTheLocalFileAndAFailedDateQuestionEndsTh
                               "varneth/trovk/ONdatarq.php?Pfx=jogo&Arq=sala.scp (Couldn't "
                               "connect to server)";
   const Strings trace = ana.Run("sala");
-  ASSERT_EQ(trace.size(), 1u);
-  EXPECT_TRUE(trace[0].ends_with(" <--- " + failure)) << trace[0];
+  // The failure line names no line: the last one of the run before is not this run's.
+  EXPECT_EQ(trace, Strings{" <--- " + failure});
   EXPECT_EQ(ana.R(1), "");
   EXPECT_EQ(ana.dialogs.errors, Strings{"Erro no script sala: " + failure});
 }
