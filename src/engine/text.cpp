@@ -16,21 +16,7 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-bool ParseInt(std::string_view s, int32_t& value) {
-  // Most integers in games are a few plain decimal digits: nine of them cannot overflow.
-  if (!s.empty() && s.size() <= 9) {
-    uint32_t plain = 0;
-    size_t k = 0;
-    for (; k < s.size(); ++k) {
-      uint32_t digit = static_cast<unsigned char>(s[k]) - uint32_t{'0'};
-      if (digit > 9) break;
-      plain = plain * 10 + digit;
-    }
-    if (k == s.size()) {
-      value = static_cast<int32_t>(plain);
-      return true;
-    }
-  }
+bool ParseIntInFull(std::string_view s, int32_t& value) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;

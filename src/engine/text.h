@@ -13,8 +13,26 @@ std::string_view Trim(std::string_view s);
 
 // The integer rule: optional blanks, an optional sign, then decimal digits, or hexadecimal digits
 // after "$", "x", "X", "0x" or "0X"; nothing may follow the digits, and the value must fit in a
-// signed 32-bit integer.
-bool ParseInt(std::string_view s, int32_t& value);
+// signed 32-bit integer. ParseInt reads the plain digits of most numbers in line, and leaves
+// the rest of the rule to ParseIntInFull, which takes any text.
+bool ParseIntInFull(std::string_view s, int32_t& value);
+inline bool ParseInt(std::string_view s, int32_t& value) {
+  // Most integers in games are a few plain decimal digits: nine of them cannot overflow.
+  if (!s.empty() && s.size() <= 9) {
+    uint32_t plain = 0;
+    size_t k = 0;
+    for (; k < s.size(); ++k) {
+      uint32_t digit = static_cast<unsigned char>(s[k]) - uint32_t{'0'};
+      if (digit > 9) break;
+      plain = plain * 10 + digit;
+    }
+    if (k == s.size()) {
+      value = static_cast<int32_t>(plain);
+      return true;
+    }
+  }
+  return ParseIntInFull(s, value);
+}
 // The integer of `s`, or `fallback` when `s` breaks the rule.
 inline int32_t IntOr(std::string_view s, int32_t fallback) {
   int32_t v;
