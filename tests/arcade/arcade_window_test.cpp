@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "fullscreen.h"
 #include "player.h"
 #include "player_fixture.h"
 #include "screen_image.h"
@@ -90,6 +91,28 @@ TEST_F(ArcadeWindowTest, TakesTheKeysWhileOpenAndGivesThemBackWhenItCloses) {
   QApplication::processEvents();
   EXPECT_FALSE(arcade.isVisible());
   EXPECT_EQ(QApplication::activeWindow(), &player_.Main());
+
+  // The same inside the fullscreen view, where the windows are items of one scene.
+  FullscreenView& view = player_.Fullscreen();
+  view.SetOn(true);
+  view.showNormal();
+  view.resize(1800, 840);
+  view.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &view);
+  Write("abre.scp", "zonplay= arc2,30,40,300,200\r\n");
+  Write("arc2.scp", "clearbuf 0000FF\r\n");
+  player_.Interp().RunScript("abre", -1);
+  QApplication::processEvents();
+  ASSERT_TRUE(arcade.isVisible());
+  ASSERT_TRUE(arcade.graphicsProxyWidget());
+  EXPECT_TRUE(arcade.hasFocus());
+  player_.Interp().RunScript("fecha", -1);
+  QApplication::processEvents();
+  EXPECT_FALSE(arcade.hasFocus());
+  ASSERT_TRUE(player_.Main().focusWidget());
+  EXPECT_TRUE(player_.Main().focusWidget()->hasFocus());
+  view.SetOn(false);
 }
 
 }  // namespace

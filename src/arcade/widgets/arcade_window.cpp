@@ -119,8 +119,16 @@ void ArcadeWindow::WindowChanged(const ArcadeState& state) {
     if (!isVisible()) return;
     const bool hadFocus = isActiveWindow();
     hide();
-    // The keys go back to the game's window, which had them before the arcade opened.
-    if (hadFocus && mainWindow_) mainWindow_->activateWindow();
+    // The keys go back to the game's window, which had them before the arcade opened: to the
+    // widget there that last had them (also when both windows are shown inside the fullscreen
+    // view, where activating a window does nothing).
+    if (hadFocus && mainWindow_) {
+      mainWindow_->activateWindow();
+      if (QWidget* last = mainWindow_->focusWidget())
+        last->setFocus(Qt::ActiveWindowFocusReason);
+      else
+        mainWindow_->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return;
   }
   setGeometry(state.window.left, state.window.top, state.window.width, state.window.height);
@@ -130,7 +138,12 @@ void ArcadeWindow::WindowChanged(const ArcadeState& state) {
   raise();
   // The arcade takes the keys when it opens: they steer its game, and must not also walk the
   // player through the exits of the main window's location meanwhile.
-  if (opening) activateWindow();
+  // Inside the fullscreen view only the focus moves the keys. An open input box takes them.
+  if (opening) {
+    activateWindow();
+    QWidget* keys = inputReg_->isVisible() ? static_cast<QWidget*>(inputReg_) : this;
+    keys->setFocus(Qt::ActiveWindowFocusReason);
+  }
   tela_->update();
 }
 
@@ -148,7 +161,10 @@ void ArcadeWindow::InputChanged(const ArcadeState& state) {
       QStringLiteral("QLineEdit { background: %1; color: %2; }")
           .arg(QtColor(in.style.background).name(), QtColor(in.style.font.color).name()));
   if (!in.visible) {
+    // The keys it had go back to the arcade itself, which reads them for its game.
+    const bool hadKeys = inputReg_->hasFocus();
     inputReg_->hide();
+    if (hadKeys) setFocus(Qt::OtherFocusReason);
     return;
   }
   inputReg_->setGeometry(in.rect.left, in.rect.top, in.rect.width, in.rect.height);
