@@ -64,7 +64,7 @@ inline bool SameEnds(const char* a, const char* b, size_t size) {
 }
 
 // The first `size` bytes of `a` and `b` are the same. For the short texts of counters, labels and
-// command words it compares a word or two at a time in line, where memcmp would be a call.
+// register names it compares a word or two at a time in line, where memcmp would be a call.
 inline bool SameBytes(const char* a, const char* b, size_t size) {
   if (size >= 8 && size <= 16) return SameEnds<uint64_t>(a, b, size);
   if (size >= 4 && size < 8) return SameEnds<uint32_t>(a, b, size);
