@@ -91,6 +91,16 @@ std::vector<std::string> SplitValues(std::string_view text, std::int64_t count) 
   return values;
 }
 
+// The values joined by "|", as SplitValues reads them back.
+std::string JoinValues(const std::vector<std::string>& values) {
+  std::string joined;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) joined += '|';
+    joined += values[i];
+  }
+  return joined;
+}
+
 std::string LocalTime(std::int64_t seconds, const char* format) {
   const auto t = static_cast<std::time_t>(seconds);
   std::tm local{};
@@ -234,10 +244,7 @@ ServiceReply ReadRegisters(const Context& c) {
   if (auto refusal = Refuse(game, group, true)) return *refusal;
   const auto range = RegisterRange(c);
   if (!range) return Text(replies::kBadRange);
-  std::string data;
-  const auto values = c.store.ReadRegisters(game, group, range->first, range->second);
-  for (std::size_t i = 0; i < values.size(); ++i) data += (i ? "|" : "") + values[i];
-  return Success(data);
+  return Success(JoinValues(c.store.ReadRegisters(game, group, range->first, range->second)));
 }
 
 ServiceReply WriteRegisters(const Context& c) {
@@ -277,10 +284,7 @@ ServiceReply WriteObject(const Context& c) {
   if (!index) return Text(replies::kBadObject);
   const std::string_view text = c.Field("Txt");
   if (text.size() > ServiceHandler::kMaxRecord) return Text(replies::kTooLong);
-  std::string record;
-  const auto fields = SplitValues(text, 8);
-  for (std::size_t i = 0; i < fields.size(); ++i) record += (i ? "|" : "") + fields[i];
-  c.store.WriteObject(game, group, *index, record);
+  c.store.WriteObject(game, group, *index, JoinValues(SplitValues(text, 8)));
   return Success();
 }
 

@@ -15,12 +15,6 @@ using Presets = std::vector<std::pair<size_t, std::string>>;
 
 const std::string kOutOfRange = " <--- registrador fora de faixa";
 
-std::string FileLines(const Strings& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
 class RegistersTest : public GameFixture {
  protected:
   RegistersTest() {
@@ -512,7 +506,7 @@ TEST_F(RegistersTest, NamingARegisterWritesTheNamesFileAtOnce) {
     EXPECT_EQ(R(c.reg), "valor");
     Strings expected(251);
     expected[c.reg] = c.name;
-    EXPECT_EQ(ReadFile("jogo.nrg"), FileLines(expected));
+    EXPECT_EQ(ReadFile("jogo.nrg"), CrLfLines(expected));
   }
 }
 
@@ -532,7 +526,7 @@ TEST_F(RegistersTest, ClearingTheNamesLeavesTheNamesFileAsItWas) {
   EXPECT_EQ(R(0), "x");
   Strings file(251);
   file[5] = "vida";
-  EXPECT_EQ(ReadFile("jogo.nrg"), FileLines(file));
+  EXPECT_EQ(ReadFile("jogo.nrg"), CrLfLines(file));
 }
 
 TEST_F(RegistersTest, LoadregsCopiesCountPlusOneLines) {
@@ -550,8 +544,8 @@ TEST_F(RegistersTest, LoadregsCopiesCountPlusOneLines) {
       // A name holding ".rgs" anywhere is used as it is.
       {"outro.rgs.txt,10,0,1", "outro.rgs.txt,10,0,1", {{10, "o0"}, {11, "o1"}}},
   };
-  WriteFile("dados.rgs", FileLines({"l0", "l1", "l2", "l3", "l4"}));
-  WriteFile("outro.rgs.txt", FileLines({"o0", "o1"}));
+  WriteFile("dados.rgs", CrLfLines({"l0", "l1", "l2", "l3", "l4"}));
+  WriteFile("outro.rgs.txt", CrLfLines({"o0", "o1"}));
   game.RegisterNames[30] = "arquivo";
   game.RegisterNames[31] = "inicio";
   for (const Case& c : cases) {
@@ -585,7 +579,7 @@ TEST_F(RegistersTest, LoadregsReportsEachProblemAndCopiesNothing) {
       {"dados,10,0,-1", " <--- quantidade maior que total de linhas"},
       {"dados,10,0,6", " <--- quantidade maior que total de linhas"},
   };
-  WriteFile("dados.rgs", FileLines({"l0", "l1", "l2", "l3", "l4"}));
+  WriteFile("dados.rgs", CrLfLines({"l0", "l1", "l2", "l3", "l4"}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     SetRegisters({{10, "fica"}});
@@ -599,7 +593,7 @@ TEST_F(RegistersTest, LoadregsReportsEachProblemAndCopiesNothing) {
 }
 
 TEST_F(RegistersTest, LoadregsWithoutAFileReadsTheGameRegistersAgain) {
-  WriteFile("jogo.rgs", FileLines({"r0", "r1", "r2", "", "r4"}));
+  WriteFile("jogo.rgs", CrLfLines({"r0", "r1", "r2", "", "r4"}));
   SetRegisters({{1, "mudado"}});
   EXPECT_EQ(RunText("loadregs\n"), Strings{"   0: loadregs ,,,"});
   EXPECT_EQ(game.Registers, (Strings{"r0", "r1", "r2", "", "r4"}));
@@ -659,7 +653,7 @@ TEST_F(RegistersTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
       {"loadregs dados,10,3,2", {{10, "l3"}, {11, "l4"}}},
       {"loadregs dados,10,0,5", {{10, "l0"}, {11, "l1"}, {12, "l2"}, {13, "l3"}, {14, "l4"}}},
   };
-  WriteFile("dados.rgs", FileLines({"l0", "l1", "l2", "l3", "l4"}));
+  WriteFile("dados.rgs", CrLfLines({"l0", "l1", "l2", "l3", "l4"}));
   game.RegisterNames[9] = "zero";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -684,7 +678,7 @@ TEST_F(RegistersTest, UnhandledFailureEndsTheRunAndKeepsEarlierChanges) {
 TEST_F(RegistersTest, ARegisterWrittenAsTextIsReadAgainAsANumber) {
   // "ext" stands for any other subsystem (the arcade, the world, a loaded state) writing the text.
   in.Commands().Register({"ext", {"ext"}, [](Interpreter& i) { i.game.Registers[5] = "70"; }});
-  WriteFile("n.rgs", FileLines({"90"}));
+  WriteFile("n.rgs", CrLfLines({"90"}));
   struct Case {
     std::string writer;  // lines that write register 5 after it was read as the number 11
     std::string after;   // register 5 after a last "inc 5"

@@ -22,12 +22,6 @@
 namespace varneth::testing {
 namespace {
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 std::string SettingsFile(std::initializer_list<std::pair<int, std::string>> values,
                          size_t count = 110) {
   std::vector<std::string> lines(count);
@@ -49,10 +43,10 @@ class StateTest : public GameFixture {
   // A game "jogo" with five registers, two named, and two objects.
   void WriteGame() {
     WriteFile("jogo.ini", SettingsFile({{7, "sala"}, {10, "praia"}}));
-    WriteFile("jogo.rgs", Lines({"a", "b", "", "d", "e"}));
-    WriteFile("jogo.nrg", Lines({"", "nome", "", "", "fim"}));
-    WriteFile("jogo.obz", Lines({"faca", "Bola", "caneca"}));
-    WriteFile("jogo.obx", Lines({"Bola",   "bola",   "uma bola",   "sala", "", "", "", "",  //
+    WriteFile("jogo.rgs", CrLfLines({"a", "b", "", "d", "e"}));
+    WriteFile("jogo.nrg", CrLfLines({"", "nome", "", "", "fim"}));
+    WriteFile("jogo.obz", CrLfLines({"faca", "Bola", "caneca"}));
+    WriteFile("jogo.obx", CrLfLines({"Bola",   "bola",   "uma bola",   "sala", "", "", "", "",  //
                                  "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
                                  "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
   }
@@ -79,7 +73,7 @@ TEST_F(StateTest, LoadReadsEveryStateFile) {
 
 TEST_F(StateTest, ShortNameFileIsReplacedByEmptyNames) {
   WriteGame();
-  WriteFile("jogo.nrg", Lines({"um", "dois"}));
+  WriteFile("jogo.nrg", CrLfLines({"um", "dois"}));
   Load();
   EXPECT_EQ(game.RegisterNames, std::vector<std::string>(5));
 }
@@ -125,7 +119,7 @@ TEST_F(StateTest, RunEndWritesRegistersAndRecordsByteExactly) {
   Interpreter shellIn(game, platform);
   RegisterShellRunSteps(shellIn.steps);
   shellIn.RunScript("start", -1);
-  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "ol\xE1", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.rgs"), CrLfLines({"a", "ol\xE1", "", "d", "e"}));
   EXPECT_EQ(ReadFile("jogo.obx").substr(0, 6), "Bola\r\n");
 }
 
@@ -150,16 +144,16 @@ TEST_F(StateTest, ShutdownWritesSettingsToBothFilesAndAllState) {
     EXPECT_EQ(s[40], "setdefs");
     EXPECT_EQ(s[95], "guardado");  // carried from start-up, whatever happened since
   }
-  EXPECT_EQ(ReadFile("jogo.obz"), Lines({"Bola", "caneca", "faca"}));
-  EXPECT_EQ(ReadFile("jogo.nrg"), Lines({"", "nome", "", "", "fim"}));
+  EXPECT_EQ(ReadFile("jogo.obz"), CrLfLines({"Bola", "caneca", "faca"}));
+  EXPECT_EQ(ReadFile("jogo.nrg"), CrLfLines({"", "nome", "", "", "fim"}));
 }
 
 TEST_F(StateTest, ShutdownBeforeTheGameLoadsKeepsTheSavedGame) {
   WriteGame();
   StartProgram(game, dir, "jogo");
   ShutdownGame(game, GeometryFromSettings(game));
-  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "b", "", "d", "e"}));
-  EXPECT_EQ(ReadFile("jogo.nrg"), Lines({"", "nome", "", "", "fim"}));
+  EXPECT_EQ(ReadFile("jogo.rgs"), CrLfLines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.nrg"), CrLfLines({"", "nome", "", "", "fim"}));
 }
 
 TEST_F(StateTest, AFailedWriteLeavesTheOldFileIntact) {
@@ -182,7 +176,7 @@ TEST_F(StateTest, AFailedWriteLeavesTheOldFileIntact) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.rgs"), CrLfLines({"a", "b", "", "d", "e"}));
   // No temporary file is left behind.
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
@@ -239,16 +233,16 @@ TEST_F(StateTest, LoadRemovesTheTemporaryFilesOfSavesThatACrashCutShort) {
 TEST_F(StateTest, StateCommands) {
   WriteGame();
   Load();
-  WriteFile("Bola.obj", Lines({"Bola", "bola", "uma bola", "praia", "bola.png"}));
-  WriteFile("caneca.obj", Lines({"caneca", "caneca", "uma caneca", "cozinha", "", "", "", ""}));
-  WriteFile("faca.obj", Lines({"faca", "faca", "uma faca", "sala", "", "", "", "", "extra"}));
+  WriteFile("Bola.obj", CrLfLines({"Bola", "bola", "uma bola", "praia", "bola.png"}));
+  WriteFile("caneca.obj", CrLfLines({"caneca", "caneca", "uma caneca", "cozinha", "", "", "", ""}));
+  WriteFile("faca.obj", CrLfLines({"faca", "faca", "uma faca", "sala", "", "", "", "", "extra"}));
   WriteScript("start",
               "saveregs copia\nsaveregs x.rgs.bak\nreset obj,Bola\nreg= 0,zz\nsaveregs\n"
               "reset regs\nreset nomeregs\nsetdir patgrf,imgs\nfim\n");
   Run("start");
-  EXPECT_EQ(ReadFile("copia.rgs"), Lines({"a", "b", "", "d", "e"}));
-  EXPECT_EQ(ReadFile("x.rgs.bak"), Lines({"a", "b", "", "d", "e"}));
-  EXPECT_EQ(ReadFile("jogo.rgs"), Lines({"zz", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("copia.rgs"), CrLfLines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("x.rgs.bak"), CrLfLines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("jogo.rgs"), CrLfLines({"zz", "b", "", "d", "e"}));
   // A short definition file is padded to eight lines; only that object's record changes.
   EXPECT_EQ(
       std::vector<std::string>(game.ObjectRecords.begin(), game.ObjectRecords.begin() + 8),
@@ -355,7 +349,7 @@ TEST_F(StateTest, WritesNeverFollowALinkOutOfTheGameFolder) {
   WriteScript("start", "setdir patadv,atalho\nsaveregs dentro\n");
   Run("start");
   EXPECT_EQ(game.GameDir, dir + "atalho/");
-  EXPECT_EQ(ReadFile("sub/dentro.rgs"), Lines({"a", "b", "", "d", "e"}));
+  EXPECT_EQ(ReadFile("sub/dentro.rgs"), CrLfLines({"a", "b", "", "d", "e"}));
 
   // Were the game folder to lead out anyway, nothing is written there.
   game.GameDir = dir + "fora/";

@@ -14,12 +14,6 @@
 namespace varneth::testing {
 namespace {
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 class SnapshotTest : public GameFixture {
  protected:
   // A game "jogo" with four registers and one object, at the place "praia".
@@ -30,9 +24,9 @@ class SnapshotTest : public GameFixture {
     ini[11] = "900";
     ini[12] = "420";
     WriteFile("jogo.ini", JoinGameLines(ini));
-    WriteFile("jogo.rgs", Lines({"a", "b", "c", "d"}));
-    WriteFile("jogo.obz", Lines({"faca"}));
-    WriteFile("jogo.obx", Lines({"faca", "faca", "uma faca", "praia", "", "", "", ""}));
+    WriteFile("jogo.rgs", CrLfLines({"a", "b", "c", "d"}));
+    WriteFile("jogo.obz", CrLfLines({"faca"}));
+    WriteFile("jogo.obx", CrLfLines({"faca", "faca", "uma faca", "praia", "", "", "", ""}));
     StartProgram(game, dir, "jogo");
     LoadGame(game, "jogo");
   }

@@ -45,4 +45,10 @@ std::string TempGameFolder::ReadFile(const std::string& fileName) const {
   return ss.str();
 }
 
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
 }  // namespace varneth::testing

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace varneth::testing {
 
@@ -21,5 +22,8 @@ class TempGameFolder {
 
   std::string dir;  // the folder, with a trailing "/"
 };
+
+// The lines as a game's line file holds them: each ended by CR LF.
+std::string CrLfLines(const std::vector<std::string>& lines);
 
 }  // namespace varneth::testing
