@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,12 @@ ServiceRequest ToServiceRequest(const httplib::Request& req) {
   request.path = PercentDecode(target.substr(0, question), false);
   if (question != std::string::npos) request.query = ParseQuery(target.substr(question + 1));
   for (const auto& [name, file] : req.files) request.fields.emplace(name, file.content);
+  for (const auto& [name, value] : req.headers) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    request.headers.emplace(std::move(lower), value);
+  }
+  request.clientAddress = req.remote_addr;
   return request;
 }
 
@@ -192,6 +199,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "varneth-service: %s %s: %s\n", req.method.c_str(), req.path.c_str(),
                    reply.error.c_str());
     res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     res.set_content(reply.body, reply.contentType.c_str());
   };
   server.Get(".*", answer);

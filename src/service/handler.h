@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "service/game_files.h"
 #include "service/store.h"
@@ -20,12 +22,19 @@ struct ServiceRequest {
   std::string path;    // as sent, without the query
   FieldMap query;      // values already percent-decoded, as bytes
   FieldMap fields;     // multipart form fields
+  FieldMap headers;    // request headers, names in lower case ("cookie")
+  // The client's address: the peer's, or behind a trusted proxy the one it forwarded.
+  std::string clientAddress;
 };
 
 struct ServiceReply {
   int status = 200;
   std::string body;
   std::string contentType = "text/plain; charset=windows-1252";
+  // Further reply headers, such as "Set-Cookie".
+  std::vector<std::pair<std::string, std::string>> headers;
+  // When not empty, the reply's body is this file, which the server streams from disk.
+  std::string filePath;
   std::string error;  // for the service's log when the store failed; never sent
 };
 
