@@ -316,6 +316,7 @@ class HttpServer::Loop {
 
  private:
   enum class Phase { kReading, kWorking, kWriting, kLingering };
+  static constexpr std::size_t kMaxDiscarded = std::size_t{1} << 20;
 
   struct Connection {
     Connection(int fd, std::uint64_t id, std::string peer, bool trusted, HttpLimits limits,
@@ -344,6 +345,7 @@ class HttpServer::Loop {
     off_t fileAt = 0, fileEnd = 0;
     bool closeAfter = false;
     bool linger = false;  // bytes of the client may be left unread: linger before closing
+    std::size_t discarded = 0;
     std::uint32_t events = 0;
   };
 
@@ -575,6 +577,8 @@ class HttpServer::Loop {
     SetEvents(c, EPOLLIN);
   }
 
+  // Reads and drops what still arrives, up to a cap: a client streaming a refused body gets
+  // its reply first and a reset after that.
   void Discard(Connection& c) {
     for (int round = 0; round < 4; ++round) {
       const ssize_t n = recv(c.fd, buffer_, sizeof buffer_, 0);
@@ -584,6 +588,8 @@ class HttpServer::Loop {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
         return CloseNow(c);
       }
+      c.discarded += static_cast<std::size_t>(n);
+      if (c.discarded > kMaxDiscarded) return CloseNow(c);
     }
   }
 
