@@ -1,10 +1,9 @@
 // varneth-service: the online service that the player's notes, multiplayer, chat and remote
-// game files talk to, over HTTP.
-#include <httplib.h>
+// game files talk to, over HTTP (its own small HTTP/1.1 front, service/http_server.h).
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
-#include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "platform/files.h"
 #include "service/handler.h"
+#include "service/http_server.h"
 #include "service/rate_limiter.h"
 #include "service/store.h"
 
@@ -24,7 +24,9 @@ using namespace varneth::service;
 
 constexpr char kUsage[] =
     "Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]\n"
-    "                       [--files DIR] [--rate N]\n"
+    "                       [--files DIR] [--rate N] [--trusted-proxy ADDRESS]...\n"
+    "                       [--max-connections N] [--per-address N] [--workers N]\n"
+    "                       [--keep-alive SECONDS]\n"
     "  Answers the player's online requests: notes, multiplayer groups, chat and game files.\n"
     "  --host ADDRESS  the address to listen on (default 127.0.0.1)\n"
     "  --port N        the port (default 8080; 0 picks a free one, printed at start)\n"
@@ -33,22 +35,18 @@ constexpr char kUsage[] =
     "  --files DIR     serve the game files DIR/<game>/<name> (none without it)\n"
     "  --rate N        requests a second allowed to each client address (default 200;\n"
     "                  0 for no limit, as behind a load balancer that limits them itself)\n"
+    "  --trusted-proxy ADDRESS\n"
+    "                  a reverse proxy (repeatable): for requests from it, the client's address\n"
+    "                  is the last X-Forwarded-For entry that is not a trusted proxy; its own\n"
+    "                  connections are not capped per address\n"
+    "  --max-connections N  open connections in all (default 10000, within the descriptor\n"
+    "                  limit)\n"
+    "  --per-address N connections open at once from one address (default 64)\n"
+    "  --workers N     threads that answer requests (default 16)\n"
+    "  --keep-alive SECONDS  idle time before a kept-alive connection is closed (default 5;\n"
+    "                  1 while every worker is busy or connections near their cap)\n"
     "  --help, --version\n"
-    "See docs/service.md for every address and its replies.\n";
-
-// A request body larger than this is refused with 413: the largest field the service keeps is
-// a register write of 64 KiB.
-constexpr std::size_t kMaxBody = std::size_t{1} << 20;
-
-// Each open connection holds one worker thread for as long as it is kept alive, and a player's
-// chat poll keeps its connection alive for the whole session: the library's default of 8 workers
-// left the ninth player waiting. Beyond this many connections at once, run more processes on
-// one PostgreSQL database.
-constexpr std::size_t kWorkers = 128;
-
-// The library listens with a backlog of 5: in a burst of players connecting at once, the sixth
-// connection was dropped and retried by its client a second later.
-constexpr int kListenBacklog = 512;
+    "See docs/service.md for every address and its replies, and for the limits.\n";
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -56,7 +54,16 @@ struct Options {
   std::string db;
   std::string files;
   double rate = 200;
+  HttpServerOptions http;
 };
+
+// A whole number in [low, high], or an exception.
+long long Number(const std::string& value, long long low, long long high) {
+  std::size_t used = 0;
+  const long long n = std::stoll(value, &used);
+  if (used != value.size() || n < low || n > high) throw std::out_of_range("value");
+  return n;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -78,10 +85,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (arg == "--host") {
         options.host = value;
       } else if (arg == "--port") {
-        std::size_t used = 0;
-        options.port = std::stoi(value, &used);
-        if (used != value.size() || options.port < 0 || options.port > 65535)
-          throw std::out_of_range("port");
+        options.port = static_cast<int>(Number(value, 0, 65535));
       } else if (arg == "--db") {
         options.db = value;
       } else if (arg == "--files") {
@@ -90,6 +94,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::size_t used = 0;
         options.rate = std::stod(value, &used);
         if (used != value.size() || !(options.rate >= 0)) throw std::out_of_range("rate");
+      } else if (arg == "--trusted-proxy") {
+        const std::string address = NormalizeAddress(value);
+        if (address.empty()) throw std::out_of_range("address");
+        options.http.trustedProxies.push_back(address);
+      } else if (arg == "--max-connections") {
+        options.http.maxConnections = static_cast<std::size_t>(Number(value, 1, 1000000));
+      } else if (arg == "--per-address") {
+        options.http.maxPerAddress = static_cast<std::size_t>(Number(value, 1, 1000000));
+      } else if (arg == "--workers") {
+        options.http.workers = static_cast<std::size_t>(Number(value, 1, 1024));
+      } else if (arg == "--keep-alive") {
+        options.http.keepAliveMs = static_cast<int>(Number(value, 1, 3600)) * 1000;
       } else {
         std::fprintf(stderr, "varneth-service: unknown option: %s\n", arg.c_str());
         return false;
@@ -102,6 +118,26 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+// Each connection takes a descriptor: the soft limit is raised to the hard one, and the
+// connections are capped below what remains for the store and the files being sent.
+void FitConnectionsToDescriptors(HttpServerOptions& http) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  // A descriptor for each connection, and some for the store and the files being sent.
+  const rlim_t reserve = 256 + http.workers;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= http.maxConnections + reserve) return;
+  const std::size_t fit =
+      limit.rlim_cur > reserve + 1 ? static_cast<std::size_t>(limit.rlim_cur - reserve) : 1;
+  std::fprintf(stderr, "varneth-service: %zu connections at most (the descriptor limit is %llu)\n",
+               fit, static_cast<unsigned long long>(limit.rlim_cur));
+  http.maxConnections = std::max<std::size_t>(1, fit);
+}
+
 // The default store: service.db in the player's data folder, which is made when missing.
 std::string DefaultDatabase() {
   const std::string folder = varneth::DataFolder();
@@ -109,24 +145,6 @@ std::string DefaultDatabase() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return folder + "/service.db";
-}
-
-ServiceRequest ToServiceRequest(const httplib::Request& req) {
-  ServiceRequest request;
-  request.method = req.method == "HEAD" ? "GET" : req.method;
-  // The raw target, decoded here as bytes: game texts are Windows-1252, not UTF-8.
-  const std::string& target = req.target;
-  const auto question = target.find('?');
-  request.path = PercentDecode(target.substr(0, question), false);
-  if (question != std::string::npos) request.query = ParseQuery(target.substr(question + 1));
-  for (const auto& [name, file] : req.files) request.fields.emplace(name, file.content);
-  for (const auto& [name, value] : req.headers) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    request.headers.emplace(std::move(lower), value);
-  }
-  request.clientAddress = req.remote_addr;
-  return request;
 }
 
 std::int64_t SteadyMs() {
@@ -145,7 +163,7 @@ int main(int argc, char** argv) {
   }
   if (options.db.empty()) options.db = DefaultDatabase();
 
-  // SIGTERM and SIGINT are taken by one thread that stops the server, so that listen() returns
+  // SIGTERM and SIGINT are taken by one thread that stops the server, so that Run() returns
   // and the store is closed in order.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -170,73 +188,50 @@ int main(int argc, char** argv) {
   ServiceHandler handler(*store, serviceOptions);
   RateLimiter limiter(options.rate, options.rate * 2);
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-  int listening = -1;
-  server.set_socket_options([&listening](int socket) {
-    httplib::default_socket_options(socket);
-    listening = socket;
-  });
-  server.set_payload_max_length(kMaxBody);
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-  server.set_keep_alive_timeout(5);
-  // A player keeps its connection for every request of a session; the library's default closes
-  // it after 5 requests. Replies go out at once instead of waiting for the client's
-  // acknowledgement (Nagle's delay made every keep-alive request take 40 ms).
-  server.set_keep_alive_max_count(100000);
-  server.set_tcp_nodelay(true);
-  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    if (limiter.Allow(req.remote_addr, SteadyMs()))
-      return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 429;
-    res.set_content("too many requests", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  auto answer = [&](const httplib::Request& req, httplib::Response& res) {
-    const ServiceReply reply = handler.Handle(ToServiceRequest(req));
+  options.http.host = options.host;
+  options.http.port = options.port;
+  FitConnectionsToDescriptors(options.http);
+  auto answer = [&](const ServiceRequest& request) {
+    // The client's address: behind a trusted proxy, the one it forwarded.
+    if (!limiter.Allow(request.clientAddress, SteadyMs())) {
+      ServiceReply refusal;
+      refusal.status = 429;
+      refusal.body = "too many requests";
+      refusal.contentType = "text/plain";
+      return refusal;
+    }
+    ServiceReply reply = handler.Handle(request);
     if (!reply.error.empty())
-      std::fprintf(stderr, "varneth-service: %s %s: %s\n", req.method.c_str(), req.path.c_str(),
-                   reply.error.c_str());
-    res.status = reply.status;
-    for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
-    res.set_content(reply.body, reply.contentType.c_str());
+      std::fprintf(stderr, "varneth-service: %s %s: %s\n", request.method.c_str(),
+                   request.path.c_str(), reply.error.c_str());
+    return reply;
   };
-  server.Get(".*", answer);
-  server.Post(".*", answer);
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("internal error", "text/plain");
-      });
-
-  int port = options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(options.host);
-    if (port <= 0) port = -1;
-  } else if (!server.bind_to_port(options.host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    std::fprintf(stderr, "varneth-service: cannot listen on %s port %d\n", options.host.c_str(),
-                 options.port);
+  HttpServer server(options.http, answer, TakesBody);
+  int port = -1;
+  try {
+    port = server.Listen();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varneth-service: cannot listen on %s port %d: %s\n", options.host.c_str(),
+                 options.port, e.what());
     return 1;
   }
-
-  // A second listen() on the bound socket only sets its backlog.
-  if (listening >= 0) ::listen(listening, kListenBacklog);
 
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    server.stop();
+    server.Stop();
   });
   std::printf("varneth-service: listening on http://%s:%d/ (store: %s)\n", options.host.c_str(),
               port, IsPostgresUrl(options.db) ? "PostgreSQL" : options.db.c_str());
   std::fflush(stdout);
 
-  const bool ok = server.listen_after_bind();
-  if (!ok) std::fprintf(stderr, "varneth-service: the server stopped with an error\n");
+  bool ok = true;
+  try {
+    server.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varneth-service: the server stopped with an error: %s\n", e.what());
+    ok = false;
+  }
   // Wakes the signal thread when the server stopped by itself.
   if (stopper.joinable()) {
     pthread_kill(stopper.native_handle(), SIGTERM);

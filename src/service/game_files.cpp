@@ -6,8 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -28,21 +26,39 @@ GameFiles::GameFiles(std::string folder) {
   if (!ec && fs::is_directory(real, ec)) folder_ = real.string();
 }
 
-std::optional<std::string> GameFiles::Find(std::string_view game, std::string_view name) const {
-  if (folder_.empty() || !IsPlainName(game) || !IsPlainName(name)) return std::nullopt;
+std::optional<std::string> GameFiles::GameFolder(std::string_view game) const {
+  if (folder_.empty() || !IsPlainName(game)) return std::nullopt;
   std::error_code ec;
-  const fs::path real = fs::canonical(fs::path(folder_) / game / name, ec);
+  const fs::path real = fs::canonical(fs::path(folder_) / game, ec);
+  if (ec || !fs::is_directory(real, ec)) return std::nullopt;
+  // A game folder that is a link (or lies under one) may lead out of the folder: its real path
+  // must still lie inside the folder's.
+  const fs::path root(folder_);
+  auto inside = real.begin();
+  for (auto part = root.begin(); part != root.end(); ++part, ++inside) {
+    if (inside == real.end() || *inside != *part) return std::nullopt;
+  }
+  if (inside == real.end()) return std::nullopt;  // the folder itself
+  return real.string();
+}
+
+std::optional<std::string> GameFiles::Find(std::string_view game, std::string_view name) const {
+  if (!IsPlainName(name)) return std::nullopt;
+  const auto folder = GameFolder(game);
+  if (!folder) return std::nullopt;
+  std::error_code ec;
+  const fs::path real = fs::canonical(fs::path(*folder) / name, ec);
   if (ec || !fs::is_regular_file(real, ec)) return std::nullopt;
   // A link inside the folder may lead out of it.
-  const fs::path expected = fs::path(folder_) / game;
-  if (real.parent_path() != fs::canonical(expected, ec) || ec) return std::nullopt;
+  if (real.parent_path() != fs::path(*folder)) return std::nullopt;
   return real.string();
 }
 
 std::optional<std::vector<std::string>> GameFiles::List(std::string_view game) const {
-  if (folder_.empty() || !IsPlainName(game)) return std::nullopt;
+  const auto folder = GameFolder(game);
+  if (!folder) return std::nullopt;
   std::error_code ec;
-  fs::directory_iterator it(fs::path(folder_) / game, ec);
+  fs::directory_iterator it(*folder, ec);
   if (ec) return std::nullopt;
   std::vector<std::string> names;
   for (const auto& entry : it) {
@@ -68,17 +84,13 @@ std::optional<std::string> GameFiles::Date(std::string_view game, std::string_vi
   return std::string(text);
 }
 
-std::optional<std::string> GameFiles::Read(std::string_view game, std::string_view name) const {
+std::optional<std::string> GameFiles::Path(std::string_view game, std::string_view name) const {
   const auto path = Find(game, name);
   if (!path) return std::nullopt;
   std::error_code ec;
   const auto size = fs::file_size(*path, ec);
   if (ec || size > kMaxFileSize) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return path;
 }
 
 }  // namespace varneth::service

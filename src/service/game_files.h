@@ -25,10 +25,15 @@ class GameFiles {
   std::optional<std::vector<std::string>> List(std::string_view game) const;
   // The local date of the file's last change as "yyyy-mm-dd".
   std::optional<std::string> Date(std::string_view game, std::string_view name) const;
-  std::optional<std::string> Read(std::string_view game, std::string_view name) const;
+  // The real path of a file to serve (the server streams it), when it is not over the size cap.
+  std::optional<std::string> Path(std::string_view game, std::string_view name) const;
 
  private:
-  // The file's real path when both names are plain and it is a regular file inside the folder.
+  // The real path of the game's folder, when the name is plain and that real path lies inside
+  // the folder's (a link to elsewhere serves nothing).
+  std::optional<std::string> GameFolder(std::string_view game) const;
+  // The file's real path when both names are plain and it is a regular file directly in the
+  // game's folder.
   std::optional<std::string> Find(std::string_view game, std::string_view name) const;
 
   std::string folder_;  // its real path, or empty

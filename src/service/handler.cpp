@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -366,11 +367,12 @@ ServiceReply FileList(const Context& c) {
 
 ServiceReply FileContents(const Context& c, std::string_view rest) {
   const auto slash = rest.find('/');
-  std::optional<std::string> bytes;
+  std::optional<std::string> path;
   if (slash != std::string_view::npos)
-    bytes = c.files.Read(rest.substr(0, slash), rest.substr(slash + 1));
-  if (!bytes) return Text("not found", 404);
-  ServiceReply reply = Text(*bytes);
+    path = c.files.Path(rest.substr(0, slash), rest.substr(slash + 1));
+  if (!path) return Text("not found", 404);
+  ServiceReply reply;  // streamed from disk by the server, never read whole
+  reply.filePath = *path;
   reply.contentType = "application/octet-stream";
   return reply;
 }
@@ -431,6 +433,14 @@ FieldMap ParseQuery(std::string_view query) {
     map.emplace(std::move(name), std::move(value));  // the first of two equal names stays
   }
   return map;
+}
+
+bool TakesBody(std::string_view method, std::string_view path) {
+  if (method != "POST" || !path.starts_with(kBase)) return false;
+  const std::string_view name = path.substr(kBase.size());
+  return std::any_of(std::begin(kAddresses), std::end(kAddresses), [&](const Address& address) {
+    return address.name == name && address.method == "POST";
+  });
 }
 
 ServiceHandler::ServiceHandler(Store& store, ServiceOptions options)

@@ -46,6 +46,10 @@ std::string PercentDecode(std::string_view text, bool plusIsBlank);
 // as written, and the first of two equal names wins.
 FieldMap ParseQuery(std::string_view query);
 
+// True when the address takes a request body (a POST address); the HTTP front reads no body
+// for any other request.
+bool TakesBody(std::string_view method, std::string_view path);
+
 struct ServiceOptions {
   std::string filesFolder;  // game files as <folder>/<game>/<name>; empty serves none
   // Seconds since the epoch; tests put a clock of their own here.

@@ -317,10 +317,32 @@ TEST_F(ServiceFiles, ListDateAndContents) {
   EXPECT_EQ(Get("/varneth/trovk/ONdatarq.php", "Pfx=jogo&Arq=start.scp").body, "2026-01-02");
   EXPECT_EQ(Get("/varneth/trovk/ONdatarq.php", "Pfx=jogo&Arq=nada.scp").body,
             replies::kUnknownFile);
+  // The contents are streamed by the server from the file's real path.
   const ServiceReply png = Get("/html/quendra/jogo/praia.png");
   EXPECT_EQ(png.status, 200);
-  EXPECT_EQ(png.body, std::string("\x89PNG\0\x01", 6));
+  EXPECT_EQ(png.filePath,
+            std::filesystem::canonical(folder_.path / "files" / "jogo" / "praia.png"));
+  EXPECT_EQ(png.body, "");
   EXPECT_EQ(png.contentType, "application/octet-stream");
+}
+
+// A game folder that is a link serves only when its real path lies inside the files folder.
+TEST_F(ServiceFiles, AGameFolderLinkedOutsideServesNothing) {
+  const auto files = folder_.path / "files";
+  std::filesystem::create_directories(folder_.path / "fora");
+  Write(folder_.path / "fora" / "segredo.txt", "segredo");
+  std::filesystem::create_symlink(folder_.path / "fora", files / "g2");
+  std::filesystem::create_symlink(files / "jogo", files / "apelido");
+  std::filesystem::create_symlink(files, files / "raiz");
+  EXPECT_EQ(Get("/html/quendra/g2/segredo.txt").status, 404);
+  EXPECT_EQ(Get("/varneth/trovk/ONlstarq.php", "Pfx=g2").body, replies::kNoFiles);
+  EXPECT_EQ(Get("/varneth/trovk/ONdatarq.php", "Pfx=g2&Arq=segredo.txt").body,
+            replies::kUnknownFile);
+  // The folder itself is no game either.
+  EXPECT_EQ(Get("/varneth/trovk/ONlstarq.php", "Pfx=raiz").body, replies::kNoFiles);
+  // A link to another game's folder inside it still serves.
+  EXPECT_EQ(Get("/varneth/trovk/ONlstarq.php", "Pfx=apelido").body, "Ok!\npraia.png\nstart.scp");
+  EXPECT_EQ(Get("/html/quendra/apelido/praia.png").status, 200);
 }
 
 TEST_F(ServiceFiles, NamesThatLeaveTheFolderAreRefused) {
