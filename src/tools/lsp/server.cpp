@@ -149,8 +149,9 @@ Span LineSpan(const Lines& lines, int line) {
 // The register name written after a "$" in a token, with the span of the name, when the position
 // is on it: the name is the rest of the token, trimmed, as the engine reads it.
 bool RegisterNameAt(const Token& token, int column, std::string& name, Span& span) {
-  size_t dollar = token.text.find('$');
-  if (dollar == std::string::npos) return false;
+  // Only an argument that starts with "$" is a name: " $x" stays a text.
+  const size_t dollar = 0;
+  if (!StartsWith(token.text, "$") || token.kind == 'w') return false;
   int start = token.span.start + static_cast<int>(dollar);
   if (column < start) return false;
   std::string_view rest = std::string_view(token.text).substr(dollar + 1);
@@ -173,10 +174,6 @@ void PointOf(const Json& params, const Lines& lines, int& line, int& column) {
     return;
   }
   column = std::min(column, static_cast<int>(lines[line].size()));
-}
-
-Signatures SignaturesOf(const LanguageTables& tables) {
-  return Signatures(tables.main.signatures.begin(), tables.main.signatures.end());
 }
 
 // A label name as a rename may write it: a label line's trimmed text after ":" must stay one
@@ -417,13 +414,16 @@ void LanguageServer::Publish(const std::string& uri, std::vector<Json>& out) {
 Json LanguageServer::Completion(const Document& doc, const Json& params) const {
   int line, column;
   PointOf(params, doc.lines, line, column);
+  // The items match what is typed so far: the list is incomplete, and is asked for again as the
+  // typed text changes.
+  Json list = Json::Object({{"isIncomplete", true}, {"items", Json::Array()}});
   Json items = Json::Array();
-  const Signatures signatures = SignaturesOf(tables_);
+  const Signatures& signatures = signatures_;
   ScriptOutline outline(doc.lines, signatures);
-  if (outline.InText(line)) return items;
+  if (outline.InText(line)) return list.Set("items", std::move(items));
   const std::string text = line < static_cast<int>(doc.lines.size()) ? doc.lines[line] : "";
   CursorSlot slot = SlotAt(text, column, signatures);
-  if (slot.in_text) return items;
+  if (slot.in_text) return list.Set("items", std::move(items));
 
   auto add = [&](const std::string& label, int kind, int start, const std::string& detail,
                  const std::string& documentation) {
@@ -437,16 +437,15 @@ Json LanguageServer::Completion(const Document& doc, const Json& params) const {
     items.Push(std::move(item));
   };
 
-  const size_t dollar = slot.typed.find('$');
-  if (dollar != std::string::npos) {
+  if (StartsWith(slot.typed, "$") && slot.kind != 'w') {
     Game game = ReadGame(doc.folder, true);
-    int start = slot.start + static_cast<int>(dollar) + 1;
+    int start = slot.start + 1;
     for (size_t i = 0; i < game.registerNames.size(); ++i) {
       const std::string& name = game.registerNames[i];
       if (name.empty() || game.RegisterNamed(name) != static_cast<int>(i)) continue;
       add(name, 6, start, "register " + std::to_string(i), {});
     }
-    return items;
+    return list.Set("items", std::move(items));
   }
   switch (slot.kind) {
     case 'w':
@@ -492,13 +491,13 @@ Json LanguageServer::Completion(const Document& doc, const Json& params) const {
     default:
       break;
   }
-  return items;
+  return list.Set("items", std::move(items));
 }
 
 Json LanguageServer::Hover(const Document& doc, const Json& params) const {
   int line, column;
   PointOf(params, doc.lines, line, column);
-  ScriptOutline outline(doc.lines, SignaturesOf(tables_));
+  ScriptOutline outline(doc.lines, signatures_);
   std::string markdown;
   Span span;
   auto labelText = [&](const std::string& name) {
@@ -547,7 +546,7 @@ Json LanguageServer::Hover(const Document& doc, const Json& params) const {
 Json LanguageServer::Definition(const Document& doc, const Json& params) const {
   int line, column;
   PointOf(params, doc.lines, line, column);
-  ScriptOutline outline(doc.lines, SignaturesOf(tables_));
+  ScriptOutline outline(doc.lines, signatures_);
   const std::string uri = params["textDocument"]["uri"].AsString();
   const Token* token = outline.InText(line) ? nullptr : outline.TokenAt(line, column);
   if (!token) return Json();
@@ -617,7 +616,7 @@ Json LanguageServer::References(const Document& doc, const std::string& uri,
                                 const Json& params) const {
   int line, column;
   PointOf(params, doc.lines, line, column);
-  ScriptOutline outline(doc.lines, SignaturesOf(tables_));
+  ScriptOutline outline(doc.lines, signatures_);
   std::string name;
   if (!LabelAt(outline, line, column, name)) return Json();
   Json locations = Json::Array();
@@ -631,7 +630,7 @@ Json LanguageServer::Rename(const Document& doc, const std::string& uri, const J
                             std::string& error) const {
   int line, column;
   PointOf(params, doc.lines, line, column);
-  ScriptOutline outline(doc.lines, SignaturesOf(tables_));
+  ScriptOutline outline(doc.lines, signatures_);
   std::string name;
   if (!LabelAt(outline, line, column, name)) {
     if (params["newName"].IsNull()) return Json();
@@ -659,7 +658,7 @@ Json LanguageServer::Rename(const Document& doc, const std::string& uri, const J
 }
 
 Json LanguageServer::Symbols(const Document& doc) const {
-  ScriptOutline outline(doc.lines, SignaturesOf(tables_));
+  ScriptOutline outline(doc.lines, signatures_);
   struct Symbol {
     int line;
     Json json;

@@ -11,6 +11,7 @@
 #include "engine/script_files.h"
 #include "tools/lint.h"
 #include "tools/lsp/json.h"
+#include "tools/lsp/script_outline.h"
 
 namespace varneth {
 class Dispatcher;
@@ -33,7 +34,8 @@ LanguageTables TablesOf(const Dispatcher& dispatcher, const ArcadeTable& arcade)
 
 class LanguageServer {
  public:
-  explicit LanguageServer(const LanguageTables& tables) : tables_(tables) {}
+  explicit LanguageServer(const LanguageTables& tables)
+      : tables_(tables), signatures_(tables.main.signatures) {}
 
   // Handles one message; the messages to send (a reply, notifications) are appended to `out`.
   void Handle(const Json& message, std::vector<Json>& out);
@@ -63,6 +65,7 @@ class LanguageServer {
   Json Symbols(const Document& doc) const;
 
   const LanguageTables& tables_;
+  const Signatures& signatures_;
   std::map<std::string, Document> documents_;  // by URI
   bool initialized_ = false;
   bool shutdown_ = false;
