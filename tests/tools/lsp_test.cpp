@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "arcade/arcade_table.h"
@@ -148,6 +149,42 @@ TEST(LanguageServer, DescriptionsBelongToFamilies) {
   EXPECT_EQ(StaleKeywordDescriptions(d), "");
   EXPECT_EQ(TheTables().notes.at("pause").description, KeywordDescription("pausa="));
   EXPECT_EQ(TheTables().notes.at("pause").family, "pausa= pause= pausa pause delay");
+}
+
+// Scripts come from strangers: any bytes, and requests at every position of them, give answers
+// and nothing else.
+TEST(LanguageServer, SurvivesAnyScript) {
+  std::mt19937 random(11);
+  LanguageServer server(TheTables());
+  std::vector<Json> sent;
+  server.Handle(Json::Object({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}}), sent);
+  const std::string uri = UriOfPath(kFixtures + "lsp_game/ruido.scp");
+  for (int round = 0; round < 30; ++round) {
+    std::string bytes(static_cast<size_t>(random() % 300), '\0');
+    for (char& b : bytes)
+      b = static_cast<char>(random() % 3 == 0 ? "\r\n,':#$| &"[random() % 10] : random() % 256);
+    Json document = Json::Object({{"uri", uri}, {"text", Utf8FromCp1252(bytes)}});
+    server.Handle(Json::Object({{"jsonrpc", "2.0"},
+                                {"method", "textDocument/didOpen"},
+                                {"params", Json::Object({{"textDocument", document}})}}),
+                  sent);
+    for (int line = 0; line < 6; ++line)
+      for (int column = 0; column < 40; column += 3)
+        for (const char* method :
+             {"textDocument/completion", "textDocument/hover", "textDocument/definition",
+              "textDocument/references", "textDocument/prepareRename", "textDocument/rename",
+              "textDocument/documentSymbol"}) {
+          Json params =
+              Json::Object({{"textDocument", Json::Object({{"uri", uri}})},
+                            {"position", Json::Object({{"line", line}, {"character", column}})},
+                            {"newName", "novo"}});
+          sent.clear();
+          server.Handle(
+              Json::Object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}),
+              sent);
+          ASSERT_EQ(sent.size(), 1u) << method;
+        }
+  }
 }
 
 // ---- The stream ----

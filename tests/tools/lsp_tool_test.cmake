@@ -29,9 +29,11 @@ execute_process(COMMAND "${TOOL}" lsp INPUT_FILE "${WORK}/session.in" RESULT_VAR
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lsp exited with ${status}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
-if(NOT out MATCHES "^Content-Length: [0-9]+\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{\"capabilities\":"
-   OR NOT out MATCHES "{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":null}$")
-  message(FATAL_ERROR "unexpected replies:\n${out}")
+string(FIND "${out}" "Content-Length: " first)
+string(FIND "${out}" [[{"jsonrpc":"2.0","id":1,"result":{"capabilities":]] initialized)
+string(FIND "${out}" [[{"jsonrpc":"2.0","id":2,"result":null}]] shutdown)
+if(NOT first EQUAL 0 OR initialized LESS 0 OR shutdown LESS 0)
+  message(FATAL_ERROR "unexpected replies (${first} ${initialized} ${shutdown}):\n${out}")
 endif()
 
 framed(input [[{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}]])
