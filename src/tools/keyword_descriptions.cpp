@@ -79,6 +79,11 @@ const std::unordered_map<std::string_view, std::string_view>& Descriptions() {
        "Opens the arcade window and runs an arcade script in it, or closes it with \"off\"."},
       {"playsnd",
        "Plays a \".wav\" sound in the background, or while waiting with \"on\"; \"off\" stops it."},
+      {"local=", "Makes a location the current one."},
+      {"norte=", "Sets the script of an exit of the current location; an empty name clears it."},
+      {"cleardir", "Clears the eight exits of the current location."},
+      {"tela=",
+       "Shows a scene picture in the current display model, and the script a click on it runs."},
   };
   return kDescriptions;
 }
