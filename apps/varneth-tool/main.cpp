@@ -9,6 +9,7 @@
 #include "arcade/arcade_table.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
+#include "lsp_main.h"
 #include "online/client.h"
 #include "platform/files.h"
 #include "platform/headless_event_loop.h"
@@ -18,6 +19,7 @@
 #include "shell/settings.h"
 #include "time_limit.h"
 #include "tool_output.h"
+#include "tools/keyword_descriptions.h"
 #include "tools/lint.h"
 #include "window_run.h"
 #include "wiring/wiring.h"
@@ -75,6 +77,9 @@ constexpr char kUsage[] =
     "                letter a slot (r register, n register given as a value, v value,\n"
     "                s script, l label, p picture, t text or picture, f other file,\n"
     "                c command word, * any further arguments); nothing for none\n"
+    "  varneth-tool keywords --describe\n"
+    "      One command family a line: its keywords, a tab, and what it does, where the\n"
+    "      table has a description for it.\n"
     "  varneth-tool lint GAME\n"
     "      Reads every script of the game (GAME is its folder or its NAME.ini) without\n"
     "      running it and reports, one a line as FILE:LINE: error: MESSAGE (or warning:),\n"
@@ -86,6 +91,12 @@ constexpr char kUsage[] =
     "      read as commands; names and labels held in registers are not checked. Scripts\n"
     "      named by \"zonplay=\" are checked against the arcade's keywords. Exits with 1\n"
     "      when it found an error, 0 otherwise (warnings alone), 2 when GAME cannot be read.\n"
+    "  varneth-tool lsp\n"
+    "      A language server for editors (Language Server Protocol over standard input and\n"
+    "      output): the lint's findings as you type, completion, hover, go to definition,\n"
+    "      references and rename of labels, and the outline of a script. See\n"
+    "      docs/editors.md. Exits with 0 after the editor's \"shutdown\" and \"exit\", 1\n"
+    "      otherwise.\n"
     "  varneth-tool --help | -h\n"
     "      Prints this text.\n"
     "  varneth-tool --version\n"
@@ -233,7 +244,7 @@ int ArcadeKeywords(bool signatures) {
   return 0;
 }
 
-int Keywords(bool signatures) {
+int Keywords(bool signatures, bool describe = false) {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
@@ -246,6 +257,8 @@ int Keywords(bool signatures) {
     }
     std::string line;
     for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;
+    if (describe && !KeywordDescription(family.name).empty())
+      line += "\t" + std::string(KeywordDescription(family.name));
     std::printf("%s\n", line.c_str());
   }
   return 0;
@@ -319,6 +332,9 @@ int main(int argc, char** argv) {
   if (verb == "lint" && rest.size() == 1) return Lint(rest[0]);
   if (verb == "keywords" && rest.empty()) return Keywords(false);
   if (verb == "keywords" && rest.size() == 1 && rest[0] == "--signatures") return Keywords(true);
+  if (verb == "keywords" && rest.size() == 1 && rest[0] == "--describe")
+    return Keywords(false, true);
+  if (verb == "lsp" && rest.empty()) return RunLanguageServer();
   if (verb == "keywords" && !rest.empty() && rest.size() <= 2) {
     const bool arcade = std::find(rest.begin(), rest.end(), "--arcade") != rest.end();
     const bool signatures = std::find(rest.begin(), rest.end(), "--signatures") != rest.end();

@@ -114,8 +114,10 @@ bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() > ext.size() && EqualsFolded(name.substr(name.size() - ext.size()), ext);
 }
 
-// Every ".scp" of the folder, and every ".scx" that has no ".scp" of its name beside it.
-std::vector<Script> ReadScripts(const std::string& root, FileIndex& index) {
+// Every ".scp" of the folder, and every ".scx" that has no ".scp" of its name beside it; the
+// overlay's text in place of its file, which need not exist yet.
+std::vector<Script> ReadScripts(const std::string& root, FileIndex& index,
+                                const LintOverlay* overlay) {
   std::vector<Script> scripts;
   std::unordered_set<std::string> plain;
   std::vector<std::string> files = index.RootFiles();
@@ -127,20 +129,21 @@ std::vector<Script> ReadScripts(const std::string& root, FileIndex& index) {
     std::string name = f.substr(0, f.size() - 4);
     if (scrambled && plain.count(Folded(name))) continue;
     std::string bytes;
-    if (!ReadWholeFile(root + f, bytes)) continue;
+    if (overlay && overlay->file == f)
+      bytes = overlay->bytes;
+    else if (!ReadWholeFile(root + f, bytes))
+      continue;
     Lines lines = scrambled ? DescrambleText(bytes) : SplitLines(bytes);
     scripts.push_back({f, std::move(name), std::move(lines)});
   }
+  if (overlay && std::find(files.begin(), files.end(), overlay->file) == files.end() &&
+      (HasExtension(overlay->file, ".scp") || HasExtension(overlay->file, ".scx"))) {
+    const std::string& f = overlay->file;
+    Lines lines =
+        HasExtension(f, ".scx") ? DescrambleText(overlay->bytes) : SplitLines(overlay->bytes);
+    scripts.push_back({f, f.substr(0, f.size() - 4), std::move(lines)});
+  }
   return scripts;
-}
-
-// The commands that take the following lines as their text, up to the line that holds an
-// apostrophe: the gathered register texts and the language texts.
-bool GathersText(std::string_view word) {
-  static const std::unordered_set<std::string_view> kWords = {
-      "regtxt=", "regtxt+", "ifbr=", "ifbr+", "ifpt=", "ifpt+",
-      "ifen=",   "ifen+",   "iffr=", "iffr+", "ifes=", "ifes+"};
-  return kWords.count(word) > 0;
 }
 
 // An argument whose value only a run knows: a register reference, or a register name that the
@@ -217,20 +220,22 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 class Linter {
  public:
   Linter(const std::string& root, const std::string& settingsFile, const LintKeywords& main,
-         const LintKeywords& arcade)
-      : root_(root), index_(root), main_(main), arcade_(arcade) {
+         const LintKeywords& arcade, const LintOverlay* overlay)
+      : root_(root), index_(root), main_(main), arcade_(arcade), overlay_(overlay) {
     std::string bytes;
     if (!settingsFile.empty() && ReadWholeFile(settingsFile, bytes)) settings_ = SplitLines(bytes);
   }
 
   std::vector<LintFinding> Run() {
-    scripts_ = ReadScripts(root_, index_);
+    scripts_ = ReadScripts(root_, index_, overlay_);
     for (size_t i = 0; i < scripts_.size(); ++i) {
       byName_.emplace(scripts_[i].name, i);
       byFolded_.emplace(Folded(scripts_[i].name), i);
     }
     Classify();
     for (size_t i = 0; i < scripts_.size(); ++i) {
+      // With an overlay only its script is reported; the others still tell what it may name.
+      if (overlay_ && scripts_[i].file != overlay_->file) continue;
       CheckEncoding(scripts_[i]);
       if (kinds_[i] == ScriptKind::kDictionary)
         LintDictionary(scripts_[i]);
@@ -617,6 +622,7 @@ class Linter {
   FileIndex index_;
   const LintKeywords& main_;
   const LintKeywords& arcade_;
+  const LintOverlay* overlay_;
   Lines settings_;
   std::vector<Script> scripts_;
   std::unordered_map<std::string, size_t> byName_, byFolded_;
@@ -627,6 +633,13 @@ class Linter {
 };
 
 }  // namespace
+
+bool GathersText(std::string_view word) {
+  static const std::unordered_set<std::string_view> kWords = {
+      "regtxt=", "regtxt+", "ifbr=", "ifbr+", "ifpt=", "ifpt+",
+      "ifen=",   "ifen+",   "iffr=", "iffr+", "ifes=", "ifes+"};
+  return kWords.count(word) > 0;
+}
 
 LintKeywords KeywordsOf(const Dispatcher& dispatcher) {
   LintKeywords k;
@@ -654,7 +667,15 @@ std::vector<LintFinding> LintGame(const std::string& folder, const std::string& 
                                   const LintKeywords& main, const LintKeywords& arcade) {
   std::string root = folder;
   if (!root.empty() && root.back() != '/') root += '/';
-  return Linter(root, settingsFile, main, arcade).Run();
+  return Linter(root, settingsFile, main, arcade, nullptr).Run();
+}
+
+std::vector<LintFinding> LintScriptText(const std::string& folder, const std::string& settingsFile,
+                                        const LintOverlay& overlay, const LintKeywords& main,
+                                        const LintKeywords& arcade) {
+  std::string root = folder;
+  if (!root.empty() && root.back() != '/') root += '/';
+  return Linter(root, settingsFile, main, arcade, &overlay).Run();
 }
 
 std::string FormatFinding(const LintFinding& finding, const std::string& prefix) {

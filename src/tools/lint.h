@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,22 @@ struct LintFinding {
 // come sorted by file, then line.
 std::vector<LintFinding> LintGame(const std::string& folder, const std::string& settingsFile,
                                   const LintKeywords& main, const LintKeywords& arcade);
+
+// An editor's unsaved text of one script of the game: `file` is its name in the game folder
+// ("praia.scp"), `bytes` its Windows-1252 text.
+struct LintOverlay {
+  std::string file;
+  std::string bytes;
+};
+// Lints the game as LintGame does with the overlay's text in place of its file (which need not
+// exist yet), and returns the findings of that script only.
+std::vector<LintFinding> LintScriptText(const std::string& folder, const std::string& settingsFile,
+                                        const LintOverlay& overlay, const LintKeywords& main,
+                                        const LintKeywords& arcade);
+
+// The commands that take the following lines as their text, up to the line that holds an
+// apostrophe: the gathered register texts and the language texts.
+bool GathersText(std::string_view word);
 
 // "FILE:LINE: error: MESSAGE" (or "warning:"), with `prefix` before the file name.
 std::string FormatFinding(const LintFinding& finding, const std::string& prefix = {});

@@ -115,6 +115,26 @@ TEST(Lint, SmallGames) {
   }
 }
 
+// An editor's unsaved text: it replaces the script on disk, the other scripts' faults are not
+// reported, and a script that is not on disk yet is linted too.
+TEST(Lint, UnsavedTextOfOneScript) {
+  testing::TempGameFolder game;
+  game.WriteScript("start", "goto a\n:a\nfim\n");
+  game.WriteScript("praia", "fimm\n");
+  auto report = [&](const std::string& file, const std::string& text) {
+    std::string out;
+    for (const LintFinding& f :
+         LintScriptText(game.dir, {}, {file, text}, TheTables().main, TheTables().arcade))
+      out += FormatFinding(f) + "\n";
+    return out;
+  };
+  EXPECT_EQ(report("start.scp", "goto b\r\nscript nova\r\nscript praia\r\n"),
+            "start.scp:1: error: jump to a label that does not exist: \"b\"\n"
+            "start.scp:2: error: script \"nova\" does not exist\n");
+  EXPECT_EQ(report("nova.scp", "script start\r\nfimm\r\n"),
+            "nova.scp:2: error: unknown command \"fimm\"; did you mean \"fim\"?\n");
+}
+
 // Game files come from strangers: any bytes, in plain and scrambled scripts and in the settings,
 // give a report and nothing else.
 TEST(Lint, SurvivesAnyBytes) {
