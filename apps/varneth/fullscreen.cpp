@@ -241,7 +241,7 @@ void InstallFullscreen(Player& player, FullscreenView& view) {
   PlayerMenu& menu = player.Menu();
   PlayerPreferences& preferences = player.Preferences();
   QAction* full = menu.Add(
-      QStringLiteral("Tela cheia"),
+      QT_TRANSLATE_NOOP("PlayerMenu", "&Full screen"),
       {QKeySequence(Qt::Key_F11), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_Return)),
        QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_Enter))},
       [&view, &preferences](bool on) {
@@ -250,7 +250,7 @@ void InstallFullscreen(Player& player, FullscreenView& view) {
       },
       true, false);
   QAction* smooth = menu.Add(
-      QStringLiteral("Escala suave"), {},
+      QT_TRANSLATE_NOOP("PlayerMenu", "S&mooth scaling"), {},
       [&view, &preferences](bool on) {
         view.SetSmooth(on);
         preferences.SetGame(kSmoothKey, on);
