@@ -39,16 +39,14 @@ bool IsEnglish(const QLocale& locale) {
 // Set by ApplyUiLanguage: from then on the application's translators speak.
 bool languageApplied = false;
 
+// English texts, and dates and numbers written as English writes them. Built from the language
+// and country rather than taken from the system locale, which formats by LC_TIME and LC_NUMERIC
+// and so may write another language (LANGUAGE=en with LANG=de_DE.UTF-8); C stays C.
 QLocale English() {
   const QLocale system = QLocale::system();
-  return IsEnglish(system) ? system : QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-// The locale of a translation of the program: the desktop's own when it is of that language, so
-// that its formats stay.
-QLocale Spoken(const QLocale& translated) {
-  const QLocale system = QLocale::system();
-  return system.language() == translated.language() ? system : translated;
+  if (system.language() == QLocale::C) return system;
+  return QLocale(QLocale::English, system.language() == QLocale::English ? system.territory()
+                                                                         : QLocale::UnitedStates);
 }
 
 }  // namespace
@@ -76,19 +74,20 @@ QLocale UiLocale(UiLanguage language) {
     case UiLanguage::kEnglish:
       return English();
     case UiLanguage::kPortuguese:
-      return Spoken(QLocale(QLocale::Portuguese, QLocale::Brazil));
+      return QLocale(QLocale::Portuguese, QLocale::Brazil);
     case UiLanguage::kSystem:
       break;
   }
   // The desktop's languages in the user's order: the first one spoken wins, and English, which
   // needs no translation, is spoken. A language spoken in another country (pt_PT) takes the
-  // translation of the language (pt_BR) over English.
+  // translation of the language (pt_BR) over English. The locale is the translation's own, for
+  // the same reason as English's.
   for (const QString& name : QLocale::system().uiLanguages()) {
     const QLocale wanted(name);
     if (IsEnglish(wanted)) return English();
     for (const QLocale& candidate : {wanted, QLocale(wanted.language())}) {
       QTranslator probe;
-      if (LoadProgramTranslation(probe, candidate)) return Spoken(QLocale(probe.language()));
+      if (LoadProgramTranslation(probe, candidate)) return QLocale(probe.language());
     }
   }
   return English();

@@ -20,8 +20,7 @@ UiLanguage UiLanguageFromCode(const QString& code);
 
 // The locale the program speaks for `language`. For the desktop's language, the first of the
 // desktop's languages (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) that the program speaks, English
-// when it speaks none of them; dates and numbers keep the desktop's own formats when they are of
-// that language.
+// when it speaks none of them. Dates and numbers are written as that language writes them.
 QLocale UiLocale(UiLanguage language);
 
 // Installs into the running application the program's translation and Qt's own (the buttons of
