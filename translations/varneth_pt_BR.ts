@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>Fullscreen</name>
+    <message>
+        <source>Game in full screen</source>
+        <translation>Jogo em tela cheia</translation>
+    </message>
+    <message>
+        <source>The game&apos;s window scaled to the screen; F11 or Alt+Enter leaves it</source>
+        <translation>A janela do jogo ampliada para a tela; F11 ou Alt+Enter sai dela</translation>
+    </message>
+</context>
+<context>
     <name>Launcher</name>
     <message>
         <source>%1 is not a folder.</source>

@@ -2,6 +2,7 @@
 #include "fullscreen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -30,6 +31,9 @@ double FullscreenScale(QSize game, QSize area, bool smooth) {
 
 FullscreenView::FullscreenView(MainWindow& window) : window_(window) {
   setObjectName(QStringLiteral("Fullscreen"));
+  setAccessibleName(QCoreApplication::translate("Fullscreen", "Game in full screen"));
+  setAccessibleDescription(QCoreApplication::translate(
+      "Fullscreen", "The game's window scaled to the screen; F11 or Alt+Enter leaves it"));
   setScene(&scene_);
   setBackgroundBrush(Qt::black);
   setFrameShape(QFrame::NoFrame);
