@@ -9,12 +9,14 @@
 #include "arcade/arcade_table.h"
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
+#include "engine/text.h"
 #include "lsp_main.h"
 #include "online/client.h"
 #include "platform/files.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
+#include "platform/terminal_text.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "time_limit.h"
@@ -28,7 +30,8 @@ namespace {
 
 using namespace varneth;
 
-constexpr char kUsage[] =
+constexpr char kUsage[] = QT_TRANSLATE_NOOP(
+    "varneth-tool",
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
     "                   [--service URL]\n"
@@ -106,7 +109,7 @@ constexpr char kUsage[] =
     "1 when lint found an error; 2 when the command line is wrong (then this text goes to\n"
     "standard error), a game cannot be loaded or read, a file cannot be read or written by\n"
     "scramble or descramble, a key named by --key does not exist, or the screenshot cannot be\n"
-    "written.\n";
+    "written.\n");
 
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
@@ -122,14 +125,20 @@ int Run(const std::vector<std::string>& args) {
     } else if (args[i] == "--for" && i + 1 < args.size()) {
       char* end = nullptr;
       forMs = std::strtoll(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || forMs < 0) return Fail("--for takes a number of milliseconds");
+      if (*end != '\0' || forMs < 0)
+        return Fail(
+            ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--for takes a number of milliseconds")));
     } else if (args[i] == "--max-time" && i + 1 < args.size()) {
       char* end = nullptr;
       maxMs = std::strtoll(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || maxMs < 0) return Fail("--max-time takes a number of milliseconds");
+      if (*end != '\0' || maxMs < 0)
+        return Fail(ToolText(
+            QT_TRANSLATE_NOOP("varneth-tool", "--max-time takes a number of milliseconds")));
     } else if (args[i] == "--service" && i + 1 < args.size()) {
       service = args[++i];
-      if (service.empty()) return Fail("--service takes the service's address");
+      if (service.empty())
+        return Fail(
+            ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--service takes the service's address")));
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
@@ -138,7 +147,7 @@ int Run(const std::vector<std::string>& args) {
       int x = 0, y = 0;
       char extra = 0;
       if (std::sscanf(args[++i].c_str(), "%d,%d%c", &x, &y, &extra) != 2)
-        return Fail("--click takes X,Y");
+        return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--click takes X,Y")));
       actions.push_back({WindowAction::Kind::kClick, x, y, {}});
     } else if ((args[i] == "--type" || args[i] == "--key") && i + 1 < args.size()) {
       WindowAction::Kind kind =
@@ -151,27 +160,32 @@ int Run(const std::vector<std::string>& args) {
       long long ms =
           comma == std::string::npos ? -1 : std::strtoll(value.c_str() + comma + 1, &end, 10);
       if (comma == std::string::npos || comma == 0 || *end != '\0' || ms < 0 || ms > (1 << 30))
-        return Fail("--hold takes NAME,MS");
+        return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--hold takes NAME,MS")));
       actions.push_back(
           {WindowAction::Kind::kHold, static_cast<int>(ms), 0, value.substr(0, comma)});
     } else if (args[i].starts_with("--")) {
-      return Fail("unknown option " + args[i]);
+      return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "unknown option %1"), {args[i]}));
     } else {
       positional.push_back(args[i]);
     }
   }
-  if (positional.empty() || positional.size() > 2) return Fail("run needs GAME.ini [SCRIPT]");
+  if (positional.empty() || positional.size() > 2)
+    return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "run needs GAME.ini [SCRIPT]")));
   const std::string& ini = positional[0];
   std::error_code ec;
   if (std::filesystem::is_directory(ini, ec))
-    return Fail(ini + " is a folder; name the game's settings file in it (NAME.ini)");
+    return Fail(ToolText(
+        QT_TRANSLATE_NOOP("varneth-tool",
+                          "%1 is a folder; name the game's settings file in it (NAME.ini)"),
+        {ini}));
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
     return RunInWindow(
         {ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions, service});
 #else
-    return Fail("--screenshot, --click, --type, --key and --hold need a build with Qt");
+    return Fail(ToolText(QT_TRANSLATE_NOOP(
+        "varneth-tool", "--screenshot, --click, --type, --key and --hold need a build with Qt")));
 #endif
   }
 
@@ -197,7 +211,7 @@ int Run(const std::vector<std::string>& args) {
   if (!loop.QuitRequested()) loop.Run(forMs);
   std::fflush(stdout);
   for (const std::string& path : ShutdownRunningGame(interpreter, GeometryFromSettings(game)))
-    Fail("could not write " + path);
+    Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {path}));
   return 0;
 }
 
@@ -210,7 +224,8 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
 
 int Scramble(const std::string& path, bool scramble) {
   std::string bytes;
-  if (!ReadGameFile(path, bytes)) return Fail("cannot read " + path);
+  if (!ReadGameFile(path, bytes))
+    return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "cannot read %1"), {path}));
   std::string out;
   std::string target;
   if (scramble) {
@@ -223,7 +238,8 @@ int Scramble(const std::string& path, bool scramble) {
     for (const std::string& line : lines) out += line + "\r\n";
     target = WithExtension(path, ".scp");
   }
-  if (!WriteGameFile(target, out)) return Fail("cannot write " + target);
+  if (!WriteGameFile(target, out))
+    return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "cannot write %1"), {target}));
   return 0;
 }
 
@@ -287,7 +303,8 @@ bool LintTarget(const std::string& game, std::string& folder, std::string& setti
 
 int Lint(const std::string& game) {
   std::string folder, settings;
-  if (!LintTarget(game, folder, settings)) return Fail("cannot read " + game);
+  if (!LintTarget(game, folder, settings))
+    return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "cannot read %1"), {game}));
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
@@ -306,9 +323,18 @@ int Lint(const std::string& game) {
     errors += f.error ? 1 : 0;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s",
-               static_cast<int>(findings.size()) - errors,
-               findings.size() - errors == 1 ? "" : "s");
+  const int warnings = static_cast<int>(findings.size()) - errors;
+  const std::string errorCount =
+      errors == 1 ? ToolText(QT_TRANSLATE_NOOP("varneth-tool", "1 error"))
+                  : ToolText(QT_TRANSLATE_NOOP("varneth-tool", "%1 errors"), {IntText(errors)});
+  const std::string warningCount =
+      warnings == 1
+          ? ToolText(QT_TRANSLATE_NOOP("varneth-tool", "1 warning"))
+          : ToolText(QT_TRANSLATE_NOOP("varneth-tool", "%1 warnings"), {IntText(warnings)});
+  std::fprintf(stderr, "%s\n",
+               MessageForTerminal(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "%1, %2"),
+                                           {errorCount, warningCount}))
+                   .c_str());
   return errors > 0 ? 1 : 0;
 }
 
@@ -317,7 +343,7 @@ int Lint(const std::string& game) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    std::fputs(MessageForTerminal(ToolText(kUsage)).c_str(), args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -340,6 +366,6 @@ int main(int argc, char** argv) {
     const bool signatures = std::find(rest.begin(), rest.end(), "--signatures") != rest.end();
     if (arcade && rest.size() == 1u + (signatures ? 1u : 0u)) return ArcadeKeywords(signatures);
   }
-  std::fputs(kUsage, stderr);
+  std::fputs(MessageForTerminal(ToolText(kUsage)).c_str(), stderr);
   return 2;
 }

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "platform/terminal_text.h"
+#if VARNETH_TOOL_WINDOW
+#include "platform/qt/ui_language.h"
+#endif
 
 namespace varneth {
 
@@ -23,6 +26,14 @@ void PrintTraceLine(std::string_view line) {
 int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "varneth-tool: %s\n", MessageForTerminal(message).c_str());
   return status;
+}
+
+std::string ToolText(const char* source, std::initializer_list<std::string_view> args) {
+#if VARNETH_TOOL_WINDOW
+  return UiText("varneth-tool", source, args);
+#else
+  return FillPlaceholders(source, args);
+#endif
 }
 
 }  // namespace varneth

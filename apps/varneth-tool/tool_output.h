@@ -1,8 +1,16 @@
 // Where the tool's text goes: the trace on standard output, its own messages on standard error.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#if VARNETH_TOOL_WINDOW
+#include <QtGlobal>
+#else
+// Without Qt the tool speaks English: its texts are marked all the same.
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
 
 namespace varneth {
 
@@ -12,5 +20,9 @@ void PrintTraceLine(std::string_view line);
 
 // "varneth-tool: MESSAGE" on standard error, in the terminal's encoding; returns `status`.
 int Fail(const std::string& message, int status = 2);
+
+// A text of the tool (marked with QT_TRANSLATE_NOOP("varneth-tool", ...)) in the user's
+// language, UTF-8, with %1 to %9 replaced by `args` byte for byte.
+std::string ToolText(const char* source, std::initializer_list<std::string_view> args = {});
 
 }  // namespace varneth

@@ -181,7 +181,8 @@ int RunInWindow(const WindowRun& run) {
         break;
       case WindowAction::Kind::kKey:
         if (!Key(player, action.text)) {
-          status = Fail("no key is named " + action.text);
+          status = Fail(
+              ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
         }
         break;
       case WindowAction::Kind::kHold:
@@ -190,7 +191,8 @@ int RunInWindow(const WindowRun& run) {
               QApplication::processEvents();
               if (!loop.QuitRequested()) loop.Run(action.x);
             })) {
-          status = Fail("no key is named " + action.text);
+          status = Fail(
+              ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
         }
         break;
     }
@@ -204,13 +206,16 @@ int RunInWindow(const WindowRun& run) {
       painter.drawImage(arcade.topLeft(), player.ArcadeView().grab().toImage());
     }
     if (!shot.save(QString::fromLocal8Bit(run.screenshot.c_str()), "PNG"))
-      status = Fail("could not write " + run.screenshot);
+      status =
+          Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {run.screenshot}));
   }
   if (!run.screenScreenshot.empty() &&
       !ScreenImage(player).save(QString::fromLocal8Bit(run.screenScreenshot.c_str()), "PNG"))
-    status = Fail("could not write " + run.screenScreenshot);
+    status = Fail(
+        ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {run.screenScreenshot}));
   std::fflush(stdout);
-  for (const std::string& path : player.Shutdown()) Fail("could not write " + path);
+  for (const std::string& path : player.Shutdown())
+    Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {path}));
   return status;
 }
 

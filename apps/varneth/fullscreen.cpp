@@ -2,6 +2,7 @@
 #include "fullscreen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -30,6 +31,9 @@ double FullscreenScale(QSize game, QSize area, bool smooth) {
 
 FullscreenView::FullscreenView(MainWindow& window) : window_(window) {
   setObjectName(QStringLiteral("Fullscreen"));
+  setAccessibleName(QCoreApplication::translate("Fullscreen", "Game in full screen"));
+  setAccessibleDescription(QCoreApplication::translate(
+      "Fullscreen", "The game's window scaled to the screen; F11 or Alt+Enter leaves it"));
   setScene(&scene_);
   setBackgroundBrush(Qt::black);
   setFrameShape(QFrame::NoFrame);
@@ -241,7 +245,7 @@ void InstallFullscreen(Player& player, FullscreenView& view) {
   PlayerMenu& menu = player.Menu();
   PlayerPreferences& preferences = player.Preferences();
   QAction* full = menu.Add(
-      QStringLiteral("Tela cheia"),
+      QT_TRANSLATE_NOOP("PlayerMenu", "&Full screen"),
       {QKeySequence(Qt::Key_F11), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_Return)),
        QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_Enter))},
       [&view, &preferences](bool on) {
@@ -250,7 +254,7 @@ void InstallFullscreen(Player& player, FullscreenView& view) {
       },
       true, false);
   QAction* smooth = menu.Add(
-      QStringLiteral("Escala suave"), {},
+      QT_TRANSLATE_NOOP("PlayerMenu", "S&mooth scaling"), {},
       [&view, &preferences](bool on) {
         view.SetSmooth(on);
         preferences.SetGame(kSmoothKey, on);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include "engine/settings_lines.h"
 #include "graphics/picture_loader.h"
 #include "platform/files.h"
+#include "platform/qt/readable_colors.h"
+#include "platform/qt/ui_language.h"
 #include "shell/settings.h"
 
 namespace varneth {
@@ -77,6 +80,11 @@ QImage OpeningPicture(const std::string& folder, const std::string& settings) {
   return image;
 }
 
+// A message of the launcher in the player's language, %1 and %2 filled in byte for byte.
+std::string Message(const char* source, std::initializer_list<std::string_view> args) {
+  return FillMessage(Launcher::tr(source), args);
+}
+
 std::string FolderName(const std::string& path) {
   fs::path p(path);
   if (!p.has_filename()) p = p.parent_path();
@@ -111,30 +119,40 @@ std::vector<LauncherGame> ListGames(const std::string& folder) {
 
 std::string AddGame(const std::string& gamesFolder, const std::string& source, bool link) {
   std::error_code ec;
-  if (!fs::is_directory(source, ec)) return source + " is not a folder.";
+  if (!fs::is_directory(source, ec))
+    return Message(QT_TRANSLATE_NOOP("Launcher", "%1 is not a folder."), {source});
   if (OnlySettingsFile(source).empty())
-    return source + " is not a game folder: it must hold exactly one settings file (NAME.ini).";
+    return Message(QT_TRANSLATE_NOOP("Launcher",
+                                     "%1 is not a game folder: it must hold exactly one settings "
+                                     "file (NAME.ini)."),
+                   {source});
   const std::string name = FolderName(source);
-  if (name.empty() || name == "." || name == "..") return source + " has no name to list it by.";
+  if (name.empty() || name == "." || name == "..")
+    return Message(QT_TRANSLATE_NOOP("Launcher", "%1 has no name to list it by."), {source});
   fs::create_directories(gamesFolder, ec);
-  if (ec) return "Cannot make the games folder " + gamesFolder + ": " + ec.message();
+  if (ec)
+    return Message(QT_TRANSLATE_NOOP("Launcher", "Cannot make the games folder %1: %2"),
+                   {gamesFolder, ec.message()});
   const fs::path target = fs::path(gamesFolder) / name;
   if (fs::exists(fs::symlink_status(target, ec)))
-    return "There is already a game named " + name + " in " + gamesFolder + ".";
+    return Message(QT_TRANSLATE_NOOP("Launcher", "There is already a game named %1 in %2."),
+                   {name, gamesFolder});
   if (link) {
     fs::path absolute = fs::absolute(source, ec);
     if (!ec) fs::create_directory_symlink(absolute, target, ec);
-    return ec ? "Cannot link " + source + ": " + ec.message() : std::string();
+    return ec ? Message(QT_TRANSLATE_NOOP("Launcher", "Cannot link %1: %2"), {source, ec.message()})
+              : std::string();
   }
   // Copied beside the target and renamed into place, so that a copy cut short is never listed.
   std::string staging = (fs::path(gamesFolder) / ("." + name + ".new-XXXXXX")).string();
-  if (!::mkdtemp(staging.data())) return "Cannot copy " + source + " into " + gamesFolder + ".";
+  if (!::mkdtemp(staging.data()))
+    return Message(QT_TRANSLATE_NOOP("Launcher", "Cannot copy %1 into %2."), {source, gamesFolder});
   fs::copy(source, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   if (!ec) fs::rename(staging, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove_all(staging, ignored);
-    return "Cannot copy " + source + ": " + ec.message();
+    return Message(QT_TRANSLATE_NOOP("Launcher", "Cannot copy %1: %2"), {source, ec.message()});
   }
   return {};
 }
@@ -143,11 +161,20 @@ Launcher::Launcher(std::string gamesFolder, QWidget* parent)
     : QDialog(parent), gamesFolder_(std::move(gamesFolder)) {
   setObjectName("Launcher");
   setWindowTitle("Varneth");
+  MakeReadable(*this);
+  setAccessibleName(tr("Varneth games"));
+  setAccessibleDescription(
+      tr("The games in your games folder: choose one and play it, or add one"));
   auto* layout = new QVBoxLayout(this);
   empty_ = new QLabel(this);
   empty_->setWordWrap(true);
   layout->addWidget(empty_);
   list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("LauncherGames"));
+  list_->setAccessibleName(tr("Games"));
+  list_->setAccessibleDescription(
+      tr("Each game with its opening picture; Enter or a double click plays it"));
+  empty_->setBuddy(list_);
   list_->setViewMode(QListView::IconMode);
   list_->setIconSize(QSize(kPictureWidth, kPictureHeight));
   list_->setResizeMode(QListView::Adjust);
@@ -156,9 +183,14 @@ Launcher::Launcher(std::string gamesFolder, QWidget* parent)
   list_->setWordWrap(true);
   layout->addWidget(list_, 1);
   auto* buttons = new QHBoxLayout;
-  add_ = new QPushButton(QString::fromUtf8("Add game\u2026"), this);
-  play_ = new QPushButton("Play", this);
+  add_ = new QPushButton(tr("&Add game\u2026"), this);
+  add_->setAccessibleDescription(tr("Copies a game folder into your games folder, or links to it"));
+  play_ = new QPushButton(tr("&Play"), this);
+  play_->setAccessibleDescription(tr("Plays the chosen game"));
   play_->setDefault(true);
+  // The list first, then its buttons; Escape closes the launcher, as closing its window does.
+  setTabOrder(list_, play_);
+  setTabOrder(play_, add_);
   buttons->addWidget(add_);
   buttons->addStretch(1);
   buttons->addWidget(play_);
@@ -181,27 +213,31 @@ void Launcher::Refresh() {
     if (!game.opening.isNull()) item->setIcon(QIcon(QPixmap::fromImage(game.opening)));
     item->setToolTip(QString::fromStdString(game.settings));
   }
-  empty_->setText(QString::fromStdString(games_.empty() ? "No games yet in " + gamesFolder_ +
-                                                              ". Add one with \"Add game\u2026\"."
-                                                        : "Games in " + gamesFolder_ + ":"));
+  // A "&" in the folder's name is no mnemonic.
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(gamesFolder_))
+                             .replace(QLatin1Char('&'), QStringLiteral("&&"));
+  empty_->setText(games_.empty()
+                      ? tr("No games yet in %1. Add one with \"Add game\u2026\".").arg(folder)
+                      : tr("&Games in %1:").arg(folder));
   if (!games_.empty()) list_->setCurrentRow(0);
   play_->setEnabled(!games_.empty());
 }
 
 void Launcher::AskForGame() {
-  QString folder = QFileDialog::getExistingDirectory(this, "Add game: the game's folder");
+  QString folder = QFileDialog::getExistingDirectory(this, tr("Add game: the game's folder"));
   if (folder.isEmpty()) return;
-  QMessageBox ask(QMessageBox::Question, "Add game",
-                  "Copy the game into your games folder, or link to it where it is?",
+  QMessageBox ask(QMessageBox::Question, tr("Add game"),
+                  tr("Copy the game into your games folder, or link to it where it is?"),
                   QMessageBox::NoButton, this);
-  QPushButton* copy = ask.addButton("Copy", QMessageBox::AcceptRole);
-  QPushButton* link = ask.addButton("Link", QMessageBox::AcceptRole);
-  ask.addButton(QMessageBox::Cancel);
+  QPushButton* copy = ask.addButton(tr("&Copy"), QMessageBox::AcceptRole);
+  QPushButton* link = ask.addButton(tr("&Link"), QMessageBox::AcceptRole);
+  ask.setDefaultButton(copy);
+  ask.setEscapeButton(ask.addButton(QMessageBox::Cancel));
   ask.exec();
   if (ask.clickedButton() != copy && ask.clickedButton() != link) return;
   std::string error = AddGame(gamesFolder_, folder.toStdString(), ask.clickedButton() == link);
   if (!error.empty()) {
-    QMessageBox::warning(this, "Add game", QString::fromStdString(error));
+    QMessageBox::warning(this, tr("Add game"), QString::fromStdString(error));
     return;
   }
   Refresh();

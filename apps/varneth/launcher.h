@@ -2,6 +2,7 @@
 // in the player's games folder with their opening pictures, adds new ones, and plays one.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
 #include <string>
@@ -33,6 +34,8 @@ std::vector<LauncherGame> ListGames(const std::string& folder);
 std::string AddGame(const std::string& gamesFolder, const std::string& source, bool link);
 
 class Launcher : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(Launcher)
+
  public:
   explicit Launcher(std::string gamesFolder, QWidget* parent = nullptr);
 

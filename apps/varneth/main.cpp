@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/interpreter.h"
+#include "language_menu.h"
 #include "launcher.h"
 #include "online/client.h"
 #include "platform/files.h"
@@ -26,8 +27,10 @@
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_system.h"
+#include "platform/qt/ui_language.h"
 #include "platform/terminal_text.h"
 #include "player.h"
+#include "player_menu.h"
 #include "present/widgets/caret_rest.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
@@ -37,7 +40,8 @@ namespace {
 
 using namespace varneth;
 
-constexpr char kUsage[] =
+constexpr char kUsage[] = QT_TRANSLATE_NOOP(
+    "varneth",
     "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [GAME]\n"
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
@@ -56,12 +60,19 @@ constexpr char kUsage[] =
     "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
     "  Exit status: 0 when the game (or the launcher) closes, even when a file could not be\n"
     "  written at the end (that is reported on standard error); 2 when the command line is\n"
-    "  wrong, no display is found, or the game cannot be loaded.\n";
+    "  wrong, no display is found, or the game cannot be loaded.\n");
 
 constexpr char kVersion[] = "Varneth " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
+// A message of the player, in the user's language.
+std::string Tr(const char* source, std::initializer_list<std::string_view> args = {}) {
+  return UiText("varneth", source, args);
+}
+
 int CommandLineError(const std::string& message) {
-  std::fprintf(stderr, "varneth: %s\nTry 'varneth --help'.\n", MessageForTerminal(message).c_str());
+  std::fprintf(
+      stderr, "varneth: %s\n%s\n", MessageForTerminal(message).c_str(),
+      MessageForTerminal(Tr(QT_TRANSLATE_NOOP("varneth", "Try 'varneth --help'."))).c_str());
   return 2;
 }
 
@@ -88,7 +99,7 @@ bool AnswersAtOnce(int argc, char** argv, int& status) {
     if (arg == "--trace" || arg == "--service") {
       ++i;  // its value is a file name or an address, whatever it looks like
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(MessageForTerminal(Tr(kUsage)).c_str(), stdout);
       status = 0;
       return true;
     } else if (arg == "--version") {
@@ -113,23 +124,23 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::string arg = argv[i];
     if (arg == "--trace") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--trace needs a file name";
+        error = Tr(QT_TRANSLATE_NOOP("varneth", "--trace needs a file name"));
         return false;
       }
       options.tracePath = argv[++i];
     } else if (arg == "--service") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--service needs the service's address";
+        error = Tr(QT_TRANSLATE_NOOP("varneth", "--service needs the service's address"));
         return false;
       }
       options.service = argv[++i];
     } else if (arg == "--skip-opening") {
       options.skipOpening = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
+      error = Tr(QT_TRANSLATE_NOOP("varneth", "unknown option %1"), {arg});
       return false;
     } else if (haveGame) {
-      error = "more than one game given";
+      error = Tr(QT_TRANSLATE_NOOP("varneth", "more than one game given"));
       return false;
     } else {
       options.game = arg;
@@ -170,7 +181,7 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
     if (game.back() == '/' ||
         (!HasIniExtension(game) &&
          !std::filesystem::exists(std::filesystem::symlink_status(game, ec)))) {
-      error = "there is no game folder " + game;
+      error = Tr(QT_TRANSLATE_NOOP("varneth", "there is no game folder %1"), {game});
       return false;
     }
     location.programDir = FolderOf(game);
@@ -185,12 +196,15 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
     if (HasIniExtension(name) && entry->is_regular_file(statusError)) found.push_back(name);
   }
   if (ec) {
-    error = "cannot read the folder " + game;
+    error = Tr(QT_TRANSLATE_NOOP("varneth", "cannot read the folder %1"), {game});
     return false;
   }
   if (found.size() != 1) {
-    error = game + (found.empty() ? " holds no settings file (NAME.ini)"
-                                  : " holds more than one settings file; name the one to play");
+    error = found.empty()
+                ? Tr(QT_TRANSLATE_NOOP("varneth", "%1 holds no settings file (NAME.ini)"), {game})
+                : Tr(QT_TRANSLATE_NOOP(
+                         "varneth", "%1 holds more than one settings file; name the one to play"),
+                     {game});
     return false;
   }
   location.programDir = game.back() == '/' ? game : game + "/";
@@ -278,16 +292,19 @@ int main(int argc, char** argv) {
   int status = 0;
   if (AnswersAtOnce(argc, argv, status)) return status;
   if (!HasDisplay(argc, argv)) {
-    std::fputs(
-        "varneth: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-        "varneth-tool runs games without one\n",
-        stderr);
+    const std::string message = Tr(QT_TRANSLATE_NOOP(
+        "varneth",
+        "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); varneth-tool runs "
+        "games without one"));
+    std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(message).c_str());
     return 2;
   }
 
   PreferXWayland(argc, argv);
   // QApplication takes its own options out of argv.
   QApplication app(argc, argv);
+  // The player's own texts in the language chosen in its menu, the desktop's by default.
+  ApplyUiLanguage(UiLanguageFromCode(PlayerPreferences().User(kLanguagePreference).toString()));
   Options options;
   GameLocation location;
   std::string error;
@@ -321,7 +338,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
   if (!options.tracePath.empty()) {
     traceFile.reset(std::fopen(options.tracePath.c_str(), "wb"));
-    if (!traceFile) return CommandLineError("cannot write the trace file " + options.tracePath);
+    if (!traceFile)
+      return CommandLineError(
+          Tr(QT_TRANSLATE_NOOP("varneth", "cannot write the trace file %1"), {options.tracePath}));
     player.Traces().Relay().SetFileSink([file = traceFile.get()](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), file);
       std::fputc('\n', file);
@@ -335,6 +354,8 @@ int main(int argc, char** argv) {
   if (options.skipOpening) loop.Post([&player] { player.OpeningReleased(false); });
   loop.Run(-1);
   for (const std::string& path : player.Shutdown())
-    std::fprintf(stderr, "varneth: could not write %s\n", MessageForTerminal(path).c_str());
+    std::fprintf(
+        stderr, "varneth: %s\n",
+        MessageForTerminal(Tr(QT_TRANSLATE_NOOP("varneth", "could not write %1"), {path})).c_str());
   return player.LoadFailed() ? 2 : 0;
 }

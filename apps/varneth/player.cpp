@@ -6,6 +6,7 @@
 
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
+#include "language_menu.h"
 #include "online/client.h"
 #include "online/remote_files.h"
 #include "platform/files.h"
@@ -70,6 +71,7 @@ Player::Player(Platform platform) : wired_(platform) {
   traces_->AddMenuEntry(menu_);
   reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
   reading_->AddMenuEntry(menu_);
+  InstallLanguageMenu(*this);
 }
 
 Player::~Player() {

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/readable_colors.h"
+
 namespace varneth {
 
 PlayerPreferences::PlayerPreferences(std::unique_ptr<QSettings> settings)
@@ -52,6 +54,8 @@ QKeySequence KeyOfPress(int key, Qt::KeyboardModifiers modifiers) {
 
 PlayerMenu::PlayerMenu() {
   menu_.setObjectName(QStringLiteral("PlayerMenu"));
+  MakeReadable(menu_);
+  Retranslate();
   qApp->installEventFilter(this);
 }
 
@@ -73,6 +77,32 @@ QAction* PlayerMenu::Add(const QString& text, const std::vector<QKeySequence>& k
   return action;
 }
 
+QAction* PlayerMenu::Add(const char* source, const std::vector<QKeySequence>& keys,
+                         std::function<void(bool)> triggered, bool checkable, bool checked) {
+  QAction* action = Add(QString(), keys, std::move(triggered), checkable, checked);
+  Translate(action, source);
+  return action;
+}
+
+QMenu* PlayerMenu::AddSubmenu(const char* source) {
+  QMenu* submenu = menu_.addMenu(QString());
+  Translate(submenu->menuAction(), source);
+  return submenu;
+}
+
+void PlayerMenu::Translate(QAction* action, const char* source) {
+  action->setText(QCoreApplication::translate("PlayerMenu", source));
+  translated_.push_back({action, source});
+}
+
+void PlayerMenu::Retranslate() {
+  menu_.setAccessibleName(QCoreApplication::translate("PlayerMenu", "Player menu"));
+  menu_.setAccessibleDescription(QCoreApplication::translate(
+      "PlayerMenu", "The player's own commands around the game; Escape closes it"));
+  for (const Translated& t : translated_)
+    t.action->setText(QCoreApplication::translate("PlayerMenu", t.source));
+}
+
 void PlayerMenu::AddSeparator() { menu_.addSeparator(); }
 
 void PlayerMenu::Open() { menu_.popup(QCursor::pos()); }
@@ -88,6 +118,10 @@ bool PlayerMenu::Trigger(const QKeySequence& key) {
 }
 
 bool PlayerMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LanguageChange && watched == &menu_) {
+    Retranslate();
+    return false;
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   // Only the key's first delivery: Qt offers the same event again to each parent it

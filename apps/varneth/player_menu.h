@@ -3,6 +3,7 @@
 // game sees: every key still reaches the game's own key handling first.
 #pragma once
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QObject>
@@ -47,6 +48,15 @@ class PlayerMenu : public QObject {
   QAction* Add(const QString& text, const std::vector<QKeySequence>& keys,
                std::function<void(bool checked)> triggered, bool checkable = false,
                bool checked = false);
+  // The same with the player's own text `source`, marked with QT_TRANSLATE_NOOP("PlayerMenu",
+  // ...): shown in the language chosen now, and again in the next one when it changes.
+  QAction* Add(const char* source, const std::vector<QKeySequence>& keys,
+               std::function<void(bool checked)> triggered, bool checkable = false,
+               bool checked = false);
+  // A submenu named by `source` (marked as above), retranslated as the entries are.
+  QMenu* AddSubmenu(const char* source);
+  // Gives `action` the text `source` (marked as above) and keeps it translated.
+  void Translate(QAction* action, const char* source);
   void AddSeparator();
   QMenu& Menu() { return menu_; }
   // Opens the menu at the pointer.
@@ -62,8 +72,14 @@ class PlayerMenu : public QObject {
     QAction* action;
     std::vector<QKeySequence> keys;
   };
+  struct Translated {
+    QAction* action;
+    const char* source;
+  };
+  void Retranslate();
   QMenu menu_;
   std::vector<Entry> entries_;
+  std::vector<Translated> translated_;
 };
 
 // The key sequence of a key press, modifiers included, as the menu's keys are written.

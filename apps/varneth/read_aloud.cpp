@@ -104,8 +104,8 @@ ReadAloud::~ReadAloud() {
 
 void ReadAloud::AddMenuEntry(PlayerMenu& menu) {
   entry_ = menu.Add(
-      Available() ? QStringLiteral("Ler em voz alta")
-                  : QString::fromUtf8("Ler em voz alta (indispon\u00edvel)"),
+      Available() ? QT_TRANSLATE_NOOP("PlayerMenu", "&Read aloud")
+                  : QT_TRANSLATE_NOOP("PlayerMenu", "&Read aloud (unavailable)"),
       {}, [this](bool on) { SetOn(on); }, true, on_);
   entry_->setEnabled(Available());
 }

@@ -1,6 +1,6 @@
-// Reading aloud ("Ler em voz alta"): each message and text block the game shows, spoken by the
-// desktop's speech engine. A script never waits for it: the texts are queued and spoken once the
-// events are pumped, one after the other; the text of a new run (a new location) cuts the rest.
+// Reading aloud: each message and text block the game shows, spoken by the desktop's speech
+// engine. A script never waits for it: the texts are queued and spoken once the events are
+// pumped, one after the other; the text of a new run (a new location) cuts the rest.
 #pragma once
 
 #include <QObject>

@@ -23,7 +23,9 @@
 #include "engine/script_files.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/qt/readable_colors.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/ui_language.h"
 #include "player.h"
 #include "present/map/map.h"
 #include "screen_image.h"
@@ -82,7 +84,8 @@ QString GameFolderName(const std::string& gameName) {
 
 QString SlotLine(int slot, const SlotSummary& summary) {
   QString head = QStringLiteral("%1. ").arg(slot);
-  if (!summary.used) return head + QStringLiteral("vazio");
+  if (!summary.used) return head + SaveSlots::tr("empty");
+  // The date in the language of the player's own texts.
   return head + QLocale().toString(summary.date.toLocalTime(), QLocale::ShortFormat) +
          QStringLiteral("\n") + summary.location;
 }
@@ -189,11 +192,12 @@ SaveSlots::SaveSlots(Player& player) : player_(player) {
   setParent(&player.Menu());
   chooseSlot = [this](bool saving) { return ChooseSlotFromList(saving); };
   PlayerMenu& menu = player.Menu();
-  menu.Add(QStringLiteral("Salvar..."), {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
-           [this](bool) { SaveChosen(); });
-  menu.Add(QStringLiteral("Carregar..."), {QKeySequence(Qt::ControlModifier | Qt::Key_O)},
-           [this](bool) { LoadChosen(); });
-  menu.Add(QStringLiteral("Desfazer"), {QKeySequence(Qt::ControlModifier | Qt::Key_Z)},
+  menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Save\u2026"),
+           {QKeySequence(Qt::ControlModifier | Qt::Key_S)}, [this](bool) { SaveChosen(); });
+  menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Load\u2026"),
+           {QKeySequence(Qt::ControlModifier | Qt::Key_O)}, [this](bool) { LoadChosen(); });
+  menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Undo"),
+           {QKeySequence(Qt::ControlModifier | Qt::Key_Z)},
            [this](bool) { WhenIdle([this, input = inputSerial_] { Undo(input); }); });
   std::weak_ptr<bool> alive = alive_;
   player.Interp().steps.Add(RunPoint::kRunStart, "undo snapshot", [this, alive](Interpreter&) {
@@ -246,7 +250,8 @@ bool SaveSlots::SaveToSlot(int slot) {
   GameState& game = player_.Game();
   if (!game.GameLoaded || slot < 1 || slot > kSlotCount) return false;
   if (SlotFolder(slot).isEmpty()) {
-    player_.Interp().platform.dialogs.ShowError("N\xE3o h\xE1 onde salvar: falta a pasta pessoal");
+    player_.Interp().platform.dialogs.ShowError(
+        FillMessage(tr("There is nowhere to save: the home folder is missing"), {}));
     return false;
   }
   SlotContents contents{TakeStateSnapshot(game, Window(), MapFiles()), game.GameName,
@@ -262,8 +267,8 @@ bool SaveSlots::SaveToSlot(int slot) {
   if (!thumbnail.isNull() && thumbnail.width() > kThumbnailWidth)
     thumbnail = thumbnail.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
   if (!WriteSlotFolder(SlotFolder(slot), contents, thumbnail)) {
-    player_.Interp().platform.dialogs.ShowError("N\xE3o consegui salvar em " +
-                                                QFile::encodeName(SlotFolder(slot)).toStdString());
+    player_.Interp().platform.dialogs.ShowError(FillMessage(
+        tr("Could not save in %1"), {QFile::encodeName(SlotFolder(slot)).toStdString()}));
     return false;
   }
   return true;
@@ -275,8 +280,8 @@ bool SaveSlots::LoadFromSlot(int slot) {
   const QString folder = SlotFolder(slot);
   std::optional<SlotContents> contents = folder.isEmpty() ? std::nullopt : ReadSlotFolder(folder);
   if (!contents || contents->gameName != game.GameName) {
-    player_.Interp().platform.dialogs.ShowError("N\xE3o consegui carregar o jogo salvo " +
-                                                IntText(slot));
+    player_.Interp().platform.dialogs.ShowError(
+        FillMessage(tr("Could not load the saved game %1"), {IntText(slot)}));
     return false;
   }
   // Loading a slot is a move like any other: undo goes back to where the player was.
@@ -352,12 +357,20 @@ void SaveSlots::LoadChosen() {
 
 int SaveSlots::ChooseSlotFromList(bool saving) {
   QDialog dialog(&player_.Main());
-  dialog.setWindowTitle(saving ? QStringLiteral("Salvar") : QStringLiteral("Carregar"));
+  dialog.setObjectName(QStringLiteral("SlotDialog"));
+  MakeReadable(dialog);
+  dialog.setWindowTitle(saving ? tr("Save") : tr("Load"));
+  dialog.setAccessibleName(dialog.windowTitle());
+  dialog.setAccessibleDescription(saving ? tr("Choose the slot to save the game in")
+                                         : tr("Choose the saved game to load"));
   auto* layout = new QVBoxLayout(&dialog);
   auto* list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("SlotList"));
   list->setIconSize(QSize(kThumbnailWidth / 2, kThumbnailWidth / 4));
   list->setMinimumSize(420, 400);
+  list->setAccessibleName(tr("Slots"));
+  list->setAccessibleDescription(
+      tr("Ten slots, each with the date and place of its saved game; Enter chooses one"));
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     SlotSummary summary = Summary(slot);
     auto* item = new QListWidgetItem(SlotLine(slot, summary), list);
@@ -368,9 +381,8 @@ int SaveSlots::ChooseSlotFromList(bool saving) {
   }
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)
-      ->setText(saving ? QStringLiteral("Salvar") : QStringLiteral("Carregar"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  // Cancel keeps Qt's own text, translated with Qt's own translation.
+  buttons->button(QDialogButtonBox::Ok)->setText(saving ? tr("&Save") : tr("&Load"));
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -3,6 +3,7 @@
 // None of it changes what the game sees: the snapshots are the bytes its own saves would write.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
@@ -46,6 +47,8 @@ std::optional<SlotContents> ReadSlotFolder(const QString& folder);
 SlotSummary ReadSlotSummary(const QString& folder);
 
 class SaveSlots : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(SaveSlots)
+
  public:
   static constexpr int kSlotCount = 10;
   static constexpr size_t kUndoSteps = 20;

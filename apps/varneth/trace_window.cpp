@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextCursor>
@@ -21,6 +22,7 @@
 #include "engine/failure.h"
 #include "engine/registers.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/readable_colors.h"
 #include "platform/qt/text_codec.h"
 #include "player_menu.h"
 
@@ -72,7 +74,8 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section;
-  return section == 0 ? QStringLiteral("Nome") : QStringLiteral("Valor");
+  return section == 0 ? QCoreApplication::translate("TraceWindow", "Name")
+                      : QCoreApplication::translate("TraceWindow", "Value");
 }
 
 Qt::ItemFlags RegisterModel::flags(const QModelIndex& index) const {
@@ -107,8 +110,8 @@ void RegisterModel::Refresh() {
 TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
     : in_(in), onClosed_(std::move(onClosed)), model_(in.game) {
   setObjectName(QStringLiteral("TraceWindow"));
-  setWindowTitle(QStringLiteral("Rastro"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  MakeReadable(*this);
   resize(900, 600);
 
   position_ = new QLabel(this);
@@ -123,15 +126,16 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
 
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("TraceSearch"));
-  search_->setPlaceholderText(QStringLiteral("Procurar"));
   search_->setClearButtonEnabled(true);
-  auto* previous = new QPushButton(QStringLiteral("Anterior"), this);
-  auto* next = new QPushButton(QString::fromUtf8("Pr\u00f3ximo"), this);
+  searchLabel_ = new QLabel(this);
+  searchLabel_->setBuddy(search_);
+  previous_ = new QPushButton(this);
+  next_ = new QPushButton(this);
   found_ = new QLabel(this);
-  pause_ = new QPushButton(QStringLiteral("Pausar"), this);
+  pause_ = new QPushButton(this);
   pause_->setObjectName(QStringLiteral("TracePause"));
   pause_->setCheckable(true);
-  step_ = new QPushButton(QStringLiteral("Passo"), this);
+  step_ = new QPushButton(this);
   step_->setObjectName(QStringLiteral("TraceStep"));
   step_->setEnabled(false);
 
@@ -144,9 +148,10 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
                               QAbstractItemView::AnyKeyPressed);
 
   auto* bar = new QHBoxLayout;
+  bar->addWidget(searchLabel_);
   bar->addWidget(search_, 1);
-  bar->addWidget(previous);
-  bar->addWidget(next);
+  bar->addWidget(previous_);
+  bar->addWidget(next_);
   bar->addWidget(found_);
   bar->addStretch();
   bar->addWidget(pause_);
@@ -162,8 +167,17 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
   column->addWidget(split, 1);
 
   connect(search_, &QLineEdit::returnPressed, this, [this] { Find(search_->text(), false); });
-  connect(next, &QPushButton::clicked, this, [this] { Find(search_->text(), false); });
-  connect(previous, &QPushButton::clicked, this, [this] { Find(search_->text(), true); });
+  connect(next_, &QPushButton::clicked, this, [this] { Find(search_->text(), false); });
+  connect(previous_, &QPushButton::clicked, this, [this] { Find(search_->text(), true); });
+  // From the search along the bar, then the lines and the registers; Escape closes the window.
+  setTabOrder(search_, previous_);
+  setTabOrder(previous_, next_);
+  setTabOrder(next_, pause_);
+  setTabOrder(pause_, step_);
+  setTabOrder(step_, lines_);
+  setTabOrder(lines_, registers_);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { close(); });
   connect(pause_, &QPushButton::clicked, this, [this](bool on) { SetPaused(on); });
   connect(step_, &QPushButton::clicked, this, [this] { Step(); });
 
@@ -171,8 +185,40 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
   batch_.setSingleShot(true);
   batch_.setInterval(100);
   connect(&batch_, &QTimer::timeout, this, [this] { Flush(); });
+  Retranslate();
   model_.Refresh();
-  ShowPosition();
+}
+
+void TraceWindow::Retranslate() {
+  setWindowTitle(tr("Trace"));
+  setAccessibleName(tr("Trace"));
+  setAccessibleDescription(
+      tr("Every line the game runs, as it runs, with a search, a pause and the registers"));
+  searchLabel_->setText(tr("&Find:"));
+  search_->setAccessibleName(tr("Find"));
+  search_->setAccessibleDescription(
+      tr("Text to look for in the trace lines; Enter finds the next"));
+  previous_->setText(tr("P&revious"));
+  previous_->setAccessibleDescription(tr("Finds the text in an earlier line"));
+  next_->setText(tr("&Next"));
+  next_->setAccessibleDescription(tr("Finds the text in a later line"));
+  found_->setAccessibleName(tr("Search result"));
+  step_->setText(tr("&Step"));
+  step_->setAccessibleDescription(tr("Runs one more line of the paused game"));
+  lines_->setAccessibleName(tr("Trace lines"));
+  lines_->setAccessibleDescription(tr("The lines the game has run, the newest last"));
+  position_->setAccessibleName(tr("Current line"));
+  registers_->setAccessibleName(tr("Registers"));
+  registers_->setAccessibleDescription(
+      tr("The game's registers by number, name and value; values can be edited while paused"));
+  model_.headerDataChanged(Qt::Horizontal, 0, 1);
+  ShowPausedState();
+  if (!found_->text().isEmpty()) found_->setText(tr("not found"));
+}
+
+void TraceWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QWidget::changeEvent(event);
 }
 
 TraceWindow::~TraceWindow() { qApp->removeEventFilter(this); }
@@ -225,7 +271,9 @@ void TraceWindow::Pause() {
 void TraceWindow::ShowPausedState() {
   const bool paused = paused_ || pauseRequested_;
   pause_->setChecked(paused);
-  pause_->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
+  pause_->setText(paused ? tr("&Continue") : tr("&Pause"));
+  pause_->setAccessibleDescription(paused ? tr("Lets the game run on")
+                                          : tr("Stops the game at its next line"));
   step_->setEnabled(paused_);
   model_.SetEditable(paused_);
   model_.Refresh();
@@ -234,14 +282,14 @@ void TraceWindow::ShowPausedState() {
 
 void TraceWindow::ShowPosition() {
   const GameState& game = in_.game;
-  QString text = QStringLiteral("Script ") + FromCp1252(game.CurrentScript);
+  QString text = tr("Script %1").arg(FromCp1252(game.CurrentScript));
   if (lastLine_ >= 0) {
-    text += QStringLiteral(", linha %1").arg(lastLine_);
+    text = tr("Script %1, line %2").arg(FromCp1252(game.CurrentScript)).arg(lastLine_);
     if (static_cast<size_t>(lastLine_) < game.ScriptLines.size())
       text += QStringLiteral(": ") +
               FromCp1252(game.ScriptLines[static_cast<size_t>(lastLine_)]).left(200);
   }
-  if (paused_) text += QStringLiteral("   (pausado)");
+  if (paused_) text = tr("%1   (paused)").arg(text);
   position_->setText(text);
 }
 
@@ -272,7 +320,7 @@ bool TraceWindow::Find(const QString& text, bool backward) {
     lines_->setTextCursor(cursor);
     found = lines_->find(text, flags);
   }
-  found_->setText(found ? QString() : QString::fromUtf8("n\u00e3o encontrado"));
+  found_->setText(found ? QString() : tr("not found"));
   return found;
 }
 
@@ -342,7 +390,7 @@ void TraceViewer::Release() {
 }
 
 void TraceViewer::AddMenuEntry(PlayerMenu& menu) {
-  menu.Add(QStringLiteral("Rastro"), {QKeySequence(Qt::CTRL | Qt::Key_F12)},
+  menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Trace"), {QKeySequence(Qt::CTRL | Qt::Key_F12)},
            [this](bool) { Open(); });
 }
 

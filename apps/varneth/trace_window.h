@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -64,6 +65,8 @@ class RegisterModel : public QAbstractTableModel {
 };
 
 class TraceWindow : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(TraceWindow)
+
  public:
   // The lines kept in the window; older ones scroll away.
   static constexpr int kKeptLines = 100'000;
@@ -95,8 +98,11 @@ class TraceWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Puts the window's own texts in the current language.
+  void Retranslate();
   // Holds the run where it is, the window responsive, until resumed or closed.
   void Pause();
   void ShowPosition();
@@ -115,6 +121,9 @@ class TraceWindow : public QWidget {
   RegisterModel model_;
   QPlainTextEdit* lines_;
   QLineEdit* search_;
+  QLabel* searchLabel_;
+  QPushButton* previous_;
+  QPushButton* next_;
   QLabel* position_;
   QLabel* found_;
   QPushButton* pause_;

@@ -112,4 +112,21 @@ std::string MessageForTerminal(std::string_view bytes) {
   return InLocaleEncoding(MessageCharacters(bytes));
 }
 
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args) {
+  std::string filled;
+  filled.reserve(pattern.size());
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    const size_t index = next >= '1' && next <= '9' ? static_cast<size_t>(next - '1') : 9;
+    if (pattern[i] == '%' && index < args.size()) {
+      filled += *(args.begin() + index);
+      ++i;
+    } else {
+      filled += pattern[i];
+    }
+  }
+  return filled;
+}
+
 }  // namespace varneth

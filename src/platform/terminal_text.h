@@ -1,6 +1,7 @@
 // Text for people: the program's own messages and the trace, in the encoding of the terminal.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,10 @@ std::string InLocaleEncoding(std::u32string_view text);
 
 // A message of the program, ready for standard error.
 std::string MessageForTerminal(std::string_view bytes);
+
+// `pattern` with %1 to %9 replaced in one pass by `args` as they are: a translated message with
+// file names and a game's bytes put in, none of them read as a pattern again.
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args);
 
 }  // namespace varneth

@@ -133,7 +133,7 @@ TEST_F(FullscreenTest, TheChoiceIsKeptForTheGameAndRestoredWhenItLoads) {
   ASSERT_TRUE(menu.Trigger(QKeySequence(Qt::Key_F11)));
   EXPECT_TRUE(view.On());
   for (QAction* action : menu.Menu().actions())
-    if (action->text() == QStringLiteral("Escala suave")) action->trigger();
+    if (action->text() == QStringLiteral("S&mooth scaling")) action->trigger();
   EXPECT_TRUE(view.Smooth());
   // The next start of the same game: both come back, and nothing went into the game's files.
   view.SetOn(false);

@@ -126,7 +126,7 @@ TEST_F(ReadAloudTest, WithoutASpeechEngineTheSwitchStaysOffAndDisabled) {
 TEST_F(ReadAloudTest, ThePlayersMenuHasTheSwitch) {
   bool found = false;
   for (QAction* action : player_.Menu().Menu().actions())
-    if (action->text().startsWith(QStringLiteral("Ler em voz alta"))) {
+    if (action->text().startsWith(QStringLiteral("&Read aloud"))) {
       found = true;
       EXPECT_TRUE(action->isCheckable());
       EXPECT_FALSE(action->isChecked());

@@ -60,6 +60,57 @@ if(CASE STREQUAL "run_trace")
     message(FATAL_ERROR "a clean run wrote to standard error:\n${err}")
   endif()
 
+elseif(CASE STREQUAL "help_language")
+  # The tool's help and messages in the user's language: English on a plain desktop, Brazilian
+  # Portuguese when LANGUAGE asks for it before LANG.
+  set(english LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
+  set(portuguese LANG=C.UTF-8 LANGUAGE=pt_BR LC_ALL= LC_MESSAGES=)
+  foreach(language english portuguese)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${${language}} "${TOOL}" --help
+                    RESULT_VARIABLE status OUTPUT_VARIABLE help_${language} TIMEOUT 60)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "--help in ${language} exited with ${status}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${${language}} "${TOOL}" run --for soon x.ini
+                    RESULT_VARIABLE status ERROR_VARIABLE error_${language} TIMEOUT 60)
+    if(NOT status EQUAL 2)
+      message(FATAL_ERROR "a wrong --for in ${language} exited with ${status}")
+    endif()
+  endforeach()
+  expect_contains("${help_english}" "Usage:\n  varneth-tool run" "--help in English")
+  expect_contains("${help_english}" "\nExit status: 0 when" "--help in English")
+  expect_contains("${help_portuguese}" "Uso:\n  varneth-tool run" "--help in Portuguese")
+  expect_contains("${help_portuguese}" "\nCódigo de saída: 0 quando" "--help in Portuguese")
+  if(NOT error_english STREQUAL "varneth-tool: --for takes a number of milliseconds\n")
+    message(FATAL_ERROR "the English message reads: ${error_english}")
+  endif()
+  if(NOT error_portuguese STREQUAL
+     "varneth-tool: --for recebe um número de milissegundos\n")
+    message(FATAL_ERROR "the Portuguese message reads: ${error_portuguese}")
+  endif()
+
+elseif(CASE STREQUAL "trace_language")
+  # A game's own texts are the game's whatever the language: its trace and the state files its
+  # run writes hold the same bytes in English and in Portuguese.
+  set(english LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
+  set(portuguese LANG=C.UTF-8 LANGUAGE=pt_BR LC_ALL= LC_MESSAGES=)
+  foreach(language english portuguese)
+    file(COPY "${FIXTURES}/tool_game" DESTINATION "${WORK}/${language}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${${language}} "${TOOL}" run --trace
+                            --for 1000 "${WORK}/${language}/tool_game/jogo.ini"
+                    RESULT_VARIABLE status OUTPUT_FILE "${WORK}/${language}.trace"
+                    ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the run in ${language} exited with ${status}:\n${err}")
+    endif()
+  endforeach()
+  expect_same_bytes("${WORK}/portuguese.trace" "${WORK}/english.trace")
+  expect_same_bytes("${WORK}/english.trace" "${FIXTURES}/tool_start.trace")
+  file(GLOB written RELATIVE "${WORK}/english/tool_game" "${WORK}/english/tool_game/*")
+  foreach(name ${written})
+    expect_same_bytes("${WORK}/portuguese/tool_game/${name}" "${WORK}/english/tool_game/${name}")
+  endforeach()
+
 elseif(CASE STREQUAL "version")
   run_tool(0 --version)
   if(NOT out STREQUAL "varneth-tool ${VERSION} (language 3.0b)\n")

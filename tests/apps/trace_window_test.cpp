@@ -139,7 +139,7 @@ TEST_F(TraceWindowTest, PauseHoldsTheRunBetweenTwoLinesAndAnEditedRegisterIsRead
   ASSERT_TRUE(player_.LoadGameAndRun("start"));
 
   EXPECT_EQ(secondAtPause, "") << "the pause did not come between the two lines";
-  EXPECT_TRUE(positionAtPause.startsWith(QStringLiteral("Script start, linha 1: reg= 1,5")))
+  EXPECT_TRUE(positionAtPause.startsWith(QStringLiteral("Script start, line 1: reg= 1,5")))
       << positionAtPause.toStdString();
   EXPECT_EQ(Registers()[2], "a\xE7\xE3o");
   EXPECT_EQ(Registers()[3], "fim");

@@ -27,10 +27,11 @@ if(NOT status EQUAL 0)
 endif()
 
 set(root "${WORK}/usr")
-set(expected bin/varneth-tool share/man/man1/varneth-tool.1 bin/varneth-service
-             lib/systemd/system/varneth-service.service)
+set(expected bin/varneth-tool share/man/man1/varneth-tool.1 share/man/pt_BR/man1/varneth-tool.1
+             bin/varneth-service lib/systemd/system/varneth-service.service)
 if(WITH_QT)
-  list(APPEND expected bin/varneth share/man/man1/varneth.1
+  list(APPEND expected bin/varneth share/man/man1/varneth.1 share/man/pt_BR/man1/varneth.1
+       share/varneth/translations/varneth_pt_BR.qm
        share/applications/io.varneth.Varneth.desktop
        share/metainfo/io.varneth.Varneth.metainfo.xml
        share/icons/hicolor/scalable/apps/io.varneth.Varneth.svg)
@@ -68,8 +69,25 @@ if(WITH_QT)
   endif()
   expect_passes("appstreamcli validate" "${APPSTREAMCLI}" validate --no-net
                 "${root}/share/metainfo/io.varneth.Varneth.metainfo.xml")
+  # A Portuguese desktop shows the program's name, summary and description in Portuguese.
+  file(READ "${root}/share/applications/io.varneth.Varneth.desktop" text)
+  foreach(key "Name[pt_BR]=" "GenericName[pt_BR]=" "Comment[pt_BR]=")
+    string(FIND "${text}" "\n${key}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the desktop entry lacks ${key}")
+    endif()
+  endforeach()
+  file(READ "${root}/share/metainfo/io.varneth.Varneth.metainfo.xml" text)
+  foreach(element "<name xml:lang=\"pt-BR\">" "<summary xml:lang=\"pt-BR\">"
+                  "<p xml:lang=\"pt-BR\">")
+    string(FIND "${text}" "${element}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the AppStream metadata lacks ${element}")
+    endif()
+  endforeach()
   # The version is filled in: a placeholder left in the metadata or a page is a build fault.
-  foreach(file share/metainfo/io.varneth.Varneth.metainfo.xml share/man/man1/varneth.1)
+  foreach(file share/metainfo/io.varneth.Varneth.metainfo.xml share/man/man1/varneth.1
+               share/man/pt_BR/man1/varneth.1)
     file(READ "${root}/${file}" text)
     string(FIND "${text}" "@PROJECT_VERSION@" at)
     if(NOT at EQUAL -1)

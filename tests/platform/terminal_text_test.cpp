@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace varneth {
 namespace {
 
@@ -41,6 +44,38 @@ TEST(TerminalText, TheTraceIsWindows1252Throughout) {
 TEST(TerminalText, ComesInTheLocalesEncoding) {
   EXPECT_EQ(MessageForTerminal("tr\xEAs \x80 \xC3\xA7"), "tr\xC3\xAAs \xE2\x82\xAC \xC3\xA7");
   EXPECT_EQ(InLocaleEncoding(U"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
+TEST(TerminalText, PlaceholdersAreFilledInOnePassWithTheBytesAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::string pattern;
+    std::vector<std::string_view> args;
+    std::string filled;
+  };
+  const Case cases[] = {
+      {"in order", "cannot copy %1 into %2.", {"a", "b"}, "cannot copy a into b."},
+      {"out of order", "%2 em %1", {"a", "b"}, "b em a"},
+      {"twice", "%1%1", {"x"}, "xx"},
+      // A file name or a game's text holding a placeholder is not read as one.
+      {"an argument with a placeholder", "%1 and %2", {"%2", "b"}, "%2 and b"},
+      {"game bytes", "no %1", {"N\xE3o"}, "no N\xE3o"},
+      {"an empty argument", "[%1]", {""}, "[]"},
+      {"no such argument", "%1 %3 %", {"a"}, "a %3 %"},
+      {"not a placeholder", "100% %0 %a", {"a"}, "100% %0 %a"},
+  };
+  for (const Case& c : cases) {
+    std::string filled;
+    switch (c.args.size()) {
+      case 1:
+        filled = FillPlaceholders(c.pattern, {c.args[0]});
+        break;
+      case 2:
+        filled = FillPlaceholders(c.pattern, {c.args[0], c.args[1]});
+        break;
+    }
+    EXPECT_EQ(filled, c.filled) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,638 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>Fullscreen</name>
+    <message>
+        <source>Game in full screen</source>
+        <translation>Jogo em tela cheia</translation>
+    </message>
+    <message>
+        <source>The game&apos;s window scaled to the screen; F11 or Alt+Enter leaves it</source>
+        <translation>A janela do jogo ampliada para a tela; F11 ou Alt+Enter sai dela</translation>
+    </message>
+</context>
+<context>
+    <name>Launcher</name>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 não é uma pasta.</translation>
+    </message>
+    <message>
+        <source>%1 is not a game folder: it must hold exactly one settings file (NAME.ini).</source>
+        <translation>%1 não é a pasta de um jogo: ela deve conter exatamente um arquivo de configuração (NOME.ini).</translation>
+    </message>
+    <message>
+        <source>%1 has no name to list it by.</source>
+        <translation>%1 não tem um nome pelo qual ser listado.</translation>
+    </message>
+    <message>
+        <source>Cannot make the games folder %1: %2</source>
+        <translation>Não foi possível criar a pasta de jogos %1: %2</translation>
+    </message>
+    <message>
+        <source>There is already a game named %1 in %2.</source>
+        <translation>Já existe um jogo chamado %1 em %2.</translation>
+    </message>
+    <message>
+        <source>Cannot link %1: %2</source>
+        <translation>Não foi possível criar um link para %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1 into %2.</source>
+        <translation>Não foi possível copiar %1 para %2.</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1: %2</source>
+        <translation>Não foi possível copiar %1: %2</translation>
+    </message>
+    <message>
+        <source>Varneth games</source>
+        <translation>Jogos do Varneth</translation>
+    </message>
+    <message>
+        <source>The games in your games folder: choose one and play it, or add one</source>
+        <translation>Os jogos da sua pasta de jogos: escolha um e jogue, ou adicione um</translation>
+    </message>
+    <message>
+        <source>Games</source>
+        <translation>Jogos</translation>
+    </message>
+    <message>
+        <source>Each game with its opening picture; Enter or a double click plays it</source>
+        <translation>Cada jogo com a sua imagem de abertura; Enter ou um clique duplo o inicia</translation>
+    </message>
+    <message>
+        <source>&amp;Add game…</source>
+        <translation>&amp;Adicionar jogo…</translation>
+    </message>
+    <message>
+        <source>Copies a game folder into your games folder, or links to it</source>
+        <translation>Copia a pasta de um jogo para a sua pasta de jogos, ou cria um link para ela</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Jogar</translation>
+    </message>
+    <message>
+        <source>Plays the chosen game</source>
+        <translation>Inicia o jogo escolhido</translation>
+    </message>
+    <message>
+        <source>No games yet in %1. Add one with &quot;Add game…&quot;.</source>
+        <translation>Ainda não há jogos em %1. Adicione um com &quot;Adicionar jogo…&quot;.</translation>
+    </message>
+    <message>
+        <source>&amp;Games in %1:</source>
+        <translation>J&amp;ogos em %1:</translation>
+    </message>
+    <message>
+        <source>Add game: the game&apos;s folder</source>
+        <translation>Adicionar jogo: a pasta do jogo</translation>
+    </message>
+    <message>
+        <source>Add game</source>
+        <translation>Adicionar jogo</translation>
+    </message>
+    <message>
+        <source>Copy the game into your games folder, or link to it where it is?</source>
+        <translation>Copiar o jogo para a sua pasta de jogos, ou criar um link para ele onde está?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copiar</translation>
+    </message>
+    <message>
+        <source>&amp;Link</source>
+        <translation>&amp;Link</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerMenu</name>
+    <message>
+        <source>&amp;Full screen</source>
+        <translation>&amp;Tela cheia</translation>
+    </message>
+    <message>
+        <source>S&amp;mooth scaling</source>
+        <translation>Escala &amp;suave</translation>
+    </message>
+    <message>
+        <source>&amp;System</source>
+        <translation>&amp;Sistema</translation>
+    </message>
+    <message>
+        <source>Player menu</source>
+        <translation>Menu do player</translation>
+    </message>
+    <message>
+        <source>The player&apos;s own commands around the game; Escape closes it</source>
+        <translation>Os comandos do próprio player em volta do jogo; Esc o fecha</translation>
+    </message>
+    <message>
+        <source>&amp;Read aloud</source>
+        <translation>&amp;Ler em voz alta</translation>
+    </message>
+    <message>
+        <source>&amp;Read aloud (unavailable)</source>
+        <translation>&amp;Ler em voz alta (indisponível)</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <translation>Sal&amp;var…</translation>
+    </message>
+    <message>
+        <source>&amp;Load…</source>
+        <translation>&amp;Carregar…</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Desfazer</translation>
+    </message>
+    <message>
+        <source>&amp;Trace</source>
+        <translation>&amp;Rastro</translation>
+    </message>
+    <message>
+        <source>Lan&amp;guage</source>
+        <translation>&amp;Idioma</translation>
+    </message>
+</context>
+<context>
+    <name>SaveSlots</name>
+    <message>
+        <source>empty</source>
+        <translation>vazio</translation>
+    </message>
+    <message>
+        <source>There is nowhere to save: the home folder is missing</source>
+        <translation>Não há onde salvar: falta a pasta pessoal</translation>
+    </message>
+    <message>
+        <source>Could not save in %1</source>
+        <translation>Não foi possível salvar em %1</translation>
+    </message>
+    <message>
+        <source>Could not load the saved game %1</source>
+        <translation>Não foi possível carregar o jogo salvo %1</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carregar</translation>
+    </message>
+    <message>
+        <source>Choose the slot to save the game in</source>
+        <translation>Escolha a posição onde salvar o jogo</translation>
+    </message>
+    <message>
+        <source>Choose the saved game to load</source>
+        <translation>Escolha o jogo salvo a carregar</translation>
+    </message>
+    <message>
+        <source>Slots</source>
+        <translation>Posições</translation>
+    </message>
+    <message>
+        <source>Ten slots, each with the date and place of its saved game; Enter chooses one</source>
+        <translation>Dez posições, cada uma com a data e o lugar do seu jogo salvo; Enter escolhe uma</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Carregar</translation>
+    </message>
+</context>
+<context>
+    <name>TraceWindow</name>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Trace</source>
+        <translation>Rastro</translation>
+    </message>
+    <message>
+        <source>Every line the game runs, as it runs, with a search, a pause and the registers</source>
+        <translation>Cada linha que o jogo executa, enquanto executa, com busca, pausa e os registradores</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Procurar:</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Procurar</translation>
+    </message>
+    <message>
+        <source>Text to look for in the trace lines; Enter finds the next</source>
+        <translation>Texto a procurar nas linhas do rastro; Enter encontra o próximo</translation>
+    </message>
+    <message>
+        <source>P&amp;revious</source>
+        <translation>&amp;Anterior</translation>
+    </message>
+    <message>
+        <source>Finds the text in an earlier line</source>
+        <translation>Procura o texto numa linha anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>Pró&amp;ximo</translation>
+    </message>
+    <message>
+        <source>Finds the text in a later line</source>
+        <translation>Procura o texto numa linha seguinte</translation>
+    </message>
+    <message>
+        <source>Search result</source>
+        <translation>Resultado da busca</translation>
+    </message>
+    <message>
+        <source>&amp;Step</source>
+        <translation>Pa&amp;sso</translation>
+    </message>
+    <message>
+        <source>Runs one more line of the paused game</source>
+        <translation>Executa mais uma linha do jogo pausado</translation>
+    </message>
+    <message>
+        <source>Trace lines</source>
+        <translation>Linhas do rastro</translation>
+    </message>
+    <message>
+        <source>The lines the game has run, the newest last</source>
+        <translation>As linhas que o jogo executou, a mais nova por último</translation>
+    </message>
+    <message>
+        <source>Current line</source>
+        <translation>Linha atual</translation>
+    </message>
+    <message>
+        <source>Registers</source>
+        <translation>Registradores</translation>
+    </message>
+    <message>
+        <source>The game&apos;s registers by number, name and value; values can be edited while paused</source>
+        <translation>Os registradores do jogo por número, nome e valor; os valores podem ser editados durante a pausa</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>não encontrado</translation>
+    </message>
+    <message>
+        <source>&amp;Continue</source>
+        <translation>&amp;Continuar</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>Pa&amp;usar</translation>
+    </message>
+    <message>
+        <source>Lets the game run on</source>
+        <translation>Deixa o jogo continuar</translation>
+    </message>
+    <message>
+        <source>Stops the game at its next line</source>
+        <translation>Para o jogo na sua próxima linha</translation>
+    </message>
+    <message>
+        <source>Script %1</source>
+        <translation>Script %1</translation>
+    </message>
+    <message>
+        <source>Script %1, line %2</source>
+        <translation>Script %1, linha %2</translation>
+    </message>
+    <message>
+        <source>%1   (paused)</source>
+        <translation>%1   (pausado)</translation>
+    </message>
+</context>
+<context>
+    <name>varneth</name>
+    <message>
+        <source>Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [GAME]
+  Plays a game. GAME is the game&apos;s settings file (a path to NAME.ini), or the game&apos;s folder
+  when it holds exactly one &quot;.ini&quot; file. Without GAME the settings file is the one named
+  after the program in the program&apos;s folder, so a copy of the player (or a link to it)
+  named &quot;demo&quot; beside &quot;demo.ini&quot; plays that game. When there is no such file either, a
+  launcher window lists the games in $XDG_DATA_HOME/varneth/games/ (by default
+  ~/.local/share/varneth/games/), adds new ones there and plays the one chosen.
+  A game whose folder cannot be written keeps its settings and saved state in
+  $XDG_DATA_HOME/varneth/saves/GAME/ instead.
+  --trace FILE  write every trace line to FILE as it is produced
+  --skip-opening  load the game at once, as a click on the opening picture does
+  --service URL  the online service&apos;s root address (http or https); without it the
+                variable VARNETH_SERVICE_ROOT, else http://localhost:8080/
+  --version     print the version and exit
+  --help, -h    print this text and exit
+  Qt&apos;s own options (for example -platform offscreen) are accepted as well.
+  Exit status: 0 when the game (or the launcher) closes, even when a file could not be
+  written at the end (that is reported on standard error); 2 when the command line is
+  wrong, no display is found, or the game cannot be loaded.
+</source>
+        <translation>Uso: varneth [--trace ARQUIVO] [--skip-opening] [--service URL] [JOGO]
+  Joga um jogo. JOGO é o arquivo de configuração do jogo (um caminho para NOME.ini), ou a
+  pasta do jogo quando ela contém exatamente um arquivo &quot;.ini&quot;. Sem JOGO, o arquivo de
+  configuração é o que tem o nome do programa, na pasta do programa; assim, uma cópia do
+  player (ou um link para ele) chamada &quot;demo&quot; ao lado de &quot;demo.ini&quot; joga esse jogo. Quando
+  também não existe esse arquivo, uma janela de início lista os jogos de
+  $XDG_DATA_HOME/varneth/games/ (por padrão ~/.local/share/varneth/games/), adiciona
+  novos jogos ali e joga o escolhido.
+  Um jogo cuja pasta não pode ser escrita guarda a sua configuração e o seu estado salvo em
+  $XDG_DATA_HOME/varneth/saves/JOGO/.
+  --trace ARQUIVO  escreve cada linha do rastro em ARQUIVO à medida que é produzida
+  --skip-opening  carrega o jogo de imediato, como faz um clique na imagem de abertura
+  --service URL  o endereço raiz do serviço online (http ou https); sem ele, a variável
+                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
+  --version     mostra a versão e termina
+  --help, -h    mostra este texto e termina
+  As opções do próprio Qt (por exemplo -platform offscreen) também são aceitas.
+  Código de saída: 0 quando o jogo (ou a janela de início) se fecha, mesmo quando um arquivo
+  não pôde ser escrito no fim (isso é informado na saída de erros); 2 quando a linha de
+  comando está errada, nenhuma tela é encontrada ou o jogo não pode ser carregado.
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;varneth --help&apos;.</source>
+        <translation>Experimente &apos;varneth --help&apos;.</translation>
+    </message>
+    <message>
+        <source>--trace needs a file name</source>
+        <translation>--trace precisa do nome de um arquivo</translation>
+    </message>
+    <message>
+        <source>--service needs the service&apos;s address</source>
+        <translation>--service precisa do endereço do serviço</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>opção desconhecida %1</translation>
+    </message>
+    <message>
+        <source>more than one game given</source>
+        <translation>mais de um jogo indicado</translation>
+    </message>
+    <message>
+        <source>there is no game folder %1</source>
+        <translation>não existe a pasta de jogo %1</translation>
+    </message>
+    <message>
+        <source>cannot read the folder %1</source>
+        <translation>não foi possível ler a pasta %1</translation>
+    </message>
+    <message>
+        <source>%1 holds no settings file (NAME.ini)</source>
+        <translation>%1 não contém nenhum arquivo de configuração (NOME.ini)</translation>
+    </message>
+    <message>
+        <source>%1 holds more than one settings file; name the one to play</source>
+        <translation>%1 contém mais de um arquivo de configuração; indique o que deve ser jogado</translation>
+    </message>
+    <message>
+        <source>no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); varneth-tool runs games without one</source>
+        <translation>nenhuma tela encontrada (nem DISPLAY nem WAYLAND_DISPLAY estão definidas); o varneth-tool executa jogos sem tela</translation>
+    </message>
+    <message>
+        <source>cannot write the trace file %1</source>
+        <translation>não foi possível escrever o arquivo de rastro %1</translation>
+    </message>
+    <message>
+        <source>could not write %1</source>
+        <translation>não foi possível escrever %1</translation>
+    </message>
+</context>
+<context>
+    <name>varneth-tool</name>
+    <message>
+        <source>Usage:
+  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]
+                   [--service URL]
+                   [--screenshot-screen FILE.png]
+                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...
+                   GAME.ini [SCRIPT]
+      Loads the game as the player does when its opening picture is clicked (settings and
+      state files), runs SCRIPT (default &quot;start&quot;) as a fresh run, lets the event loop
+      run, then shuts down as the player does: settings and state files are written.
+      --trace   print every trace line on standard output as it is produced
+      --for MS  keep the event loop running for MS milliseconds of game time (timers
+                and queued events fire; the tool does not really wait); by default the
+                loop stops as soon as no event is pending. MS counts from the end of
+                the lines of SCRIPT&apos;s run (and of each --click, --type and --key), and
+                game time ends there whatever follows: delayed runs that recall each
+                other for ever, timers, waits
+      --max-time MS  end game time MS milliseconds after the start of SCRIPT (and of
+                each --click, --type and --key), even inside the run&apos;s own lines: for a
+                script that pauses in an endless loop
+      --screenshot FILE.png  write the main window, as the player would show it after the
+                run (and the clicks), to FILE.png; rendered offscreen, no display needed
+      --screenshot-screen FILE.png  write the whole screen (800x800 offscreen) to
+                FILE.png: every visible window in its stacking order (the backdrop, the
+                main window, the floating windows, the Monitor), each within its outline
+      --click X,Y  a press and release of the left button at X,Y of the window after the
+                run; may be given several times, each followed by the event loop; a
+                floating window over that point gets the click
+      --type TEXT  types TEXT into the input line and presses Enter, after the run;
+                while the chat is shown, into its typing field
+      --key NAME  presses and releases the key NAME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...)
+                after the run; --click, --type, --key and --hold are performed in their
+                order
+      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the
+                visor pans while an arrow is held), then releases it
+      --service URL  the online service&apos;s root address; without it the variable
+                VARNETH_SERVICE_ROOT, else http://localhost:8080/
+  varneth-tool scramble FILE.scp
+      Writes FILE.scx, the scrambled form of the script, beside it.
+  varneth-tool descramble FILE.scx
+      Writes FILE.scp, the plain form of the scrambled script, beside it.
+  varneth-tool keywords [--arcade] [--signatures]
+      Lists every command keyword the player knows, one command family a line.
+      --arcade  the keywords of the arcade&apos;s scripts (run by &quot;zonplay=&quot;) instead,
+                which form a table of their own
+      --signatures  one keyword a line instead, a tab, and the arguments it reads: a
+                letter a slot (r register, n register given as a value, v value,
+                s script, l label, p picture, t text or picture, f other file,
+                c command word, * any further arguments); nothing for none
+  varneth-tool lint GAME
+      Reads every script of the game (GAME is its folder or its NAME.ini) without
+      running it and reports, one a line as FILE:LINE: error: MESSAGE (or warning:),
+      sorted by file and line: unknown commands with the nearest keywords, too many
+      arguments, jumps to labels that do not exist, scripts, pictures and sounds that
+      are named but missing (a name that matches only in another case is a warning),
+      labels that nothing jumps to (warnings) and lines that do not decode as
+      Windows-1252. Texts (text blocks, &quot;regtxt=&quot; and the language texts) are not
+      read as commands; names and labels held in registers are not checked. Scripts
+      named by &quot;zonplay=&quot; are checked against the arcade&apos;s keywords. Exits with 1
+      when it found an error, 0 otherwise (warnings alone), 2 when GAME cannot be read.
+  varneth-tool --help | -h
+      Prints this text.
+  varneth-tool --version
+      Prints the version of the tool and of the language it speaks.
+Exit status: 0 when the command did its work (for run: the run ended, even when a failure
+ended it or a file could not be written at shutdown; both are reported on standard error);
+1 when lint found an error; 2 when the command line is wrong (then this text goes to
+standard error), a game cannot be loaded or read, a file cannot be read or written by
+scramble or descramble, a key named by --key does not exist, or the screenshot cannot be
+written.
+</source>
+        <translation>Uso:
+  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot ARQUIVO.png]
+                   [--service URL]
+                   [--screenshot-screen ARQUIVO.png]
+                   [--click X,Y]... [--type TEXTO]... [--key NOME]... [--hold NOME,MS]...
+                   JOGO.ini [SCRIPT]
+      Carrega o jogo como o player faz quando se clica na imagem de abertura (arquivos de
+      configuração e de estado), executa SCRIPT (por padrão &quot;start&quot;) como uma execução
+      nova, deixa o laço de eventos rodar e encerra como o player: os arquivos de
+      configuração e de estado são escritos.
+      --trace   mostra cada linha do rastro na saída padrão à medida que é produzida
+      --for MS  mantém o laço de eventos rodando por MS milissegundos de tempo de jogo (os
+                temporizadores e os eventos na fila disparam; a ferramenta não espera de
+                verdade); por padrão o laço para assim que não há evento pendente. MS conta
+                a partir do fim das linhas da execução de SCRIPT (e de cada --click, --type
+                e --key), e o tempo de jogo acaba ali, aconteça o que acontecer depois:
+                execuções adiadas que se chamam para sempre, temporizadores, esperas
+      --max-time MS  encerra o tempo de jogo MS milissegundos após o início de SCRIPT (e de
+                cada --click, --type e --key), mesmo dentro das próprias linhas da execução:
+                para um script que pausa num laço sem fim
+      --screenshot ARQUIVO.png  escreve a janela principal, como o player a mostraria após a
+                execução (e os cliques), em ARQUIVO.png; desenhada fora da tela, sem precisar
+                de uma tela
+      --screenshot-screen ARQUIVO.png  escreve a tela inteira (800x800 fora da tela) em
+                ARQUIVO.png: cada janela visível na sua ordem de empilhamento (o fundo, a
+                janela principal, as janelas flutuantes, o Monitor), cada uma dentro do seu
+                contorno
+      --click X,Y  um aperto e uma soltura do botão esquerdo em X,Y da janela após a
+                execução; pode ser dado várias vezes, cada um seguido do laço de eventos;
+                uma janela flutuante sobre esse ponto recebe o clique
+      --type TEXTO  digita TEXTO na linha de entrada e aperta Enter, após a execução;
+                enquanto o chat é mostrado, no seu campo de digitação
+      --key NOME  aperta e solta a tecla NOME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...) após a
+                execução; --click, --type, --key e --hold são feitos na sua ordem
+      --hold NOME,MS  aperta a tecla NOME, deixa passar MS milissegundos de tempo de jogo
+                (o visor gira enquanto uma seta é mantida), depois a solta
+      --service URL  o endereço raiz do serviço online; sem ele, a variável
+                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
+  varneth-tool scramble ARQUIVO.scp
+      Escreve ARQUIVO.scx, a forma embaralhada do script, ao lado dele.
+  varneth-tool descramble ARQUIVO.scx
+      Escreve ARQUIVO.scp, a forma simples do script embaralhado, ao lado dele.
+  varneth-tool keywords [--arcade] [--signatures]
+      Lista cada palavra-chave de comando que o player conhece, uma família de comandos
+      por linha.
+      --arcade  as palavras-chave dos scripts do arcade (executados por &quot;zonplay=&quot;), que
+                formam uma tabela própria
+      --signatures  uma palavra-chave por linha, uma tabulação e os argumentos que ela lê:
+                uma letra por posição (r registrador, n registrador dado como valor,
+                v valor, s script, l rótulo, p imagem, t texto ou imagem, f outro arquivo,
+                c palavra de comando, * quaisquer outros argumentos); nada para nenhum
+  varneth-tool lint JOGO
+      Lê cada script do jogo (JOGO é a sua pasta ou o seu NOME.ini) sem executá-lo e
+      informa, um por linha como ARQUIVO:LINHA: error: MENSAGEM (ou warning:), em ordem de
+      arquivo e linha: comandos desconhecidos com as palavras-chave mais próximas,
+      argumentos demais, saltos para rótulos que não existem, scripts, imagens e sons
+      citados mas ausentes (um nome que só confere com outra caixa é um aviso), rótulos
+      aos quais nada salta (avisos) e linhas que não se decodificam como Windows-1252.
+      Textos (blocos de texto, &quot;regtxt=&quot; e os textos de idioma) não são lidos como
+      comandos; nomes e rótulos guardados em registradores não são verificados. Scripts
+      citados por &quot;zonplay=&quot; são verificados com as palavras-chave do arcade. Termina com
+      1 quando encontrou um erro, 0 caso contrário (só avisos), 2 quando JOGO não pode ser
+      lido.
+  varneth-tool --help | -h
+      Mostra este texto.
+  varneth-tool --version
+      Mostra a versão da ferramenta e da linguagem que ela fala.
+Código de saída: 0 quando o comando fez o seu trabalho (para run: a execução terminou,
+mesmo quando uma falha a encerrou ou um arquivo não pôde ser escrito no encerramento; ambos
+são informados na saída de erros); 1 quando o lint encontrou um erro; 2 quando a linha de
+comando está errada (então este texto vai para a saída de erros), um jogo não pode ser
+carregado ou lido, um arquivo não pode ser lido ou escrito por scramble ou descramble, uma
+tecla citada por --key não existe ou a captura de tela não pode ser escrita.
+</translation>
+    </message>
+    <message>
+        <source>--for takes a number of milliseconds</source>
+        <translation>--for recebe um número de milissegundos</translation>
+    </message>
+    <message>
+        <source>--max-time takes a number of milliseconds</source>
+        <translation>--max-time recebe um número de milissegundos</translation>
+    </message>
+    <message>
+        <source>--service takes the service&apos;s address</source>
+        <translation>--service recebe o endereço do serviço</translation>
+    </message>
+    <message>
+        <source>--click takes X,Y</source>
+        <translation>--click recebe X,Y</translation>
+    </message>
+    <message>
+        <source>--hold takes NAME,MS</source>
+        <translation>--hold recebe NOME,MS</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>opção desconhecida %1</translation>
+    </message>
+    <message>
+        <source>run needs GAME.ini [SCRIPT]</source>
+        <translation>run precisa de JOGO.ini [SCRIPT]</translation>
+    </message>
+    <message>
+        <source>%1 is a folder; name the game&apos;s settings file in it (NAME.ini)</source>
+        <translation>%1 é uma pasta; indique o arquivo de configuração do jogo dentro dela (NOME.ini)</translation>
+    </message>
+    <message>
+        <source>--screenshot, --click, --type, --key and --hold need a build with Qt</source>
+        <translation>--screenshot, --click, --type, --key e --hold precisam de uma compilação com Qt</translation>
+    </message>
+    <message>
+        <source>could not write %1</source>
+        <translation>não foi possível escrever %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>não foi possível ler %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>não foi possível escrever %1</translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 erro</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 erros</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 aviso</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 avisos</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>no key is named %1</source>
+        <translation>nenhuma tecla se chama %1</translation>
+    </message>
+</context>
+</TS>
