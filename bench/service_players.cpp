@@ -650,14 +650,17 @@ class Players {
   // One GET on its own handle, outside the players' loop.
   std::optional<std::string> Fetch(CURL* easy, const std::string& url) {
     std::string reply;
+    Player* p = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &p);
+    // Out of the multi handle the player's name must be given again: libcurl reads the list
+    // into the resolver's cache of the handle it runs in, once.
+    if (p) curl_easy_setopt(easy, CURLOPT_RESOLVE, p->resolve);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
     const CURLcode code = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    Player* p = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &p);
     if (p) curl_easy_setopt(easy, CURLOPT_WRITEDATA, &p->reply);
     if (code != CURLE_OK || status != 200) {
       std::printf("service_load: reading back %s failed: %s, HTTP %ld\n", url.c_str(),

@@ -34,7 +34,7 @@ deploy_as() {
 }
 
 deploy_begin() {
-  deploy_dir=$(mktemp -d /tmp/varneth-deploy.XXXXXX)
+  deploy_dir=$(mktemp -d "${TMPDIR:-/tmp}/vn-deploy.XXXXXX")
   # Readable by the unprivileged users that PostgreSQL and nginx run as when we are root.
   chmod 755 "$deploy_dir"
 }
