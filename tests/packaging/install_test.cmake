@@ -28,7 +28,8 @@ endif()
 
 set(root "${WORK}/usr")
 set(expected bin/varneth-tool share/man/man1/varneth-tool.1 bin/varneth-service
-             lib/systemd/system/varneth-service.service)
+             lib/systemd/system/varneth-service.service share/varneth/nginx/varneth.conf
+             share/varneth/nginx/varneth-nodes.conf share/varneth/nginx/varneth-paths.conf)
 if(WITH_QT)
   list(APPEND expected bin/varneth share/man/man1/varneth.1
        share/applications/io.varneth.Varneth.desktop
