@@ -44,6 +44,7 @@ constexpr std::size_t kMaxReply = std::size_t{1} << 20;
 constexpr long kRequestTimeoutMs = 10000;
 // After a kill, requests in flight to the killed node may fail; later ones must not.
 constexpr double kKillGraceSeconds = 3;
+constexpr long kJoinsInFlight = 64;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -262,6 +263,7 @@ struct Player {
   Clock::time_point nextPoll, nextPosition, nextChat, nextNote;
   long lastMessage = 0;
   int writes = 0;
+  int joinTries = 0;
   char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -445,7 +447,9 @@ class Players {
   }
 
   std::string Query(const Player& p, bool chatNames) const {
-    const std::string nick = "p" + std::to_string(p.index);
+    // A join retried after a failure takes a new nickname: the first one may have gone through.
+    const std::string nick = "p" + std::to_string(p.index) +
+                             (p.joinTries ? "r" + std::to_string(p.joinTries) : std::string());
     const std::string group = "g" + std::to_string(p.group);
     return "Pfx=" + Escape(game_) + (chatNames ? "&Grupo=" : "&Grp=") + group +
            (chatNames ? "&Posic=praia&Nick=" + nick : "&Jog=" + Escape(nick + "|praia|carga"));
@@ -500,7 +504,12 @@ class Players {
   // The request that is due for this player now.
   void StartDue(Player& p, Clock::time_point now) {
     if (p.busy || stopping_) return;
-    if (!p.joined) return Start(p, Step::kJoin);
+    if (!p.joined) {
+      // Joins go at the service's pace: a few in flight at once, the others wait their turn.
+      if (joinsInFlight_ >= kJoinsInFlight) return Schedule(p, now + std::chrono::milliseconds(10));
+      ++joinsInFlight_;
+      return Start(p, Step::kJoin);
+    }
     if (p.polling && p.nextPoll <= now) {
       // A fixed rhythm, as the chat's timer has; a late poll does not push the later ones.
       p.nextPoll = std::max(p.nextPoll + Seconds(1), now - Seconds(1));
@@ -558,16 +567,20 @@ class Players {
     const bool ok = problem.empty();
     switch (p.step) {
       case Step::kJoin:
+        --joinsInFlight_;
         if (ok) {
           p.joined = true;
-          ++joined_;
+          if (++joined_ % 2000 == 0) {
+            std::printf("service_load: %ld joined\n", joined_);
+            std::fflush(stdout);
+          }
           p.nextPoll = now + Seconds(Uniform(0, 1));
           p.nextPosition = now + Seconds(Uniform(1, p.polling ? 15 : 40));
           p.nextChat = now + Seconds(Uniform(2, 30));
           p.nextNote = now + Seconds(Uniform(2, 60));
           ++joinsDone_;
           ScheduleNext(p);
-        } else if (++joinTries_[p.index] >= 3) {
+        } else if (++p.joinTries >= 3) {
           ++joinsDone_;  // given up: reported as a player that did not join
         } else {
           Schedule(p, now + Seconds(1));
@@ -745,10 +758,9 @@ class Players {
   std::priority_queue<Due, std::vector<Due>, std::greater<>> due_;
   std::map<Step, Tally> tallies_;
   std::map<std::string, long> errorKinds_;
-  std::map<int, int> joinTries_;
   std::vector<std::vector<std::string>> ackedChat_, ackedNotes_;
   Latencies latency_;
-  long joined_ = 0, joinsDone_ = 0, inFlight_ = 0;
+  long joined_ = 0, joinsDone_ = 0, inFlight_ = 0, joinsInFlight_ = 0;
   bool measuring_ = false, stopping_ = false;
   Clock::time_point measureStart_;
   bool killed_ = false;
