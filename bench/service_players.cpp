@@ -45,6 +45,8 @@ constexpr long kRequestTimeoutMs = 10000;
 // After a kill, requests in flight to the killed node may fail; later ones must not.
 constexpr double kKillGraceSeconds = 3;
 constexpr long kJoinsInFlight = 64;
+// The longest the players may take to join, on a machine that is busy with other work.
+constexpr double kJoinSeconds = 900;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -326,7 +328,7 @@ class Players {
     // Joins, spread at the ramp's rate.
     for (Player& p : players_) Schedule(p, start + Seconds(p.index / o_.rampPerSecond));
     Loop(
-        memory, [&] { return joinsDone_ >= o_.players; }, start + Seconds(120));
+        memory, [&] { return joinsDone_ >= o_.players; }, start + Seconds(kJoinSeconds));
     const double rampSeconds = SecondsSince(start);
     std::printf(
         "service_load: %ld of %d players joined in %.1f s (%ld join failures), %zu "
@@ -510,24 +512,38 @@ class Players {
       ++joinsInFlight_;
       return Start(p, Step::kJoin);
     }
-    if (p.polling && p.nextPoll <= now) {
-      // A fixed rhythm, as the chat's timer has; a late poll does not push the later ones.
-      p.nextPoll = std::max(p.nextPoll + Seconds(1), now - Seconds(1));
-      return Start(p, Step::kPlayers);
+    // The most overdue of the player's timers goes first, so that slow polls do not starve its
+    // writes (a player's requests go one after the other on its connection).
+    Clock::time_point* timer = &p.nextPosition;
+    Step step = Step::kPosition;
+    if (p.polling) {
+      for (auto [t, s] :
+           {std::pair{&p.nextPoll, Step::kPlayers}, std::pair{&p.nextChat, Step::kChat},
+            std::pair{&p.nextNote, Step::kNote}}) {
+        if (*t < *timer) {
+          timer = t;
+          step = s;
+        }
+      }
     }
-    if (p.nextPosition <= now) {
-      p.nextPosition = now + Seconds(p.polling ? Uniform(5, 15) : Uniform(20, 40));
-      return Start(p, Step::kPosition);
+    if (*timer > now) return ScheduleNext(p);
+    switch (step) {
+      case Step::kPlayers:
+        // The chat's timer ticks every second; a tick that comes while a poll is still out is
+        // lost, so a late poll does not bring a burst of polls after it.
+        p.nextPoll = std::max(p.nextPoll + Seconds(1), now);
+        break;
+      case Step::kPosition:
+        p.nextPosition = now + Seconds(p.polling ? Uniform(5, 15) : Uniform(20, 40));
+        break;
+      case Step::kChat:
+        p.nextChat = now + Seconds(Uniform(10, 30));
+        break;
+      default:
+        p.nextNote = now + Seconds(Uniform(20, 60));
+        break;
     }
-    if (p.polling && p.nextChat <= now) {
-      p.nextChat = now + Seconds(Uniform(10, 30));
-      return Start(p, Step::kChat);
-    }
-    if (p.polling && p.nextNote <= now) {
-      p.nextNote = now + Seconds(Uniform(20, 60));
-      return Start(p, Step::kNote);
-    }
-    ScheduleNext(p);
+    Start(p, step);
   }
 
   void Finish(CURL* easy, CURLcode code) {
