@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -508,7 +509,7 @@ class Players {
     if (p.busy || stopping_) return;
     if (!p.joined) {
       // Joins go at the service's pace: a few in flight at once, the others wait their turn.
-      if (joinsInFlight_ >= kJoinsInFlight) return Schedule(p, now + std::chrono::milliseconds(10));
+      if (joinsInFlight_ >= kJoinsInFlight) return waitingJoins_.push_back(p.index);
       ++joinsInFlight_;
       return Start(p, Step::kJoin);
     }
@@ -584,6 +585,11 @@ class Players {
     switch (p.step) {
       case Step::kJoin:
         --joinsInFlight_;
+        if (!waitingJoins_.empty() && !stopping_) {
+          ++joinsInFlight_;
+          Start(players_[static_cast<std::size_t>(waitingJoins_.front())], Step::kJoin);
+          waitingJoins_.pop_front();
+        }
         if (ok) {
           p.joined = true;
           if (++joined_ % 2000 == 0) {
@@ -775,6 +781,7 @@ class Players {
   std::map<Step, Tally> tallies_;
   std::map<std::string, long> errorKinds_;
   std::vector<std::vector<std::string>> ackedChat_, ackedNotes_;
+  std::deque<int> waitingJoins_;  // players whose join waits for one in flight to end
   Latencies latency_;
   long joined_ = 0, joinsDone_ = 0, inFlight_ = 0, joinsInFlight_ = 0;
   bool measuring_ = false, stopping_ = false;
