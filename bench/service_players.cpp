@@ -49,6 +49,10 @@ constexpr long kJoinsInFlight = 64;
 // The longest the players may take to join, on a machine that is busy with other work.
 constexpr double kJoinSeconds = 900;
 
+// SIGINT or SIGTERM ends the joining or the measure early; the figures so far are printed.
+volatile sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -646,7 +650,7 @@ class Players {
   template <typename Done>
   void Loop(MemoryWatch& memory, Done done, Clock::time_point giveUp) {
     auto nextSample = Clock::now();
-    while (!done() && Clock::now() < giveUp) {
+    while (!done() && Clock::now() < giveUp && !(stopRequested && !stopping_)) {
       auto now = Clock::now();
       while (!due_.empty() && due_.top().first <= now) {
         const int index = due_.top().second;
@@ -876,6 +880,8 @@ int RunPlayers(const PlayersOptions& options) {
     return 2;
   }
   curl_global_init(CURL_GLOBAL_ALL);
+  signal(SIGINT, RequestStop);
+  signal(SIGTERM, RequestStop);
   int status;
   {
     Players players(options, target);
