@@ -96,12 +96,15 @@ deploy_start_nodes() {
   local i
   for ((i = 1; i <= count; i++)); do
     local log=$deploy_dir/node$i.log
+    # Made here, before the node's own shell opens it, so that it can be read at once.
+    : >"$log"
     "$program" --host 127.0.0.1 --port 0 --db "$db" --files "$files" "${extra[@]}" "$@" \
       >"$log" 2>&1 &
     deploy_node_pids+=($!)
     local port= tries
     for ((tries = 0; tries < 300; tries++)); do
-      port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" | head -n 1)
+      port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" |
+        head -n 1 || true)
       [[ -z "$port" ]] || break
       kill -0 "${deploy_node_pids[-1]}" 2>/dev/null || break
       sleep 0.1
