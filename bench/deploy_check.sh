@@ -17,7 +17,7 @@ if [[ -n "$missing" ]]; then
   exit 77
 fi
 
-# Temporary folders in the build tree, out of the way of whatever tidies /tmp meanwhile.
+# Temporary folders in the build tree, where what a failed run leaves is easy to find.
 export TMPDIR=$PWD/deploy-tmp
 mkdir -p "$TMPDIR"
 chmod 755 "$TMPDIR"
