@@ -356,11 +356,10 @@ class Players {
         memory, [&] { return inFlight_ == 0; }, Clock::now() + Seconds(15));
     memory.Sample();
 
-    long ok = 0, failed = 0;
+    long failed = 0;
     for (const auto& [step, tally] : tallies_) {
       std::printf("service_load:   %-24s %8ld ok %6ld failed\n", StepName(step), tally.ok,
                   tally.failed);
-      ok += tally.ok;
       failed += tally.failed;
     }
     const double p50 = latency_.Percentile(0.5), p99 = latency_.Percentile(0.99),
@@ -368,8 +367,8 @@ class Players {
     std::printf(
         "service_load: %ld requests in %.1f s = %.0f requests/s, p50 %.1f ms, p99 %.1f "
         "ms, max %.0f ms, %ld errors; %zu connections open at the end; load average %s\n",
-        ok, measured, ok / std::max(measured, 1e-9), p50, p99, slowest, failed, open,
-        LoadAverage().c_str());
+        measuredOk_, measured, measuredOk_ / std::max(measured, 1e-9), p50, p99, slowest, failed,
+        open, LoadAverage().c_str());
     for (const auto& [what, count] : errorKinds_)
       std::printf("service_load:   error x%ld: %s\n", count, what.c_str());
     if (killed_) {
@@ -574,7 +573,10 @@ class Players {
     const bool counts = measuring_ || p.step == Step::kJoin;
     if (problem.empty()) {
       if (counts) ++tally.ok;
-      if (measuring_) latency_.Add(now - p.sentAt);
+      if (measuring_) {
+        ++measuredOk_;
+        latency_.Add(now - p.sentAt);
+      }
       if (killed_ && now > killedAt_) ++okAfterKill_;
     } else if (counts) {
       ++tally.failed;
@@ -788,6 +790,7 @@ class Players {
   std::deque<int> waitingJoins_;  // players whose join waits for one in flight to end
   Latencies latency_;
   long joined_ = 0, joinsDone_ = 0, inFlight_ = 0, joinsInFlight_ = 0;
+  long measuredOk_ = 0;  // requests answered during the measure, joins before it left out
   bool measuring_ = false, stopping_ = false;
   Clock::time_point measureStart_;
   bool killed_ = false;
