@@ -247,6 +247,13 @@ deploy_stop() {
   for pid in "${deploy_node_pids[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
+  # PostgreSQL runs detached from our terminal, so nothing else stops it: it goes first, while
+  # the others end, in case whatever stops this script does not wait long.
+  if [[ $deploy_pg_running == 1 ]]; then
+    "${deploy_pg_as[@]}" "$deploy_pg_bin/pg_ctl" -D "$deploy_dir/pg/data" -m fast -w stop \
+      >/dev/null 2>&1 || true
+    deploy_pg_running=0
+  fi
   local waited
   for ((waited = 0; waited < 50; waited++)); do
     local alive=0
@@ -260,11 +267,6 @@ deploy_stop() {
     kill -KILL "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  if [[ $deploy_pg_running == 1 ]]; then
-    "${deploy_pg_as[@]}" "$deploy_pg_bin/pg_ctl" -D "$deploy_dir/pg/data" -m fast -w stop \
-      >/dev/null 2>&1 || true
-    deploy_pg_running=0
-  fi
   rm -rf "$deploy_dir"
   deploy_dir=
   deploy_nginx_pid=
