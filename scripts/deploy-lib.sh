@@ -159,7 +159,7 @@ deploy_start_nginx() {
   mkdir -p "$conf/snippets" "$conf/temp"
   local node
   for node in "${deploy_node_ports[@]}"; do
-    echo "server 127.0.0.1:$node max_fails=1 fail_timeout=5s;"
+    echo "server 127.0.0.1:$node max_fails=3 fail_timeout=5s;"
   done >"$conf/snippets/varneth-nodes.conf"
   cat >"$conf/snippets/varneth-paths.conf" <<EOF
 ssl_certificate $deploy_dir/tls/fullchain.pem;
