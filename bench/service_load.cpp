@@ -1,8 +1,10 @@
 // service_load: a load generator for varneth-service. Keep-alive connections on several threads
 // count notes and save notes, and it reports requests per second; with --kill-check it kills the
 // service with SIGKILL in the middle of the saves, restarts it, and checks that every
-// acknowledged save is still there. It only ever connects to the loopback address, and every
-// loop is bounded in count and in time.
+// acknowledged save is still there. With --players it simulates players in groups on as many
+// keep-alive connections (http or https, through nginx or not), and with --idle it holds idle or
+// slow connections beside one measured client (service_players.cpp). It only ever connects to
+// the loopback address, and every loop is bounded in count and in time.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -30,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "service_players.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -50,7 +54,26 @@ constexpr char kUsage[] =
     "  --check-targets  exit with 1 below 20000 counts/s or 5000 saves/s\n"
     "  --kill-check     kill the service with SIGKILL during the saves, restart it, and check\n"
     "                   that every acknowledged save is stored (exit 1 when one is missing)\n"
-    "  --saves N        acknowledged saves before the kill (default 2000, at most 100000)\n";
+    "  --saves N        acknowledged saves before the kill (default 2000, at most 100000)\n"
+    "\n"
+    "       service_load --players N --service URL [--ca FILE] [--polling M] [--seconds S]\n"
+    "                    [--group-size K] [--ramp R] [--pids PID,...] [--kill PID --kill-after S]\n"
+    "                    [--no-verify]\n"
+    "  N simulated players, each on its own keep-alive connection to URL (http:// or https://\n"
+    "  on this machine): each joins a group of K (default 10), then M of them (default all)\n"
+    "  poll the chat every second (MPgetjgs and MPgetmsg) and send a position, a chat line\n"
+    "  and a note now and then; the others send a position now and then. Joins start at R a\n"
+    "  second (default 1000); the measure of S seconds (default 10) starts when all joined.\n"
+    "  It prints requests a second, p50, p99 and maximum latency, errors, the memory of the\n"
+    "  processes of --pids and their children (default: every varneth-service and nginx),\n"
+    "  then reads every acknowledged chat line and note back. --kill kills PID with SIGKILL\n"
+    "  S seconds into the measure; requests may fail for 3 s after it, and no later.\n"
+    "  Exit status 1 on an error or a missing write.\n"
+    "\n"
+    "       service_load --idle N --service URL [--ca FILE] [--seconds S]\n"
+    "  Holds N connections that never finish a request (half silent, half sending a header\n"
+    "  byte every 2 s, each opened again when the server closes it) while one client asks\n"
+    "  five times a second; prints that client's latencies.\n";
 
 constexpr double kCountTarget = 20000;
 constexpr double kSaveTarget = 5000;
@@ -67,6 +90,7 @@ struct Options {
   bool checkTargets = false;
   bool killCheck = false;
   std::int64_t saves = 2000;
+  PlayersOptions players;
 };
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -84,8 +108,20 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
   return value;
 }
 
+std::vector<int> ParsePids(const std::string& text) {
+  std::vector<int> pids;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    pids.push_back(ParseNumber("--pids", text.substr(at, comma - at), 1, 1 << 30));
+    at = comma + 1;
+  }
+  return pids;
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  bool secondsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
@@ -100,18 +136,45 @@ Options ParseOptions(int argc, char** argv) {
       o.killCheck = true;
       continue;
     }
+    if (arg == "--no-verify") {
+      o.players.verify = false;
+      continue;
+    }
     if (i + 1 >= argc) Fail("unknown option or missing value: " + arg);
     const std::string value = argv[++i];
     if (arg == "--url") {
       o.url = value;
     } else if (arg == "--service") {
-      o.service = value;
+      // An address to load, or (as before) the program to start.
+      if (value.starts_with("http://") || value.starts_with("https://"))
+        o.players.url = value;
+      else
+        o.service = value;
+    } else if (arg == "--ca") {
+      o.players.ca = value;
+    } else if (arg == "--players") {
+      o.players.players = ParseNumber(arg, value, 1, 100'000);
+    } else if (arg == "--polling") {
+      o.players.polling = ParseNumber(arg, value, 0, 100'000);
+    } else if (arg == "--group-size") {
+      o.players.groupSize = ParseNumber(arg, value, 1, 1000);
+    } else if (arg == "--ramp") {
+      o.players.rampPerSecond = ParseNumber(arg, value, 1.0, 100'000.0);
+    } else if (arg == "--pids") {
+      o.players.pids = ParsePids(value);
+    } else if (arg == "--kill") {
+      o.players.killPid = ParseNumber(arg, value, 2, 1 << 30);
+    } else if (arg == "--kill-after") {
+      o.players.killAfter = ParseNumber(arg, value, 0.0, 600.0);
+    } else if (arg == "--idle") {
+      o.players.idle = ParseNumber(arg, value, 1, 100'000);
     } else if (arg == "--db") {
       o.db = value;
     } else if (arg == "--threads") {
       o.threads = ParseNumber(arg, value, 1, 64);
     } else if (arg == "--seconds") {
       o.seconds = ParseNumber(arg, value, 0.1, 600.0);
+      secondsGiven = true;
     } else if (arg == "--requests") {
       o.requests = ParseNumber<std::int64_t>(arg, value, 1, 100'000'000);
     } else if (arg == "--saves") {
@@ -121,6 +184,10 @@ Options ParseOptions(int argc, char** argv) {
     }
   }
   if (o.killCheck && !o.url.empty()) Fail("--kill-check starts its own service: drop --url");
+  if ((o.players.players > 0 || o.players.idle > 0) && o.players.url.empty())
+    Fail("--players and --idle need --service http[s]://HOST:PORT/");
+  if (o.players.players > 0 && o.players.idle > 0) Fail("--players or --idle, not both");
+  o.players.seconds = o.seconds == 5 && !secondsGiven ? 10 : o.seconds;
   return o;
 }
 
@@ -592,6 +659,8 @@ int KillCheck(const Options& o, const std::string& db) {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   const Options o = ParseOptions(argc, argv);
+  if (o.players.players > 0) return RunPlayers(o.players);
+  if (o.players.idle > 0) return RunIdle(o.players);
   std::optional<TempFolder> temp;
   std::string db = o.db;
   if (o.url.empty() && db.empty()) {

@@ -28,7 +28,9 @@ endif()
 
 set(root "${WORK}/usr")
 set(expected bin/varneth-tool share/man/man1/varneth-tool.1 share/man/pt_BR/man1/varneth-tool.1
-             bin/varneth-service lib/systemd/system/varneth-service.service)
+             bin/varneth-service lib/systemd/system/varneth-service.service
+             share/varneth/nginx/varneth.conf share/varneth/nginx/varneth-nodes.conf
+             share/varneth/nginx/varneth-paths.conf)
 if(WITH_QT)
   list(APPEND expected bin/varneth share/man/man1/varneth.1 share/man/pt_BR/man1/varneth.1
        share/varneth/translations/varneth_pt_BR.qm
