@@ -136,7 +136,7 @@ void Player::OpeningReleased(bool ctrlHeld) {
   LoadGameAndRun("start");
 }
 
-bool Player::LoadGameAndRun(const std::string& script) {
+bool Player::LoadGameAndRun(const std::string& script, const std::function<void()>& beforeRun) {
   EventLoop& loop = platform_.loop;
   main_->hide();
   loop.ProcessEvents();
@@ -161,6 +161,7 @@ bool Player::LoadGameAndRun(const std::string& script) {
     const std::string& initial = game_.Setting(SettingsLine::kInitialDisplayModel);
     SetDisplayModel(interpreter_, initial.empty() ? game_.DisplayModelText() : initial);
   });
+  if (beforeRun) beforeRun();
   if (layout.mainVisible) main_->show();
   if (onGameLoaded) onGameLoaded();
   loop.ProcessEvents();

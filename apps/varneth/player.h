@@ -61,8 +61,8 @@ class Player {
   void OpeningReleased(bool ctrlHeld);
   // Loads the game as the opening picture's click does, lays the window out for it, and runs
   // `script` as a fresh run. False when the game could not be loaded (reported, and the loop
-  // asked to end).
-  bool LoadGameAndRun(const std::string& script);
+  // asked to end). `beforeRun` runs once the window is laid out, before the script.
+  bool LoadGameAndRun(const std::string& script, const std::function<void()>& beforeRun = {});
   // Writes the settings and the state back, once, however the program closes; nothing is written
   // after a failed load. Returns the files that could not be written.
   std::vector<std::string> Shutdown();
