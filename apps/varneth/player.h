@@ -11,6 +11,7 @@
 #include "engine/interpreter.h"
 #include "fullscreen.h"
 #include "platform/platform.h"
+#include "platform/player_windows.h"
 #include "player_menu.h"
 #include "present/screen/display.h"
 #include "present/widgets/game_view.h"
@@ -94,6 +95,10 @@ class Player {
   std::unique_ptr<ReadAloud> reading_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
+  // The other players' windows on this display, and this one's place published for them; none
+  // offscreen.
+  std::unique_ptr<PlayerWindows> neighbours_;
+  std::unique_ptr<QObject> placePublisher_;
 };
 
 }  // namespace varneth
