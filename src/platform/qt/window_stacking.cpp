@@ -47,14 +47,17 @@ QPoint PlaceBeside(const QRect& beside, const QSize& size, const QRect& screen) 
 }
 
 QPoint PlaceApart(const QRect& wanted, const std::vector<QRect>& others, const QRect& screen) {
-  auto free = [&](const QPoint& at) {
-    QRect place(at, wanted.size());
-    if (!screen.contains(place)) return false;
-    for (const QRect& other : others)
-      if (place.intersects(other)) return false;
-    return true;
+  // How much of the others a window at `at` would cover.
+  auto covered = [&](const QPoint& at) {
+    const QRect place(at, wanted.size());
+    qint64 area = 0;
+    for (const QRect& other : others) {
+      const QRect common = place & other;
+      if (!common.isEmpty()) area += qint64{common.width()} * common.height();
+    }
+    return area;
   };
-  if (free(wanted.topLeft())) return wanted.topLeft();
+  if (covered(wanted.topLeft()) == 0) return wanted.topLeft();
   std::vector<QPoint> tries;
   const int gap = 8;
   for (const QRect& other : others) {
@@ -67,11 +70,19 @@ QPoint PlaceApart(const QRect& wanted, const std::vector<QRect>& others, const Q
   tries.push_back({screen.right() + 1 - wanted.width(), screen.top()});
   tries.push_back({screen.left(), screen.bottom() + 1 - wanted.height()});
   tries.push_back({screen.right() + 1 - wanted.width(), screen.bottom() + 1 - wanted.height()});
+  // The first place that covers nothing, else the one that covers least.
+  QPoint best = wanted.topLeft();
+  qint64 least = covered(best);
   for (const QPoint& at : tries) {
-    QPoint inside = KeepInside(at, wanted.size(), screen);
-    if (free(inside)) return inside;
+    const QPoint inside = KeepInside(at, wanted.size(), screen);
+    const qint64 area = covered(inside);
+    if (area < least) {
+      least = area;
+      best = inside;
+    }
+    if (area == 0) break;
   }
-  return wanted.topLeft();
+  return best;
 }
 
 QRect AvailableScreenFor(const QRect& rect) {

@@ -23,9 +23,9 @@ QPoint PlaceBeside(const QRect& beside, const QSize& size, const QRect& screen);
 QPoint KeepInside(const QPoint& at, const QSize& size, const QRect& screen);
 
 // Where a window that wants `wanted` goes so as to cover none of `others` (another player's
-// windows): `wanted` itself when it covers none, else the first place beside one of them, or in
-// a corner of `screen`, that lies inside `screen` and covers none; `wanted` when the screen has
-// no such room.
+// windows): `wanted` itself when it covers none, else the first place inside `screen`, beside
+// one of them or in a corner, that covers none; where the screen has no such room, the place
+// that covers least of them.
 QPoint PlaceApart(const QRect& wanted, const std::vector<QRect>& others, const QRect& screen);
 
 // The available geometry of the screen that holds most of `rect` (the primary one when none).
