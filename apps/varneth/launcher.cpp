@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,7 +190,9 @@ void Launcher::Refresh() {
 }
 
 void Launcher::AskForGame() {
-  QString folder = QFileDialog::getExistingDirectory(this, "Add game: the game's folder");
+  // From the home folder: wherever the program happened to be started from means nothing here.
+  QString folder =
+      QFileDialog::getExistingDirectory(this, "Add game: the game's folder", QDir::homePath());
   if (folder.isEmpty()) return;
   QMessageBox ask(QMessageBox::Question, "Add game",
                   "Copy the game into your games folder, or link to it where it is?",
