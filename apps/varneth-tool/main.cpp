@@ -35,7 +35,7 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
     "                   [--service URL]\n"
-    "                   [--screenshot-screen FILE.png]\n"
+    "                   [--screenshot-screen FILE.png] [--screen WxH]\n"
     "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
     "                   GAME.ini [SCRIPT]\n"
     "      Loads the game as the player does when its opening picture is clicked (settings and\n"
@@ -53,12 +53,16 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "                script that pauses in an endless loop\n"
     "      --screenshot FILE.png  write the main window, as the player would show it after the\n"
     "                run (and the clicks), to FILE.png; rendered offscreen, no display needed\n"
-    "      --screenshot-screen FILE.png  write the whole screen (800x800 offscreen) to\n"
-    "                FILE.png: every visible window in its stacking order (the backdrop, the\n"
-    "                main window, the floating windows, the Monitor), each within its outline\n"
-    "      --click X,Y  a press and release of the left button at X,Y of the window after the\n"
-    "                run; may be given several times, each followed by the event loop; a\n"
-    "                floating window over that point gets the click\n"
+    "      --screenshot-screen FILE.png  write the whole screen (1920x1080 offscreen unless\n"
+    "                --screen says otherwise) to FILE.png: every visible window in its\n"
+    "                stacking order (the backdrop, the main window, the floating windows, the\n"
+    "                one raised last above the others, the Monitor), each within its outline\n"
+    "      --screen WxH  the size of the offscreen screen of the window's runs (--screenshot,\n"
+    "                --screenshot-screen, --click, --type, --key, --hold); 1920x1080 by default\n"
+    "      --click X,Y  moves the pointer to X,Y of the window and presses and releases the\n"
+    "                left button there after the run; may be given several times, each\n"
+    "                followed by the event loop; a floating window over that point gets the\n"
+    "                click; a window that takes no input (\"visible= stop\") gets nothing\n"
     "      --type TEXT  types TEXT into the input line and presses Enter, after the run;\n"
     "                while the chat is shown, into its typing field\n"
     "      --key NAME  presses and releases the key NAME (\"Enter\", \"Up\", \"F1\", \"A\", ...)\n"
@@ -108,8 +112,8 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "ended it or a file could not be written at shutdown; both are reported on standard error);\n"
     "1 when lint found an error; 2 when the command line is wrong (then this text goes to\n"
     "standard error), a game cannot be loaded or read, a file cannot be read or written by\n"
-    "scramble or descramble, a key named by --key does not exist, or the screenshot cannot be\n"
-    "written.\n");
+    "scramble or descramble, a key named by --key or --hold does not exist (checked before the\n"
+    "game runs), or the screenshot cannot be written.\n");
 
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
@@ -117,6 +121,7 @@ int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1, maxMs = -1;
   std::string screenshot, screenScreenshot, service;
+  int screenWidth = kDefaultScreenWidth, screenHeight = kDefaultScreenHeight;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -143,6 +148,13 @@ int Run(const std::vector<std::string>& args) {
       screenshot = args[++i];
     } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
       screenScreenshot = args[++i];
+    } else if (args[i] == "--screen" && i + 1 < args.size()) {
+      char extra = 0;
+      if (std::sscanf(args[++i].c_str(), "%dx%d%c", &screenWidth, &screenHeight, &extra) != 2 ||
+          screenWidth < kMinScreenSide || screenHeight < kMinScreenSide ||
+          screenWidth > kMaxScreenSide || screenHeight > kMaxScreenSide)
+        return Fail("--screen takes WxH, each side from " + std::to_string(kMinScreenSide) +
+                    " to " + std::to_string(kMaxScreenSide));
     } else if (args[i] == "--click" && i + 1 < args.size()) {
       int x = 0, y = 0;
       char extra = 0;
@@ -181,8 +193,8 @@ int Run(const std::vector<std::string>& args) {
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow(
-        {ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions, service});
+    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions,
+                        service, screenWidth, screenHeight});
 #else
     return Fail(ToolText(QT_TRANSLATE_NOOP(
         "varneth-tool", "--screenshot, --click, --type, --key and --hold need a build with Qt")));

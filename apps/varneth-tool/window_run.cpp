@@ -3,9 +3,12 @@
 #include "window_run.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
@@ -25,13 +28,16 @@
 namespace varneth {
 namespace {
 
-// A press and release at a point of the window, given to the widget under it, after a move
-// there, as a mouse would.
+// A press and release at a point of the window, given to the widget under it, after the pointer
+// moved there, as a mouse would. A window that takes no input ("visible= stop") gets nothing,
+// but the pointer still moves.
 void Click(QWidget& window, QPoint at) {
   QWidget* target = window.childAt(at);
   if (!target) target = &window;
   QPointF local = target->mapFrom(&window, at);
   QPointF global = window.mapToGlobal(at);
+  QCursor::setPos(global.toPoint());
+  if (!target->isEnabled()) return;
   QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(target, &move);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -45,6 +51,7 @@ void Click(QWidget& window, QPoint at) {
 // A key pressed and released on a widget, with the text it types; `whileHeld` runs in between.
 void PressKey(QWidget& target, int key, const QString& text = QString(),
               const std::function<void()>& whileHeld = {}) {
+  if (!target.isEnabled()) return;  // a window that takes no input
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(&target, &press);
   if (whileHeld) whileHeld();
@@ -88,6 +95,7 @@ ChatPanel* ShownChat(Player& player) {
 void Type(Player& player, const std::string& text) {
   QString typed = QString::fromLocal8Bit(text.c_str());
   QWidget* field = player.Main().Input();
+  if (!ShownWindow(player).isEnabled()) return;  // "visible= stop": the keyboard is ignored
   if (player.ArcadeView().isVisible() && player.ArcadeView().InputReg()->isVisible()) {
     QLineEdit* box = player.ArcadeView().InputReg();
     box->setFocus();
@@ -128,7 +136,28 @@ bool Key(Player& player, const std::string& name, const std::function<void()>& w
 }  // namespace
 
 int RunInWindow(const WindowRun& run) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Every key is known before anything runs or is written.
+  for (const WindowAction& action : run.actions)
+    if ((action.kind == WindowAction::Kind::kKey || action.kind == WindowAction::Kind::kHold) &&
+        QtKeyOfName(action.text) == 0)
+      return Fail("no key is named " + action.text);
+  // The offscreen screen, as large as asked: the game's window and its backdrop fit on it.
+  QTemporaryDir screenFolder;
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if ((platform.isEmpty() || platform == "offscreen") && screenFolder.isValid()) {
+    QFile config(screenFolder.filePath(QStringLiteral("screen.json")));
+    const QByteArray json = QStringLiteral(
+                                "{\"screens\": [{\"name\": \"tool\", \"x\": 0, \"y\": 0, "
+                                "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                "\"logicalBaseDpi\": 96, \"dpr\": 1.0}]}")
+                                .arg(run.screenWidth)
+                                .arg(run.screenHeight)
+                                .toLatin1();
+    if (config.open(QIODevice::WriteOnly) && config.write(json) == json.size() && config.flush())
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    else
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   int argc = 1;
   char name[] = "varneth-tool";
   char* argv[] = {name, nullptr};

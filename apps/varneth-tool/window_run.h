@@ -7,6 +7,10 @@
 
 namespace varneth {
 
+// The offscreen screen of the window's runs, large enough for a game and its backdrop.
+inline constexpr int kDefaultScreenWidth = 1920, kDefaultScreenHeight = 1080;
+inline constexpr int kMinScreenSide = 100, kMaxScreenSide = 8192;
+
 // What the tool does in the window after the run: a click at a point of the window, a text
 // typed into the input line and Enter, a key pressed and released, or a key held down for a
 // while of game time.
@@ -27,6 +31,7 @@ struct WindowRun {
   std::string screenScreenshot;       // the whole screen, every visible window; empty: none
   std::vector<WindowAction> actions;  // in order
   std::string service;                // the online service's root; empty: the default
+  int screenWidth = kDefaultScreenWidth, screenHeight = kDefaultScreenHeight;
 };
 
 // Loads the game into the player's main window (offscreen unless QT_QPA_PLATFORM says

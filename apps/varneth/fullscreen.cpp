@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/window_stacking.h"
 #include "player.h"
 #include "present/widgets/screen_scale.h"
 
@@ -132,7 +133,7 @@ void FullscreenView::FillScreen() {
   else if (QScreen* primary = QGuiApplication::primaryScreen())
     setGeometry(primary->geometry());
   showFullScreen();
-  raise();
+  RaiseWindow(*this);
   activateWindow();
   scene_.setFocusItem(proxy_);
 }
@@ -175,7 +176,7 @@ bool FullscreenView::eventFilter(QObject* watched, QEvent* event) {
       // The game brings its main window to the front (above the backdrop window): the view
       // comes with it.
       case QEvent::ZOrderChange:
-        if (isVisible()) raise();
+        if (isVisible()) RaiseWindow(*this);
         break;
       // The game hides its main window (the Monitor of model "4", a load): so goes the black
       // around it, and it comes back with it.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -224,7 +225,9 @@ void Launcher::Refresh() {
 }
 
 void Launcher::AskForGame() {
-  QString folder = QFileDialog::getExistingDirectory(this, tr("Add game: the game's folder"));
+  // From the home folder: wherever the program happened to be started from means nothing here.
+  QString folder = QFileDialog::getExistingDirectory(this, tr("Add game: the game's folder"),
+                                                     QDir::homePath());
   if (folder.isEmpty()) return;
   QMessageBox ask(QMessageBox::Question, tr("Add game"),
                   tr("Copy the game into your games folder, or link to it where it is?"),

@@ -308,9 +308,14 @@ int main(int argc, char** argv) {
   Options options;
   GameLocation location;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error) ||
-      !LocateGame(options.game, argc > 0 ? argv[0] : nullptr, location, error))
-    return CommandLineError(error);
+  if (!ParseOptions(argc, argv, options, error)) return CommandLineError(error);
+  if (!LocateGame(options.game, argc > 0 ? argv[0] : nullptr, location, error)) {
+    // A game folder that is missing or holds no game: on the terminal, and in a box for a
+    // player who started the program from a desktop.
+    int status = CommandLineError(error);
+    QtDialogs().ShowError(error);
+    return status;
+  }
   if (options.game.empty() && !HasSettingsFile(location)) {
     // No game named, and none named after the program: the player chooses one.
     Launcher launcher(GamesFolder());

@@ -11,6 +11,7 @@
 #include "online/remote_files.h"
 #include "platform/files.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/window_stacking.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/widgets/key_input.h"
@@ -20,6 +21,42 @@
 #include "wiring/wiring.h"
 
 namespace varneth {
+namespace {
+
+// Publishes the main window's place whenever it moves, resizes, shows or hides.
+class PlacePublisher : public QObject {
+ public:
+  PlacePublisher(QWidget& window, PlayerWindows& windows) : window_(window), windows_(windows) {
+    window_.installEventFilter(this);
+  }
+  ~PlacePublisher() override { window_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show: {
+        if (!window_.isVisible()) break;
+        QRect r = window_.frameGeometry();
+        windows_.Publish({r.x(), r.y(), r.width(), r.height()});
+        break;
+      }
+      case QEvent::Hide:
+        windows_.Withdraw();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  PlayerWindows& windows_;
+};
+
+}  // namespace
 
 Player::Player(Platform platform) : wired_(platform) {
   main_ = std::make_unique<MainWindow>();
@@ -67,6 +104,12 @@ Player::Player(Platform platform) : wired_(platform) {
   };
   monitor_->onCloseRequested = [this] { platform_.loop.Quit(); };
   InstallSaveSlots(*this);
+  const QString displayName = QString::fromLocal8Bit(
+      qEnvironmentVariableIsSet("DISPLAY") ? qgetenv("DISPLAY") : qgetenv("WAYLAND_DISPLAY"));
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !displayName.isEmpty()) {
+    neighbours_ = std::make_unique<PlayerWindows>(displayName.toStdString());
+    placePublisher_ = std::make_unique<PlacePublisher>(*main_, *neighbours_);
+  }
   traces_ = std::make_unique<TraceViewer>(interpreter_);
   traces_->AddMenuEntry(menu_);
   reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
@@ -75,6 +118,8 @@ Player::Player(Platform platform) : wired_(platform) {
 }
 
 Player::~Player() {
+  placePublisher_.reset();
+  neighbours_.reset();
   // The view leaves the display before the windows it shows go.
   Screen().html = nullptr;
   // The windows it shows go back to the desktop first.
@@ -111,6 +156,15 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
   layout.windowHeight = IntOr(game_.Setting(SettingsLine::kWindowHeight), 420);
   Screen().LayoutChanged();
   main_->CentreOnScreen();
+  // Another player on this display keeps its window in sight: this one opens beside it where
+  // the screen has room.
+  if (neighbours_) {
+    std::vector<QRect> others;
+    for (const WindowPlace& p : neighbours_->Others())
+      others.emplace_back(p.left, p.top, p.width, p.height);
+    const QRect wanted = main_->frameGeometry();
+    main_->move(PlaceApart(wanted, others, AvailableScreenFor(wanted)));
+  }
   platform_.loop.ProcessEvents();
   // The game folder is not known before the game loads; the opening picture lies beside the
   // settings that named it.
@@ -138,7 +192,7 @@ void Player::OpeningReleased(bool ctrlHeld) {
   LoadGameAndRun("start");
 }
 
-bool Player::LoadGameAndRun(const std::string& script) {
+bool Player::LoadGameAndRun(const std::string& script, const std::function<void()>& beforeRun) {
   EventLoop& loop = platform_.loop;
   main_->hide();
   loop.ProcessEvents();
@@ -163,6 +217,7 @@ bool Player::LoadGameAndRun(const std::string& script) {
     const std::string& initial = game_.Setting(SettingsLine::kInitialDisplayModel);
     SetDisplayModel(interpreter_, initial.empty() ? game_.DisplayModelText() : initial);
   });
+  if (beforeRun) beforeRun();
   if (layout.mainVisible) main_->show();
   if (onGameLoaded) onGameLoaded();
   loop.ProcessEvents();

@@ -11,6 +11,7 @@
 #include "engine/interpreter.h"
 #include "fullscreen.h"
 #include "platform/platform.h"
+#include "platform/player_windows.h"
 #include "player_menu.h"
 #include "present/screen/display.h"
 #include "present/widgets/game_view.h"
@@ -61,8 +62,8 @@ class Player {
   void OpeningReleased(bool ctrlHeld);
   // Loads the game as the opening picture's click does, lays the window out for it, and runs
   // `script` as a fresh run. False when the game could not be loaded (reported, and the loop
-  // asked to end).
-  bool LoadGameAndRun(const std::string& script);
+  // asked to end). `beforeRun` runs once the window is laid out, before the script.
+  bool LoadGameAndRun(const std::string& script, const std::function<void()>& beforeRun = {});
   // Writes the settings and the state back, once, however the program closes; nothing is written
   // after a failed load. Returns the files that could not be written.
   std::vector<std::string> Shutdown();
@@ -94,6 +95,10 @@ class Player {
   std::unique_ptr<ReadAloud> reading_;
   bool loadFailed_ = false;
   bool shutDown_ = false;
+  // The other players' windows on this display, and this one's place published for them; none
+  // offscreen.
+  std::unique_ptr<PlayerWindows> neighbours_;
+  std::unique_ptr<QObject> placePublisher_;
 };
 
 }  // namespace varneth

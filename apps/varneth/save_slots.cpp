@@ -197,8 +197,14 @@ SaveSlots::SaveSlots(Player& player) : player_(player) {
   menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Load\u2026"),
            {QKeySequence(Qt::ControlModifier | Qt::Key_O)}, [this](bool) { LoadChosen(); });
   menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "&Undo"),
-           {QKeySequence(Qt::ControlModifier | Qt::Key_Z)},
-           [this](bool) { WhenIdle([this, input = inputSerial_] { Undo(input); }); });
+           {QKeySequence(Qt::ControlModifier | Qt::Key_Z)}, [this](bool) {
+             WhenIdle([this, input = inputSerial_] {
+               if (undo_.empty() && player_.Game().GameLoaded)
+                 ShowNotice(QCoreApplication::translate("SaveSlots", "Nothing to undo"));
+               else
+                 Undo(input);
+             });
+           });
   std::weak_ptr<bool> alive = alive_;
   player.Interp().steps.Add(RunPoint::kRunStart, "undo snapshot", [this, alive](Interpreter&) {
     if (!alive.expired()) BeforeRun();
@@ -256,10 +262,13 @@ bool SaveSlots::SaveToSlot(int slot) {
   }
   SlotContents contents{TakeStateSnapshot(game, Window(), MapFiles()), game.GameName,
                         QDateTime::currentDateTimeUtc()};
-  // The player's windows as they stand on the screen, cut to where they are.
+  // The game's window as it stands on the screen, with whatever covers it; the backdrop around
+  // it would leave the game a speck in the thumbnail.
   QImage screen = ScreenImage(player_);
-  QRect shown;
-  for (QWidget* window : StackedWindows(player_)) shown |= window->geometry();
+  QWidget& shownWindow = player_.Screen().layout.monitorVisible
+                             ? static_cast<QWidget&>(player_.Monitor())
+                             : player_.Main();
+  QRect shown = shownWindow.isVisible() ? shownWindow.geometry() : QRect();
   if (QScreen* primary = QGuiApplication::primaryScreen())
     shown.translate(-primary->virtualGeometry().topLeft());
   shown &= screen.rect();
@@ -285,8 +294,10 @@ bool SaveSlots::LoadFromSlot(int slot) {
     return false;
   }
   // Loading a slot is a move like any other: undo goes back to where the player was.
-  UndoStep before{TakeStateSnapshot(game, Window(), MapFiles()), inputSerial_};
-  if (!Reload(contents->snapshot)) return false;
+  UndoStep before{TakeStateSnapshot(game, Window(), MapFiles()), TakeSceneSetUp(player_.Interp()),
+                  inputSerial_};
+  // A slot holds the state files; the scene comes back as the game set it up in this session.
+  if (!Reload(contents->snapshot, *before.setUp)) return false;
   undo_.push_back(std::move(before));
   while (undo_.size() > kUndoSteps) undo_.pop_front();
   return true;
@@ -298,7 +309,7 @@ bool SaveSlots::Undo(uint64_t askedDuring) {
   if (undo_.empty() || !player_.Game().GameLoaded) return false;
   // A run that the undo's own key started (a game that reads Ctrl+Z) goes with the move before.
   if (undo_.size() > 1 && askedDuring != 0 && undo_.back().input == askedDuring) undo_.pop_back();
-  if (!Reload(undo_.back().snapshot)) return false;
+  if (!Reload(undo_.back().snapshot, *undo_.back().setUp)) return false;
   undo_.pop_back();
   return true;
 }
@@ -307,12 +318,14 @@ void SaveSlots::BeforeRun() {
   Interpreter& in = player_.Interp();
   if (!inputPending_ || reloading_ || in.RunDepth() != 1 || !in.game.GameLoaded) return;
   inputPending_ = false;
-  const StateSnapshot* previous = undo_.empty() ? nullptr : &undo_.back().snapshot;
-  undo_.push_back({TakeStateSnapshot(in.game, Window(), MapFiles(), previous), inputSerial_});
+  const UndoStep* previous = undo_.empty() ? nullptr : &undo_.back();
+  undo_.push_back(
+      {TakeStateSnapshot(in.game, Window(), MapFiles(), previous ? &previous->snapshot : nullptr),
+       TakeSceneSetUp(in, previous ? previous->setUp.get() : nullptr), inputSerial_});
   while (undo_.size() > kUndoSteps) undo_.pop_front();
 }
 
-bool SaveSlots::Reload(const StateSnapshot& snapshot) {
+bool SaveSlots::Reload(const StateSnapshot& snapshot, const SceneSetUp& setUp) {
   GameState& game = player_.Game();
   std::string failure = ReplaceStateFiles(game, snapshot);
   if (!failure.empty()) {
@@ -325,7 +338,8 @@ bool SaveSlots::Reload(const StateSnapshot& snapshot) {
   const std::string& place = snapshot.location;
   bool placeScript = !place.empty() && (ScriptFileExists(game, place, ".scp") ||
                                         ScriptFileExists(game, place, ".scx"));
-  player_.LoadGameAndRun(placeScript ? place : "start");
+  player_.LoadGameAndRun(placeScript ? place : "start",
+                         [&] { RestoreSceneSetUp(player_.Interp(), setUp); });
   reloading_ = false;
   inputPending_ = false;
   return true;
@@ -341,6 +355,28 @@ bool SaveSlots::WhenIdle(std::function<void()> action) {
     if (!alive.expired()) WhenIdle(std::move(action));
   });
   return false;
+}
+
+void SaveSlots::ShowNotice(const QString& text) {
+  MainWindow& main = player_.Main();
+  if (!notice_) {
+    notice_ = new QLabel(&main);
+    notice_->setObjectName(QStringLiteral("PlayerNotice"));
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_->setStyleSheet(
+        QStringLiteral("QLabel { background: #202020; color: #ffffff; border: 1px solid #808080;"
+                       " padding: 6px 12px; font-size: 14px; }"));
+    noticeTimer_ = new QTimer(notice_);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
+  }
+  notice_->setText(text);
+  notice_->adjustSize();
+  // At the foot of the window, over the game, for a moment.
+  notice_->move((main.width() - notice_->width()) / 2, main.height() - notice_->height() - 40);
+  notice_->raise();
+  notice_->show();
+  noticeTimer_->start(kNoticeMs);
 }
 
 void SaveSlots::SaveChosen() {

@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QImage>
+#include <QLabel>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "present/screen/scene_setup.h"
 #include "shell/state_snapshot.h"
 
 namespace varneth {
@@ -67,6 +70,9 @@ class SaveSlots : public QObject {
   bool LoadFromSlot(int slot);
   bool Undo();
   size_t UndoSteps() const { return undo_.size(); }
+  // A short line over the foot of the game's window for a moment ("Nothing to undo").
+  void ShowNotice(const QString& text);
+  static constexpr int kNoticeMs = 2000;
 
   // Which slot to save into or load from, 1 to 10, or 0 for none: the list of slots by default.
   std::function<int(bool saving)> chooseSlot;
@@ -77,7 +83,8 @@ class SaveSlots : public QObject {
  private:
   struct UndoStep {
     StateSnapshot snapshot;
-    uint64_t input;  // the player's input during which it was taken
+    std::shared_ptr<const SceneSetUp> setUp;  // what the game set up outside the state files
+    uint64_t input;                           // the player's input during which it was taken
   };
   // The undo asked for during the input `askedDuring` (0: none).
   bool Undo(uint64_t askedDuring);
@@ -89,8 +96,8 @@ class SaveSlots : public QObject {
   WindowGeometry Window() const;
   std::vector<std::string> MapFiles() const;
   // Replaces the state files by the snapshot and starts the game again at its place, as after
-  // the opening click.
-  bool Reload(const StateSnapshot& snapshot);
+  // the opening click, with the scene set up as `setUp` holds it.
+  bool Reload(const StateSnapshot& snapshot, const SceneSetUp& setUp);
   // Slots and undo work between runs; a key pressed while a script runs waits for its end.
   bool WhenIdle(std::function<void()> action);
 
@@ -99,6 +106,8 @@ class SaveSlots : public QObject {
   uint64_t inputSerial_ = 0;
   bool inputPending_ = false;  // an input arrived and no run has taken its snapshot yet
   bool reloading_ = false;
+  QLabel* notice_ = nullptr;  // a child of the main window
+  QTimer* noticeTimer_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

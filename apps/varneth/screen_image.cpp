@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
+#include <array>
 
 #include "windows/floating.h"
 
@@ -18,8 +20,14 @@ std::vector<QWidget*> StackedWindows(Player& player) {
   add(player.Backdrop());
   add(player.Main());
   const FloatingWindows& floating = FloatingOf(player.Interp());
+  // Within each layer, the window raised last lies on top.
+  std::array<int, kFloatingWindowCount> order;
+  for (int i = 0; i < kFloatingWindowCount; ++i) order[static_cast<size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return player.Floating().RaisedAt(a) < player.Floating().RaisedAt(b);
+  });
   for (bool onTop : {false, true})
-    for (int i = 0; i < kFloatingWindowCount; ++i)
+    for (int i : order)
       if (floating.windows[static_cast<size_t>(i)].onTop == onTop) add(player.Floating().Window(i));
   if (player.Screen().layout.monitorVisible) add(player.Monitor());
   add(player.ArcadeView());  // always above the others

@@ -126,9 +126,9 @@ void SetChatView(Interpreter& in, ChatWindowView* view) {
 
 void ChatterTick(Interpreter& in) {
   ChatWindow& c = ChatOf(in);
-  // Chatter ticks only while the program is the active application, as window 1's own timer.
-  const FloatingWindows& f = FloatingOf(in);
-  if (!c.chat || (f.applicationActive && !f.applicationActive())) return;
+  // The poll runs whether or not the program is the active application: a player who looks at
+  // another window still gets the group's messages.
+  if (!c.chat) return;
   c.chat->SetLinkColor(DisplayOf(in).style.linkColor);
   c.chat->Poll();
 }

@@ -77,7 +77,7 @@ void InstallChat(Interpreter& in, std::unique_ptr<online::HttpTransport> transpo
 // Connects a view to the chat (null disconnects it).
 void SetChatView(Interpreter& in, ChatWindowView* view);
 
-// One tick of Chatter: a poll, unless the program is not the active application.
+// One tick of Chatter: a poll, whether or not the program is the active application.
 void ChatterTick(Interpreter& in);
 // Enter in Frase: true when the typing field is to be emptied.
 bool SendChatText(Interpreter& in, const std::string& text);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "graphics/picture_codecs.h"
 #include "player.h"
@@ -109,6 +112,46 @@ TEST_F(FloatingWindowTest, TheTimerTicksOnlyWhileTheProgramIsActive) {
   FloatingOf(player_.Interp()).applicationActive = nullptr;
   loop_.Run(1000);
   EXPECT_EQ(player_.Game().Registers[2], "10");
+}
+
+TEST_F(FloatingWindowTest, AWindowRaisedLastStacksAboveTheOthersOfItsLayer) {
+  auto run = [&](const std::string& line) {
+    player_.Interp().RestOfLine = line;
+    player_.Interp().ExecuteLine();
+  };
+  run("janela= 3,quadro.bmp,110,60");
+  run("janela= 3,on");
+  auto above = [&](int upper, int lower) {
+    std::vector<QWidget*> stacked = StackedWindows(player_);
+    auto at = [&](int i) {
+      return std::find(stacked.begin(), stacked.end(), &player_.Floating().Window(i)) -
+             stacked.begin();
+    };
+    return at(upper) > at(lower);
+  };
+  EXPECT_TRUE(above(2, 1)) << "shown last";
+  run("janela= 2,foco");
+  EXPECT_TRUE(above(1, 2));
+  // The point that both cover belongs to the raised one.
+  EXPECT_EQ(FloatingWindowAt(player_, Window2().geometry().topLeft() + QPoint(40, 30)), &Window2());
+  run("janela= 3,foco");
+  EXPECT_EQ(FloatingWindowAt(player_, Window2().geometry().topLeft() + QPoint(40, 30)),
+            &player_.Floating().Window(2));
+}
+
+// Where the game puts a window off the screen, the window stays on it.
+TEST_F(FloatingWindowTest, AWindowPlacedOffTheScreenIsKeptOnIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    int left, top;
+  };
+  for (const Case& c : {Case{screen.right() - 20, 50}, Case{-500, 50}, Case{100, 5000}}) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    player_.Interp().RestOfLine =
+        "janela= 2,quadro.bmp," + std::to_string(c.left) + "," + std::to_string(c.top);
+    player_.Interp().ExecuteLine();
+    EXPECT_TRUE(screen.contains(Window2().geometry())) << Window2().geometry().x();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -14,6 +17,7 @@
 
 #include "platform/files.h"
 #include "player_fixture.h"
+#include "present/map/map.h"
 #include "present/widgets/key_input.h"
 
 namespace varneth {
@@ -217,6 +221,96 @@ TEST_F(SaveSlotsTest, LoadingASlotIsAMoveThatUndoTakesBack) {
   // Back before the load: the player was at the room.
   ASSERT_TRUE(slots_->Undo());
   EXPECT_EQ(Location(), "sala");
+}
+
+// A game that sets up the link colours and the map once, in "start", and then only moves between
+// two places that do not set them again.
+class SetUpTest : public testing::PlayerTest {
+ protected:
+  SetUpTest() {
+    SetDataFolder(data_.path().toStdString() + "/varneth");
+    const std::string fixture = std::string(VARNETH_SAVES_FIXTURE) + "/";
+    for (const char* name : {"jogo.ini", "jogo.rgs", "jogo.obx", "jogo.obz", "mapa.bmp"})
+      std::filesystem::copy_file(fixture + name, dir_ + name);
+    Write("start.scp",
+          "corlnk= 1050A0\r\ncorvzk= 204060\r\n"
+          "loadmap= mapa.bmp,salvo.bmp\r\nfundo= 101820\r\nscript sala\r\n");
+    Write("sala.scp", "; sala\r\nlocal= sala\r\ncleardir\r\nleste= praia\r\nfim\r\n");
+    Write("praia.scp", "; praia\r\nlocal= praia\r\ncleardir\r\noeste= sala\r\nfim\r\n");
+    StartGame("jogo");
+    slots_ = SaveSlots::Of(player_);
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    player_.Main().Input()->setFocus();
+    QTest::keyClick(player_.Main().Input(), key, modifiers);
+    loop_.Run(-1);
+    QApplication::processEvents();
+  }
+  // What the game set up and the state files do not hold.
+  struct Looks {
+    uint32_t link, visited;
+    Bitmap map;
+    bool operator==(const Looks&) const = default;
+  };
+  Looks Now() {
+    Display& d = player_.Screen();
+    return {d.style.linkColor, d.style.visitedLinkColor, MapOf(player_.Interp()).picture};
+  }
+
+  QTemporaryDir data_;
+  SaveSlots* slots_ = nullptr;
+};
+
+TEST_F(SetUpTest, UndoAndASlotKeepWhatTheGameSetUpOutsideTheStateFiles) {
+  const Looks before = Now();
+  ASSERT_EQ(before.link, Rgb(0x10, 0x50, 0xA0));
+  ASSERT_NE(before.map.Pixel(0, 0), kOpaqueBlack) << "the fixture's map is not black";
+  Press(Qt::Key_Right);
+  ASSERT_EQ(player_.Game().CurrentLocation, "praia");
+  ASSERT_TRUE(slots_->SaveToSlot(2));
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(player_.Game().CurrentLocation, "sala");
+  EXPECT_TRUE(Now() == before) << "the undo lost the game's set-up";
+
+  // A slot loaded later in the session, with other colours set meanwhile.
+  player_.Interp().RestOfLine = "corlnk= 00FF00";
+  player_.Interp().ExecuteLine();
+  ASSERT_TRUE(slots_->LoadFromSlot(2));
+  EXPECT_EQ(player_.Game().CurrentLocation, "praia");
+  EXPECT_EQ(Now().map, before.map);
+  // Undoing the load puts back the colours it found.
+  ASSERT_TRUE(slots_->Undo());
+  EXPECT_EQ(Now().link, Rgb(0, 0xFF, 0));
+}
+
+TEST_F(SetUpTest, UndoWithNothingToUndoSaysSo) {
+  ASSERT_EQ(slots_->UndoSteps(), 0u);
+  MainWindow& window = player_.Main();
+  QApplication::setActiveWindow(&window);
+  window.Input()->setFocus();
+  QTest::keyPress(window.Input(), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  QTest::keyRelease(window.Input(), Qt::Key_Z, Qt::ControlModifier);
+  loop_.Run(-1);
+  QLabel* notice = player_.Main().findChild<QLabel*>(QStringLiteral("PlayerNotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("Nothing to undo"));
+  EXPECT_EQ(player_.Game().CurrentLocation, "sala");
+  QTest::qWait(SaveSlots::kNoticeMs + 200);
+  EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(SetUpTest, AThumbnailShowsTheGamesWindowNotTheScreen) {
+  ASSERT_TRUE(slots_->SaveToSlot(1));
+  ASSERT_TRUE(player_.Backdrop().isVisible());
+  QImage thumbnail = slots_->Summary(1).thumbnail;
+  ASSERT_FALSE(thumbnail.isNull());
+  // The game's window (as much of it as the screen shows) scaled to the thumbnail's width, not
+  // the whole screen with the backdrop.
+  const QRect window =
+      player_.Main().geometry() & QGuiApplication::primaryScreen()->virtualGeometry();
+  EXPECT_NEAR(thumbnail.height(), thumbnail.width() * window.height() / window.width(), 2);
 }
 
 }  // namespace

@@ -75,6 +75,24 @@ TEST_F(TextBoxWindowTest, TheWheelAndPageDownScrollTheBoxWidgets) {
   EXPECT_EQ(view.Page()->y(), -Box().scroll.offset);
 }
 
+// Keys from the window system come through the window first, and one after another at the same
+// address: each press of Page Down scrolls, with the focus in the command line.
+TEST_F(TextBoxWindowTest, PageKeysFromTheWindowSystemScrollEachTime) {
+  QWidget& window = player_.Main();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  player_.Main().Input()->setFocus();
+  QApplication::processEvents();
+  int32_t before = Box().scroll.offset;
+  QTest::keyClick(window.windowHandle(), Qt::Key_PageDown);
+  int32_t once = Box().scroll.offset;
+  EXPECT_GT(once, before);
+  QTest::keyClick(window.windowHandle(), Qt::Key_PageDown);
+  EXPECT_GT(Box().scroll.offset, once);
+  QTest::keyClick(window.windowHandle(), Qt::Key_PageUp);
+  EXPECT_EQ(Box().scroll.offset, once);
+}
+
 TEST_F(TextBoxWindowTest, TheModel3ScrollBoxTakesItsOwnWheel) {
   QScrollArea* sbox2 = player_.Main().Sbox2();
   player_.Interp().RestOfLine = "modo= 3";

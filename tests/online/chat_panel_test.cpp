@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "fake_transport.h"
+#include "graphics/contrast.h"
 #include "online/online_state.h"
 #include "present/present_fixture.h"
 
@@ -77,16 +78,26 @@ TEST_F(ChatPanelTest, EnterSendsTheTypedTextAndEmptiesTheField) {
 }
 
 TEST_F(ChatPanelTest, RepliesShowAsPlainTextWithTheFirstLineBoldInTheLinkColour) {
-  D().style.linkColor = Rgb(0, 128, 0);
+  // A link colour readable on the chat's black: it shows as the game chose it.
+  D().style.linkColor = Rgb(0, 192, 0);
   Poll("*|1\r\n<b>Beto</b>:\r\n<img src=x> &amp; <a href='y'>z</a>\r\n");
   EXPECT_EQ(panel->Texto()->toPlainText(), "<b>Beto</b>:\n<img src=x> &amp; <a href='y'>z</a>\n");
   QTextBlock first = panel->Texto()->document()->firstBlock();
   QTextCharFormat format = first.begin().fragment().charFormat();
   EXPECT_EQ(format.fontWeight(), QFont::Bold);
-  EXPECT_EQ(format.foreground().color(), QColor(0, 128, 0));
+  EXPECT_EQ(format.foreground().color(), QColor(0, 192, 0));
   EXPECT_TRUE(panel->Texto()->toHtml().contains("&lt;img src=x&gt;"));
   ASSERT_EQ(panel->Parts()->count(), 2);
   EXPECT_EQ(panel->Parts()->item(1)->text(), "Beto");
+}
+
+TEST_F(ChatPanelTest, AColourTooFaintOnTheChatsGroundIsMadeReadable) {
+  D().style.linkColor = Rgb(0x10, 0x50, 0xA0);
+  Poll("*|1\r\nBeto:\r\noi\r\n");
+  QTextCharFormat format = panel->Texto()->document()->firstBlock().begin().fragment().charFormat();
+  const QColor shown = format.foreground().color();
+  const QColor ground = panel->Texto()->palette().color(QPalette::Base);
+  EXPECT_GE(ContrastRatio(shown.rgb(), ground.rgb()), 4.5);
 }
 
 TEST_F(ChatPanelTest, TextoKeepsTheLinesThatTheHistoryKeeps) {

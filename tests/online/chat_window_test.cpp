@@ -78,14 +78,10 @@ TEST_F(ChatWindowTest, HidingWindowOneStopsThePollAndKeepsTheHistory) {
   EXPECT_EQ(service->requests.size(), 4u);
 }
 
-TEST_F(ChatWindowTest, NoPollWhileTheProgramIsNotTheActiveApplication) {
-  bool active = false;
-  FloatingOf(in).applicationActive = [&] { return active; };
+TEST_F(ChatWindowTest, ThePollRunsWhileTheProgramIsNotTheActiveApplication) {
+  FloatingOf(in).applicationActive = [] { return false; };
   Execute("mp_chat on");
-  Wait(2500);
-  EXPECT_TRUE(service->requests.empty());
-  active = true;
-  Wait(1000);
+  Wait(1500);
   EXPECT_EQ(service->requests.size(), 2u);
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "arcade/arcade_input.h"
+#include "platform/qt/window_stacking.h"
 
 namespace varneth {
 namespace {
@@ -135,7 +136,7 @@ void ArcadeWindow::WindowChanged(const ArcadeState& state) {
   tela_->setGeometry(0, 0, state.tela.Width(), state.tela.Height());
   const bool opening = !isVisible();
   show();
-  raise();
+  RaiseWindow(*this);
   // The arcade takes the keys when it opens: they steer its game, and must not also walk the
   // player through the exits of the main window's location meanwhile.
   // Inside the fullscreen view only the focus moves the keys. An open input box takes them.

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "graphics/contrast.h"
 #include "platform/qt/text_codec.h"
 #include "present/widgets/game_view.h"
 
@@ -65,7 +66,7 @@ void ChatPanel::ChatLaidOut() {
   frase_->setGeometry(0, l.fraseTop, Side(l.fraseWidth), Side(l.fraseHeight));
   for (QWidget* part : {static_cast<QWidget*>(parts_), static_cast<QWidget*>(texto_)}) {
     part->setFont(WidgetFont(looks.font));
-    SetTextColor(part, looks.font.color);
+    SetTextColor(part, ReadableOn(looks.font.color, looks.backColor));
     SetBackground(part, looks.backColor);
   }
   // Every item of Parts is as high as the text size + 8.
@@ -123,13 +124,15 @@ void ChatPanel::HistoryChanged() {
     }
   }
   cursor.movePosition(QTextCursor::End);
-  const QColor plain = WidgetColor(c.looks.font.color);
+  // The game's colours, made readable on the chat's ground where they are too faint on it.
+  const uint32_t ground = c.looks.backColor;
+  const QColor plain = WidgetColor(ReadableOn(c.looks.font.color, ground));
   for (const online::ChatLine& line : history) {
     if (shown_ > 0 && line.serial <= lastShown_) continue;
     if (shown_ > 0) cursor.insertBlock();
     QTextCharFormat format;
     format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
-    format.setForeground(line.color ? WidgetColor(*line.color) : plain);
+    format.setForeground(line.color ? WidgetColor(ReadableOn(*line.color, ground)) : plain);
     // Lines from the service are text, never markup: another player's tags show as typed.
     cursor.insertText(FromCp1252(line.text), format);
     ++shown_;

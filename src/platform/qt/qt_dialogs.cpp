@@ -3,12 +3,20 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "platform/terminal_text.h"
 
 namespace varneth {
 
 void QtDialogs::ShowError(std::string_view text) {
+  // A box on a screen that nobody sees would wait for ever: without a real display the message
+  // goes to the terminal instead.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    std::fprintf(stderr, "%s\n", MessageForTerminal(text).c_str());
+    return;
+  }
   // The title is the program's name, which is the game's name when the player runs as a copy
   // named after the game.
   // Game text and file names as the command line gave them, with no raw control byte.

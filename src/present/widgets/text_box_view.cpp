@@ -285,16 +285,21 @@ bool TextBoxView::Wheel(QObject* watched, QEvent* event) {
 bool TextBoxView::eventFilter(QObject* watched, QEvent* event) {
   QEvent::Type type = event->type();
   if (type == QEvent::Wheel) return Wheel(watched, event);
+  // A release ends a key: the window system builds every key event in the same place, so the
+  // next press may well come at the same address.
+  if (type == QEvent::KeyRelease) lastKey_ = nullptr;
   if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
     int k = key->key();
     // Page Up and Page Down scroll the box; the key still goes on to the game's key handling.
-    // A key that no widget accepts comes again for each parent: it scrolls once.
+    // A key that no widget accepts comes again for each parent: it scrolls once. The window
+    // system's window sees the key before any widget: only widgets count.
+    if (!widget || widget->window() != panel_->window()) return false;
     bool again = event == lastKey_;
     lastKey_ = event;
-    if (!again && (k == Qt::Key_PageUp || k == Qt::Key_PageDown) && widget &&
-        widget->window() == panel_->window() && BoxShown(in_, window_) && panel_->isVisible()) {
+    if (!again && (k == Qt::Key_PageUp || k == Qt::Key_PageDown) && BoxShown(in_, window_) &&
+        panel_->isVisible()) {
       BoxPageKey(in_, k == Qt::Key_PageDown ? 1 : -1);
       Scrolled(true);
     }

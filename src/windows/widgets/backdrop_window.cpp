@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <vector>
 
+#include "platform/qt/window_stacking.h"
 #include "present/widgets/game_view.h"
 
 namespace varneth {
@@ -30,7 +31,11 @@ std::vector<Rect> Screens() {
 }  // namespace
 
 BackdropWindow::BackdropWindow(Interpreter& in, QWidget& mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), in_(in), main_(mainWindow) {
+    // Kept in the window manager's lowest layer: the backdrop lies behind the game and never
+    // rises over another program's windows, another player's among them.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint),
+      in_(in),
+      main_(mainWindow) {
   setObjectName("TForm1F");
   setAttribute(Qt::WA_ShowWithoutActivating);
   imag_ = new PictureView(this);
@@ -64,8 +69,8 @@ void BackdropWindow::BackdropChanged() {
 }
 
 void BackdropWindow::BringBehindMain() {
-  raise();
-  if (main_.isVisible()) main_.raise();
+  LowerWindow(*this);
+  if (main_.isVisible()) RaiseWindow(main_);
 }
 
 void BackdropWindow::SwitchScreen() {

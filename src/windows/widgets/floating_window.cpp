@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/qt/window_stacking.h"
 #include "present/widgets/surface_input.h"
 
 namespace varneth {
@@ -88,11 +89,33 @@ FloatingWindowsView::~FloatingWindowsView() {
   if (FloatingOf(in_).view == this) FloatingOf(in_).view = nullptr;
 }
 
-void FloatingWindowsView::WindowChanged(int index) { Window(index).ApplyPlace(); }
+void FloatingWindowsView::WindowChanged(int index) {
+  FloatingWindowWidget& window = Window(index);
+  const bool wasShown = window.isVisible();
+  window.ApplyPlace();
+  if (!window.isVisible()) return;
+  // A window that appears comes up on top of its layer.
+  if (!wasShown) raisedAt_[static_cast<size_t>(index)] = ++raises_;
+  // A place that the game gives off the screen (a window beside the game, on a screen narrower
+  // than the game's author had) becomes one on it: a window beside the game stays beside it
+  // where there is room, and goes over its edge where not; one over the game only moves in.
+  // The game's own coordinates stay as it set them.
+  QWidget& game = monitor_.isVisible() ? monitor_ : main_;
+  const QRect wanted = window.geometry();
+  const QRect gameRect = game.frameGeometry();
+  const QRect screen = AvailableScreenFor(game.isVisible() ? gameRect : wanted);
+  if (screen.contains(wanted)) return;
+  window.move(game.isVisible() && !wanted.intersects(gameRect)
+                  ? PlaceBeside(gameRect, wanted.size(), screen)
+                  : KeepInside(wanted.topLeft(), wanted.size(), screen));
+}
 
 void FloatingWindowsView::PictureChanged(int index) { Window(index).ApplyPicture(); }
 
-void FloatingWindowsView::RaiseWindow(int index) { Window(index).raise(); }
+void FloatingWindowsView::RaiseWindow(int index) {
+  raisedAt_[static_cast<size_t>(index)] = ++raises_;
+  varneth::RaiseWindow(Window(index));
+}
 
 ClickPoint FloatingWindowsView::MainWindowPosition() { return {main_.x(), main_.y()}; }
 

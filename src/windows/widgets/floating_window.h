@@ -54,6 +54,9 @@ class FloatingWindowsView : public QObject, public FloatingView {
   void WindowChanged(int index) override;
   void PictureChanged(int index) override;
   void RaiseWindow(int index) override;
+  // When the window last came to the front ("foco", or shown): the later, the higher it stacks
+  // among the windows of its layer. 0: never.
+  uint64_t RaisedAt(int index) const { return raisedAt_[static_cast<size_t>(index)]; }
   ClickPoint MainWindowPosition() override;
   ClickPoint MonitorWindowPosition() override;
 
@@ -66,6 +69,8 @@ class FloatingWindowsView : public QObject, public FloatingView {
   QWidget& monitor_;
   QPoint mainAt_;
   std::array<std::unique_ptr<FloatingWindowWidget>, kFloatingWindowCount> windows_;
+  std::array<uint64_t, kFloatingWindowCount> raisedAt_{};
+  uint64_t raises_ = 0;
 };
 
 // Top-level windows placed by the program need X11: under Wayland, when X is there too and no

@@ -1,0 +1,678 @@
+#!/usr/bin/python3
+# The real player under an X server with a window manager: each scenario starts its own Xvfb
+# (on a free display number) and openbox, runs varneth, presses keys and clicks through XTest,
+# and checks the windows, the screen's pixels and the trace file. Waits poll the window's state
+# or the trace; none sleeps for a fixed time before it looks.
+#
+#   e2e.py SCENARIO --player PATH --demo DIR [--service PATH] [--work DIR]
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox or python3-xlib here).
+import argparse
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 20.0  # seconds that a wait polls before it fails: generous, for a loaded machine
+
+try:
+    from Xlib import X, XK, display as xdisplay
+    from Xlib.ext import xtest
+except ImportError:
+    xdisplay = None
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print("e2e: " + text, flush=True)
+
+
+def wait_for(what, predicate, timeout=TIMEOUT, interval=0.05):
+    """Polls `predicate` until it gives something true; fails with `what` after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Session:
+    """An X server of its own with openbox, and the players started on it."""
+
+    def __init__(self, work, width, height):
+        self.work = work
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number.strip().decode()
+        self.env = dict(os.environ)
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        self.env.update({
+            "DISPLAY": self.name, "QT_QPA_PLATFORM": "xcb", "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_RUNTIME_DIR": runtime,
+            "QT_ACCESSIBILITY": "0", "NO_AT_BRIDGE": "1",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.d = xdisplay.Display(self.name)
+        self.root = self.d.screen().root
+        self.width, self.height = width, height
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check = self.d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("openbox", lambda: self.root.get_full_property(check, X.AnyPropertyType))
+        self.spares = {}
+        self.shift = self.d.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+        self.control = self.d.keysym_to_keycode(XK.string_to_keysym("Control_L"))
+
+    def close(self):
+        for proc in self.procs + [self.wm]:
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        try:
+            self.d.close()
+        except Exception:
+            pass
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    # --- players -------------------------------------------------------------------------------
+
+    def start_player(self, player, args, trace):
+        proc = subprocess.Popen([player, "--trace", trace] + args, env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.procs.append(proc)
+        return proc
+
+    # --- windows -------------------------------------------------------------------------------
+
+    def atom(self, name):
+        return self.d.intern_atom(name)
+
+    def clients(self, pid=None):
+        """The windows the window manager manages, mapped, in stacking order (bottom first)."""
+        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST_STACKING"),
+                                           X.AnyPropertyType)
+        found = []
+        for wid in (prop.value if prop else []):
+            w = self.d.create_resource_object("window", wid)
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                if pid is not None:
+                    p = w.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
+                    if not p or p.value[0] != pid:
+                        continue
+                found.append(w)
+            except Exception:
+                continue
+        return found
+
+    def geometry(self, w):
+        g = w.get_geometry()
+        at = w.translate_coords(self.root, 0, 0)
+        return (-at.x, -at.y, g.width, g.height)
+
+    def title(self, w):
+        try:
+            p = w.get_full_property(self.atom("_NET_WM_NAME"), X.AnyPropertyType)
+            if p:
+                return p.value.decode("utf-8", "replace")
+            return w.get_wm_name() or ""
+        except Exception:
+            return ""
+
+    def window_of_size(self, pid, width, height):
+        for w in self.clients(pid):
+            x, y, ww, hh = self.geometry(w)
+            if (ww, hh) == (width, height):
+                return w
+        return None
+
+    def wait_window(self, what, pid, width, height):
+        return wait_for(what, lambda: self.window_of_size(pid, width, height))
+
+    # --- input ---------------------------------------------------------------------------------
+
+    def click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        self.d.sync()
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+
+    def keycode(self, keysym):
+        code = self.spares.get(keysym) or self.d.keysym_to_keycode(keysym)
+        if code:
+            return code
+        # A character that the keyboard has no key for (a "Ç" on a US map) gets a spare key.
+        for spare in range(255, 8, -1):
+            if not any(self.d.keycode_to_keysym(spare, i) for i in range(4)):
+                self.d.change_keyboard_mapping(spare, [(keysym,) * 4])
+                self.d.sync()
+                self.spares[keysym] = spare
+                return spare
+        raise Failure("no spare key for keysym %#x" % keysym)
+
+    def key(self, name, ctrl=False):
+        keysym = XK.string_to_keysym(name)
+        if not keysym:
+            raise Failure("no keysym " + name)
+        code = self.keycode(keysym)
+        shift = self.d.keycode_to_keysym(code, 0) != keysym and self.d.keycode_to_keysym(
+            code, 1) == keysym
+        for down in (True, False):
+            kind = X.KeyPress if down else X.KeyRelease
+            if down:
+                if ctrl:
+                    xtest.fake_input(self.d, kind, self.control)
+                if shift:
+                    xtest.fake_input(self.d, kind, self.shift)
+                xtest.fake_input(self.d, kind, code)
+            else:
+                xtest.fake_input(self.d, kind, code)
+                if shift:
+                    xtest.fake_input(self.d, kind, self.shift)
+                if ctrl:
+                    xtest.fake_input(self.d, kind, self.control)
+            self.d.sync()
+
+    def type(self, text):
+        names = {" ": "space", "\n": "Return", "Ç": "Ccedilla", "Á": "Aacute", "Ã": "Atilde"}
+        for ch in text:
+            self.key(names.get(ch, ch))
+
+    # --- the screen ----------------------------------------------------------------------------
+
+    def pixels(self, x, y, w, h):
+        """The screen's pixels in a rectangle, as rows of (r, g, b)."""
+        image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        if isinstance(data, str):
+            data = data.encode("latin-1")
+        rows = []
+        stride = len(data) // h
+        for row in range(h):
+            line = data[row * stride:row * stride + w * 4]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, w * 4, 4)])
+        return rows
+
+    def pixel(self, x, y):
+        return self.pixels(x, y, 1, 1)[0][0]
+
+
+class Trace:
+    def __init__(self, path):
+        self.path = path
+
+    def text(self):
+        try:
+            with open(self.path, "rb") as f:
+                return f.read().decode("cp1252", "replace")
+        except FileNotFoundError:
+            return ""
+
+    def count(self, part):
+        return self.text().count(part)
+
+    def wait(self, part, times=1):
+        wait_for("'%s' in the trace (%d times)" % (part, times),
+                 lambda: self.count(part) >= times)
+
+    def places(self, name):
+        """How many times the game arrived at the place `name` ("local=" in the trace)."""
+        return sum(1 for line in self.text().splitlines()
+                   if line.strip().endswith(": local= " + name))
+
+    def wait_place(self, name, times=0):
+        """Waits until the game has arrived at `name` more than `times` times, and the place's
+        run has ended (input typed during a run is the run's to clear)."""
+        wait_for("the place %s (after %d arrivals)" % (name, times),
+                 lambda: self.places(name) > times)
+        self.wait_idle()
+
+    def wait_idle(self, quiet=0.3):
+        """Waits until the trace has not grown for `quiet` seconds: the run is over."""
+        last = [None, time.monotonic()]
+
+        def still():
+            size = os.path.getsize(self.path) if os.path.exists(self.path) else 0
+            if size != last[0]:
+                last[0], last[1] = size, time.monotonic()
+                return False
+            return time.monotonic() - last[1] >= quiet
+
+        wait_for("the run to end", still)
+
+    def wait_script(self, name, times=None):
+        """Waits until the trace has run the script `name` once more than `times` (default:
+        once at all)."""
+        part = "Executando script: %s.scp" % name
+        self.wait(part, 1 if times is None else times + 1)
+
+
+def copy_demo(demo, work):
+    target = os.path.join(work, "demo")
+    shutil.copytree(demo, target)
+    return os.path.join(target, "demo.ini")
+
+
+# The demo's window: 900 x 420, the picture at (24, 20), the panel at (650, 20), the command
+# line at (24, 380), the end button at (652, 318).
+DEMO_SIZE = (900, 420)
+PICTURE = (24, 20)
+
+
+def demo_window(s, proc):
+    return s.wait_window("the demo's window", proc.pid, *DEMO_SIZE)
+
+
+def at(s, window, x, y):
+    gx, gy, _, _ = s.geometry(window)
+    return gx + x, gy + y
+
+
+def focus_input(s, window):
+    s.click(*at(s, window, 24 + 300, 380 + 12))
+    # The keys go where the window manager sends them: to the game once its window is active.
+    active = s.atom("_NET_ACTIVE_WINDOW")
+
+    def game_active():
+        prop = s.root.get_full_property(active, X.AnyPropertyType)
+        return prop and prop.value and prop.value[0] == window.id
+
+    wait_for("the game's window to be active", game_active)
+    # And the click itself is through before the first key (a round trip to the server and
+    # back through the player is not needed: X keeps the order of the events it was given).
+    s.d.sync()
+
+
+def type_command(s, window, text):
+    focus_input(s, window)
+    s.type(text + "\n")
+
+
+def region(s, window, x, y, w, h):
+    gx, gy, _, _ = s.geometry(window)
+    return s.pixels(gx + x, gy + y, w, h)
+
+
+def expect_exit(proc, status=0):
+    try:
+        code = proc.wait(TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the player did not end")
+    if code != status:
+        err = proc.stderr.read().decode(errors="replace")
+        raise Failure("the player ended with %s, not %s:\n%s" % (code, status, err))
+
+
+def quit_by_end_button(s, window, proc):
+    s.click(*at(s, window, 652 + 8, 318 + 8))
+    expect_exit(proc)
+
+
+# --- scenarios -----------------------------------------------------------------------------------
+
+def scenario_demo_walk(s, a):
+    """The demo from the opening click through its places to RECOMEÇAR, then the end button."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, [ini], trace.path)
+    window = demo_window(s, proc)
+    s.click(*at(s, window, 450, 210))
+    trace.wait_place("praia")
+    # The night sea's dark blue behind the game, over the rest of the screen.
+    wait_for("the backdrop's colour", lambda: s.pixel(3, 3) == (0x10, 0x18, 0x20))
+    window = demo_window(s, proc)
+    # By typed commands, and by the arrow keys.
+    for command, place in (("NORTE", "farol"), ("SUBIR", "torre"), ("DESCER", "farol"),
+                           ("SUL", "praia"), ("LESTE", "gruta"), ("Left", "praia")):
+        before = trace.places(place)
+        if command == "Left":
+            focus_input(s, window)
+            s.key("Left")
+        else:
+            type_command(s, window, command)
+        trace.wait_place(place, before)
+    type_command(s, window, "RECOMEÇAR")
+    trace.wait("Tudo volta ao seu lugar")
+    quit_by_end_button(s, window, proc)
+    if not os.path.exists(os.path.join(os.path.dirname(ini), "demo.nrg")):
+        raise Failure("the player ended without saving the game's state")
+
+
+def scenario_undo(s, a):
+    """Ctrl+Z after a move puts back the picture and the panel as they were."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    # The picture above the message box, and the panel with its buttons and the map's button.
+    areas = [(PICTURE[0], PICTURE[1], 592, 271), (650, 20, 230, 281)]
+
+    def shown():
+        return [region(s, window, *r) for r in areas]
+
+    # The screen is what it is once two looks a moment apart agree.
+    last = [None]
+
+    def settled():
+        now = shown()
+        same = now == last[0]
+        last[0] = now
+        return now if same else None
+
+    before = wait_for("the beach to settle", settled)
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    praia = trace.places("praia")
+    s.key("z", ctrl=True)
+    trace.wait_place("praia", praia)
+    window = demo_window(s, proc)
+    wait_for("the beach as it was before the move", lambda: shown() == before)
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_page_keys(s, a):
+    """Page Down and Page Up scroll the notice board with the focus in the command line."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    # "Ler os avisos" on the picture.
+    s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 70 + 7))
+    trace.wait_script("avisos")
+    box = (PICTURE[0], PICTURE[1], 592, 271)
+    last = [None]
+
+    def settled():
+        now = region(s, window, *box)
+        same = now == last[0]
+        last[0] = now
+        return now if same else None
+
+    top = wait_for("the notice board", settled)
+    focus_input(s, window)
+    s.key("Next")
+    wait_for("Page Down to scroll the board", lambda: region(s, window, *box) != top)
+    last[0] = None
+    scrolled = wait_for("the board to settle", settled)
+    s.key("Prior")
+    wait_for("Page Up to scroll it back", lambda: region(s, window, *box) != scrolled)
+    # And with the pointer over the text, after a click on it.
+    s.click(*at(s, window, PICTURE[0] + 300, PICTURE[1] + 120))
+    last[0] = None
+    here = wait_for("the board to settle", settled)
+    s.key("Next")
+    wait_for("Page Down after a click on the text", lambda: region(s, window, *box) != here)
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_fullscreen(s, a):
+    """F11 fills the screen with the game, and F11 again gives back the window as it was."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    place = s.geometry(window)
+    focus_input(s, window)
+    s.key("F11")
+    def full_on_top():
+        mine = s.clients(proc.pid)
+        return mine and s.geometry(mine[-1])[2:] == (s.width, s.height)
+
+    wait_for("a window over the whole screen, on top", full_on_top)
+    s.key("F11")
+    wait_for("the game's window back in its place",
+             lambda: (s.window_of_size(proc.pid, *DEMO_SIZE) is not None and
+                      s.geometry(s.window_of_size(proc.pid, *DEMO_SIZE)) == place))
+    window = demo_window(s, proc)
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_slots(s, a):
+    """Ctrl+S saves into the first slot, and Ctrl+O loads it back after a move."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    slot = os.path.join(s.env["XDG_DATA_HOME"], "varneth/saves/demo/slots/1/slot.txt")
+    focus_input(s, window)
+    s.key("s", ctrl=True)
+    dialog = wait_for("the list of slots",
+                      lambda: next((w for w in s.clients(proc.pid)
+                                    if s.geometry(w)[2:] != DEMO_SIZE and
+                                    s.geometry(w)[2:] != (s.width, s.height)), None))
+    s.key("Return")
+    wait_for("the slot on disk", lambda: os.path.exists(slot))
+    wait_for("the list to close", lambda: dialog not in s.clients(proc.pid))
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    praia = trace.places("praia")
+    focus_input(s, window)
+    s.key("o", ctrl=True)
+    wait_for("the list of slots",
+             lambda: any(s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))
+                         for w in s.clients(proc.pid)))
+    s.key("Return")
+    trace.wait_place("praia", praia)
+    window = demo_window(s, proc)
+    quit_by_end_button(s, window, proc)
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def scenario_chat_inside(s, a):
+    """The group's chat window opens inside the screen, beside the game where there is room."""
+    if not a.service or not os.path.exists(a.service):
+        log("no varneth-service: skipped")
+        return SKIP
+    port = free_port()
+    data = os.path.join(a.work, "service")
+    os.makedirs(data)
+    service = subprocess.Popen(
+        [a.service, "--host", "127.0.0.1", "--port", str(port), "--db",
+         os.path.join(data, "service.db")], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    s.procs.append(service)
+
+    def answers():
+        try:
+            with socket.create_connection(("127.0.0.1", port), 0.5):
+                return True
+        except OSError:
+            return service.poll() is not None
+
+    wait_for("the service", answers)
+    if service.poll() is not None:
+        raise Failure("the service did not start: " + service.stderr.read().decode(errors="replace"))
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(
+        a.player, ["--skip-opening", "--service", "http://127.0.0.1:%d/" % port, ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
+    trace.wait_script("grupo")
+    if "fora do ar" in trace.text():
+        log("the game finds no network here: skipped")
+        quit_by_end_button(s, window, proc)
+        return SKIP
+    # The nickname, in the line that the game puts over the picture.
+    s.click(*at(s, window, PICTURE[0] + 30 + 100, PICTURE[1] + 230 + 13))
+    s.type("Ana\n")
+    chat = wait_for("the chat window",
+                    lambda: next((w for w in s.clients(proc.pid)
+                                  if s.geometry(w)[2] >= 300 and
+                                  s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))),
+                                 None))
+    x, y, w, h = s.geometry(chat)
+    if x < 0 or y < 0 or x + w > s.width or y + h > s.height:
+        raise Failure("the chat window %s lies outside the %dx%d screen" %
+                      ((x, y, w, h), s.width, s.height))
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_two_players(s, a):
+    """A second player opens beside the first, and its backdrop stays below the first's game."""
+    first_ini = copy_demo(a.demo, os.path.join(a.work, "first"))
+    second_ini = copy_demo(a.demo, os.path.join(a.work, "second"))
+    first_trace = Trace(os.path.join(a.work, "first.txt"))
+    second_trace = Trace(os.path.join(a.work, "second.txt"))
+    first = s.start_player(a.player, ["--skip-opening", first_ini], first_trace.path)
+    first_window = demo_window(s, first)
+    first_trace.wait_place("praia")
+    wait_for("the first backdrop", lambda: s.window_of_size(first.pid, s.width, s.height))
+    second = s.start_player(a.player, ["--skip-opening", second_ini], second_trace.path)
+    second_window = demo_window(s, second)
+    second_trace.wait_place("praia")
+    wait_for("the second backdrop", lambda: s.window_of_size(second.pid, s.width, s.height))
+
+    def rect(w):
+        x, y, ww, hh = s.geometry(w)
+        return x, y, x + ww, y + hh
+
+    # Two windows of 900 x 420 cannot lie apart on this screen once the first is centred: the
+    # second covers as little of the first as the screen lets it, never most of it.
+    a1, a2 = rect(first_window), rect(second_window)
+    common = max(0, min(a1[2], a2[2]) - max(a1[0], a2[0])) * max(
+        0, min(a1[3], a2[3]) - max(a1[1], a2[1]))
+    if common * 4 > DEMO_SIZE[0] * DEMO_SIZE[1]:
+        raise Failure("the second window %s covers much of the first %s" % (a2, a1))
+
+    def first_game_above_second_backdrop():
+        stacking = s.clients()
+        ids = [w.id for w in stacking]
+        backdrop = s.window_of_size(second.pid, s.width, s.height)
+        game = s.window_of_size(first.pid, *DEMO_SIZE)
+        return backdrop and game and ids.index(game.id) > ids.index(backdrop.id)
+
+    wait_for("the first game above the second's backdrop", first_game_above_second_backdrop, 5)
+    # Clicking the second game keeps its backdrop below the first game too.
+    s.click(*at(s, second_window, 400, 330))
+    wait_for("the first game above the second's backdrop", first_game_above_second_backdrop, 5)
+    quit_by_end_button(s, second_window, second)
+    quit_by_end_button(s, first_window, first)
+
+
+def scenario_missing_folder(s, a):
+    """A game folder that is missing, and one that holds no game: a line and a box for each."""
+    empty = os.path.join(a.work, "vazia")
+    os.makedirs(empty)
+    for folder in (os.path.join(a.work, "naoha"), empty):
+        proc = s.start_player(a.player, [folder], os.path.join(a.work, "trace.txt"))
+        wait_for("the box that says so", lambda: s.clients(proc.pid))
+        s.key("Return")
+        expect_exit(proc, 2)
+        err = proc.stderr.read().decode(errors="replace")
+        if folder not in err:
+            raise Failure("no line on the terminal for %s:\n%s" % (folder, err))
+
+
+SCENARIOS = {
+    "demo_walk": (scenario_demo_walk, (1600, 900)),
+    "undo": (scenario_undo, (1600, 900)),
+    "page_keys": (scenario_page_keys, (1600, 900)),
+    "fullscreen": (scenario_fullscreen, (1600, 900)),
+    "slots": (scenario_slots, (1600, 900)),
+    "chat_inside": (scenario_chat_inside, (1366, 768)),
+    "two_players": (scenario_two_players, (1920, 1080)),
+    "missing_folder": (scenario_missing_folder, (1280, 800)),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--service")
+    parser.add_argument("--work")
+    a = parser.parse_args()
+    missing = [p for p in ("Xvfb", "openbox") if not shutil.which(p)]
+    if xdisplay is None:
+        missing.append("python3-xlib")
+    if missing:
+        print("e2e: SKIPPED: %s not installed (scripts/install-deps installs them)" %
+              ", ".join(missing), flush=True)
+        return SKIP
+    run, (width, height) = SCENARIOS[a.scenario]
+    a.work = a.work or tempfile.mkdtemp(prefix="varneth-e2e-")
+    shutil.rmtree(a.work, ignore_errors=True)
+    os.makedirs(a.work)
+    session = None
+    try:
+        session = Session(a.work, width, height)
+        status = run(session, a)
+        return status or 0
+    except Failure as e:
+        log("FAILED: %s" % e)
+        if session:
+            for proc in session.procs:
+                if proc.poll() is None:
+                    proc.send_signal(signal.SIGTERM)
+        trace = os.path.join(a.work, "trace.txt")
+        if os.path.exists(trace):
+            with open(trace, "rb") as f:
+                tail = f.read()[-3000:].decode("cp1252", "replace")
+            log("the trace ends with:\n" + tail)
+        return 1
+    finally:
+        if session:
+            session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
