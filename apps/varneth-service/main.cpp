@@ -24,7 +24,7 @@ using namespace varneth::service;
 
 constexpr char kUsage[] =
     "Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]\n"
-    "                       [--files DIR] [--rate N]\n"
+    "                       [--files DIR] [--rate N] [--joins N] [--idle-days N]\n"
     "  Answers the player's online requests: notes, multiplayer groups, chat and game files.\n"
     "  --host ADDRESS  the address to listen on (default 127.0.0.1)\n"
     "  --port N        the port (default 8080; 0 picks a free one, printed at start)\n"
@@ -33,6 +33,10 @@ constexpr char kUsage[] =
     "  --files DIR     serve the game files DIR/<game>/<name> (none without it)\n"
     "  --rate N        requests a second allowed to each client address (default 200;\n"
     "                  0 for no limit, as behind a load balancer that limits them itself)\n"
+    "  --joins N       group joins a minute allowed to each client address (default 30; 0 for\n"
+    "                  no limit)\n"
+    "  --idle-days N   days after which a group without members and without writes loses its\n"
+    "                  registers, objects and messages (default 30; 0 keeps them for ever)\n"
     "  --help, --version\n"
     "See docs/service.md for every address and its replies.\n";
 
@@ -56,7 +60,17 @@ struct Options {
   std::string db;
   std::string files;
   double rate = 200;
+  std::int64_t joinsPerMinute = 30;
+  std::int64_t idleDays = 30;
 };
+
+// A whole number from 0 to `most`, or an exception.
+std::int64_t Count(const std::string& value, std::int64_t most) {
+  std::size_t used = 0;
+  const long long number = std::stoll(value, &used);
+  if (used != value.size() || number < 0 || number > most) throw std::out_of_range("count");
+  return number;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -90,6 +104,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::size_t used = 0;
         options.rate = std::stod(value, &used);
         if (used != value.size() || !(options.rate >= 0)) throw std::out_of_range("rate");
+      } else if (arg == "--joins") {
+        options.joinsPerMinute = Count(value, 1000000);
+      } else if (arg == "--idle-days") {
+        options.idleDays = Count(value, 100000);
       } else {
         std::fprintf(stderr, "varneth-service: unknown option: %s\n", arg.c_str());
         return false;
@@ -167,6 +185,8 @@ int main(int argc, char** argv) {
 
   ServiceOptions serviceOptions;
   serviceOptions.filesFolder = options.files;
+  serviceOptions.joinsPerMinute = options.joinsPerMinute;
+  serviceOptions.groupIdleExpiry = options.idleDays * 24 * 60 * 60;
   ServiceHandler handler(*store, serviceOptions);
   RateLimiter limiter(options.rate, options.rate * 2);
 
