@@ -145,11 +145,16 @@ std::optional<ServiceReply> Refuse(std::string_view game, std::string_view group
   return std::nullopt;
 }
 
-// The member whose secret the request's cookie carries, when it is in the group.
-std::optional<Member> Caller(const Context& c, std::string_view game, std::string_view group) {
+// How long after leaving (or going quiet) a member's secret may still send the group's objects.
+constexpr std::int64_t kHandBackSeconds = 30;
+
+// The member whose secret the request's cookie carries, when it is in the group (or was, up to
+// `grace` seconds ago).
+std::optional<Member> Caller(const Context& c, std::string_view game, std::string_view group,
+                             std::int64_t grace = 0) {
   const auto secret = SecretOf(c.request);
   if (!secret) return std::nullopt;
-  return c.store.MemberBySecret(game, group, SecretHash(*secret), c.StaleBefore());
+  return c.store.MemberBySecret(game, group, SecretHash(*secret), c.StaleBefore() - grace);
 }
 
 // The caller when it is the member of that nickname. An action for a member is a sign of life.
@@ -270,19 +275,21 @@ ServiceReply JoinOrLeave(const Context& c) {
   if (option == "out") {
     const auto caller = Caller(c, game, group);
     if (!caller || NickKey(caller->nick) != NickKey(nick)) return Text(replies::kNotMember);
-    c.store.Leave({game, group, NickKey(nick)});
-    ServiceReply reply = Success();
-    reply.headers.emplace_back("Set-Cookie", ClearedSecretCookie());
-    return reply;
+    // The cookie stays with the client: it hands back the group's objects with it next.
+    c.store.Leave({game, group, NickKey(nick)}, c.StaleBefore() - 1);
+    return Success();
   }
   return Text(replies::kBadOption);
 }
 
 // The group's registers and objects name no member: whoever the secret shows to be in the group
-// may write them.
-bool GroupMember(const Context& c, std::string_view game, std::string_view group) {
-  const auto member = Caller(c, game, group);
+// may write them. Objects also from a member that left a moment ago: the client hands back the
+// group's objects the player held right after its leave succeeded.
+bool GroupMember(const Context& c, std::string_view game, std::string_view group,
+                 bool handingBack = false) {
+  const auto member = Caller(c, game, group, handingBack ? kHandBackSeconds : 0);
   if (!member) return false;
+  if (member->lastSeen < c.StaleBefore()) return true;  // gone: handing back, not coming back
   c.store.Touch({std::string(game), std::string(group), NickKey(member->nick)}, std::nullopt,
                 std::nullopt, c.now);
   return true;
@@ -352,7 +359,7 @@ ServiceReply WriteObject(const Context& c) {
   if (!c.request.fields.contains("Txt")) return Text(replies::kNoText);
   const std::string_view text = c.Field("Txt");
   if (text.size() > ServiceHandler::kMaxRecord) return Text(replies::kTooLong);
-  if (!GroupMember(c, game, group)) return Text(replies::kNotMember);
+  if (!GroupMember(c, game, group, true)) return Text(replies::kNotMember);
   if (!c.store.WriteObject(game, group, *index, JoinValues(SplitValues(text, 8)), c.now,
                            c.options.groupQuota))
     return Text(replies::kGroupQuota);
@@ -525,7 +532,7 @@ void ServiceHandler::ExpireIdleGroups(std::int64_t now) {
                        due, now + std::clamp<std::int64_t>(expiry / 10, 1, 3600)))
     return;
   try {
-    store_.ExpireIdleGroups(now - expiry, now - options_.memberTimeout);
+    store_.ExpireIdleGroups(now - expiry, now - options_.memberTimeout - kHandBackSeconds);
   } catch (const StoreError&) {
     // The next round tries again; the request itself does not depend on it.
   }

@@ -62,7 +62,8 @@ struct ServiceOptions {
   std::int64_t groupIdleExpiry = std::int64_t{30} * 24 * 60 * 60;
   // A group's registers in all stay below a text reply's cap, so that any register read fits.
   GroupQuota groupQuota{10000, 1000000, 10000, std::int64_t{4} << 20};
-  NoteQuota noteQuota{10000, std::int64_t{16} << 20};  // per category of a game
+  // Per category of a game: a guest book of small notes grows long; a note is 16 KiB at most.
+  NoteQuota noteQuota{200000, std::int64_t{64} << 20};
 };
 
 // The texts that the service answers for refused requests (Windows-1252).

@@ -79,8 +79,4 @@ std::string SecretCookie(std::string_view secret) {
          "; Path=/; HttpOnly; SameSite=Strict";
 }
 
-std::string ClearedSecretCookie() {
-  return std::string(kSecretCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict";
-}
-
 }  // namespace varneth::service

@@ -28,8 +28,7 @@ std::string SecretHash(std::string_view secret);
 // The secret that the request's cookies carry, when they carry one of the right shape.
 std::optional<std::string> SecretOf(const ServiceRequest& request);
 
-// The Set-Cookie value that hands `secret` to the client, and the one that takes it back.
+// The Set-Cookie value that hands `secret` to the client.
 std::string SecretCookie(std::string_view secret);
-std::string ClearedSecretCookie();
 
 }  // namespace varneth::service

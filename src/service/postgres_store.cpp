@@ -122,7 +122,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "VALUES ($1::bytea, $2::bytea, $3::bytea, $4::bytea, $5::bytea, $6::bytea, $7::bytea, "
      "$8::int8)"},
     {"leave",
-     "DELETE FROM members WHERE game = $1::bytea AND grp = $2::bytea AND nick_key = $3::bytea"},
+     "UPDATE members SET last_seen = $4::int8 WHERE game = $1::bytea AND grp = $2::bytea "
+     "AND nick_key = $3::bytea"},
     {"touch",
      "UPDATE members SET last_seen = $7::int8, "
      "location = CASE WHEN $8::int8 <> 0 THEN $4::bytea ELSE location END, "
@@ -403,8 +404,8 @@ class PostgresStore final : public Store {
       return JoinResult::kJoined;
     });
   }
-  void Leave(const MemberKey& key) override {
-    Use([&](Connection& c) { c.Run("leave", {key.game, key.group, key.nick}); });
+  void Leave(const MemberKey& key, std::int64_t goneAt) override {
+    Use([&](Connection& c) { c.Run("leave", {key.game, key.group, key.nick, goneAt}); });
   }
   std::optional<Member> MemberBySecret(std::string_view game, std::string_view group,
                                        std::string_view secretHash,

@@ -199,9 +199,9 @@ class SqliteStore final : public Store {
     transaction.Commit();
     return JoinResult::kJoined;
   }
-  void Leave(const MemberKey& key) override {
+  void Leave(const MemberKey& key, std::int64_t goneAt) override {
     std::lock_guard lock(mutex_);
-    s().leave.Bind(key.game, key.group, key.nick).Run();
+    s().leave.Bind(goneAt, key.game, key.group, key.nick).Run();
   }
   std::optional<Member> MemberBySecret(std::string_view game, std::string_view group,
                                        std::string_view secretHash,
@@ -373,7 +373,7 @@ class SqliteStore final : public Store {
           join(db,
                "INSERT INTO members (game, grp, nick_key, nick, location, tag, secret, last_seen) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-          leave(db, "DELETE FROM members WHERE game = ? AND grp = ? AND nick_key = ?"),
+          leave(db, "UPDATE members SET last_seen = ? WHERE game = ? AND grp = ? AND nick_key = ?"),
           touch(db,
                 "UPDATE members SET location = CASE WHEN ?8 THEN ?4 ELSE location END, "
                 "last_seen = ?7, "

@@ -69,7 +69,10 @@ class Store {
   virtual JoinResult Join(const MemberKey& key, std::string_view nick, std::string_view location,
                           std::string_view tag, std::string_view secretHash, std::int64_t now,
                           std::int64_t staleBefore, std::int64_t maxMembers) = 0;
-  virtual void Leave(const MemberKey& key) = 0;
+  // Ends the member: it is marked last seen at `goneAt`, a time already past the member timeout,
+  // so it is no longer listed and its nickname is free. The row itself goes at the group's next
+  // join or the next expiry round.
+  virtual void Leave(const MemberKey& key, std::int64_t goneAt) = 0;
   // The member is still there: sets its last-seen time, and its location and tag when given.
   // Only a join adds a member; a key that is not one changes nothing.
   virtual void Touch(const MemberKey& key, std::optional<std::string_view> location,

@@ -351,13 +351,21 @@ TEST_P(ServiceSuite, MembersActOnlyWithTheirOwnSecret) {
   EXPECT_EQ(Body(Post("MPputreg.php", "Grp=h&Reg=1&Qtd=1", {{"Txt", "x"}}, ana)),
             replies::kNotMember);
 
-  // The secret ends when its member leaves, and the cookie is taken back.
-  const ServiceReply left = Get("MPentragrp.php", "Grp=g&Opc=out&Jog=Ana|praia|", ana);
-  EXPECT_EQ(Body(left), "*");
-  ASSERT_EQ(left.headers.size(), 1u);
-  EXPECT_NE(left.headers[0].second.find("Max-Age=0"), std::string::npos);
+  // The secret ends when its member leaves.
+  EXPECT_EQ(Body(Get("MPentragrp.php", "Grp=g&Opc=out&Jog=Ana|praia|", ana)), "*");
   EXPECT_EQ(Body(Post("MPputreg.php", "Grp=g&Reg=1&Qtd=1", {{"Txt", "x"}}, ana)),
             replies::kNotMember);
+  EXPECT_EQ(Body(Get("MPentragrp.php", "Grp=g&Opc=out&Jog=Ana|praia|", ana)), replies::kNotMember);
+  EXPECT_EQ(Body(Get("MPgetjogadores.php", "Grp=g")), "*Bia:farol:|");
+  // Only the group's objects that the client hands back right after leaving still go, for a
+  // moment, without bringing her back.
+  EXPECT_EQ(Body(Post("MPputobj.php", "Grp=g&Obj=1", {{"Txt", "chave"}}, ana)), "*");
+  now_ += 25;
+  EXPECT_EQ(Body(Post("MPputobj.php", "Grp=g&Obj=1", {{"Txt", "chave"}}, ana)), "*");
+  EXPECT_EQ(Body(Get("MPgetjogadores.php", "Grp=g")), "*Bia:farol:|");
+  now_ += 6;
+  EXPECT_EQ(Body(Post("MPputobj.php", "Grp=g&Obj=1", {{"Txt", "x"}}, ana)), replies::kNotMember);
+  EXPECT_EQ(Body(Get("MPgetobj.php", "Grp=g&Obj=1")), "*chave||||||||");
   const std::string again = Join("g", "Ana|praia|");
   EXPECT_NE(again, ana);
   EXPECT_EQ(Body(Get("MPputjogpos.php", "Grp=g&Jog=Ana|torre|", ana)), replies::kNotMember);
@@ -674,7 +682,7 @@ TEST(ServiceFailure, AFailingStoreGivesAServerError) {
                     std::string_view, std::int64_t, std::int64_t, std::int64_t) override {
       Fail();
     }
-    void Leave(const MemberKey&) override { Fail(); }
+    void Leave(const MemberKey&, std::int64_t) override { Fail(); }
     void Touch(const MemberKey&, std::optional<std::string_view>, std::optional<std::string_view>,
                std::int64_t) override {
       Fail();
