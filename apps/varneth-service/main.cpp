@@ -24,9 +24,9 @@ using namespace varneth::service;
 
 constexpr char kUsage[] =
     "Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]\n"
-    "                       [--files DIR] [--rate N] [--trusted-proxy ADDRESS]...\n"
-    "                       [--max-connections N] [--per-address N] [--workers N]\n"
-    "                       [--keep-alive SECONDS]\n"
+    "                       [--files DIR] [--rate N] [--joins N] [--idle-days N]\n"
+    "                       [--trusted-proxy ADDRESS]... [--max-connections N]\n"
+    "                       [--per-address N] [--workers N] [--keep-alive SECONDS]\n"
     "  Answers the player's online requests: notes, multiplayer groups, chat and game files.\n"
     "  --host ADDRESS  the address to listen on (default 127.0.0.1)\n"
     "  --port N        the port (default 8080; 0 picks a free one, printed at start)\n"
@@ -35,6 +35,10 @@ constexpr char kUsage[] =
     "  --files DIR     serve the game files DIR/<game>/<name> (none without it)\n"
     "  --rate N        requests a second allowed to each client address (default 200;\n"
     "                  0 for no limit, as behind a load balancer that limits them itself)\n"
+    "  --joins N       group joins a minute allowed to each client address (default 30; 0 for\n"
+    "                  no limit)\n"
+    "  --idle-days N   days after which a group without members and without writes loses its\n"
+    "                  registers, objects and messages (default 30; 0 keeps them for ever)\n"
     "  --trusted-proxy ADDRESS\n"
     "                  a reverse proxy (repeatable): for requests from it, the client's address\n"
     "                  is the last X-Forwarded-For entry that is not a trusted proxy; its own\n"
@@ -54,6 +58,8 @@ struct Options {
   std::string db;
   std::string files;
   double rate = 200;
+  std::int64_t joinsPerMinute = 30;
+  std::int64_t idleDays = 30;
   HttpServerOptions http;
 };
 
@@ -94,6 +100,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::size_t used = 0;
         options.rate = std::stod(value, &used);
         if (used != value.size() || !(options.rate >= 0)) throw std::out_of_range("rate");
+      } else if (arg == "--joins") {
+        options.joinsPerMinute = Number(value, 0, 1000000);
+      } else if (arg == "--idle-days") {
+        options.idleDays = Number(value, 0, 100000);
       } else if (arg == "--trusted-proxy") {
         const std::string address = NormalizeAddress(value);
         if (address.empty()) throw std::out_of_range("address");
@@ -185,6 +195,8 @@ int main(int argc, char** argv) {
 
   ServiceOptions serviceOptions;
   serviceOptions.filesFolder = options.files;
+  serviceOptions.joinsPerMinute = options.joinsPerMinute;
+  serviceOptions.groupIdleExpiry = options.idleDays * 24 * 60 * 60;
   ServiceHandler handler(*store, serviceOptions);
   RateLimiter limiter(options.rate, options.rate * 2);
 

@@ -51,14 +51,58 @@ int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_
   return 0;
 }
 
+void StartCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+class CookieShare {
+ public:
+  CookieShare() {
+    StartCurl();
+    share_ = curl_share_init();
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, &mutex_);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  }
+  ~CookieShare() {
+    if (share_) curl_share_cleanup(share_);
+  }
+  CookieShare(const CookieShare&) = delete;
+  CookieShare& operator=(const CookieShare&) = delete;
+
+  CURLSH* Handle() const { return share_; }
+
+ private:
+  // The transports live on one thread today; the lock keeps the store whole if that changes.
+  static void Lock(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
+    static_cast<std::mutex*>(mutex)->lock();
+  }
+  static void Unlock(CURL*, curl_lock_data, void* mutex) {
+    static_cast<std::mutex*>(mutex)->unlock();
+  }
+
+  CURLSH* share_ = nullptr;
+  std::mutex mutex_;
+};
+
+std::shared_ptr<CookieShare> MakeCookieShare() { return std::make_shared<CookieShare>(); }
+
+namespace {
+
 class CurlTransport : public HttpTransport {
  public:
-  CurlTransport() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  explicit CurlTransport(std::shared_ptr<CookieShare> cookies) : cookies_(std::move(cookies)) {
+    StartCurl();
     handle_ = curl_easy_init();
     // The cookie engine, started once: it keeps what one reply sets for the next request.
     if (handle_) curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");
+    if (handle_ && cookies_ && cookies_->Handle())
+      curl_easy_setopt(handle_, CURLOPT_SHARE, cookies_->Handle());
   }
   ~CurlTransport() override {
     if (handle_) curl_easy_cleanup(handle_);
@@ -149,30 +193,36 @@ class CurlTransport : public HttpTransport {
   }
 
  private:
+  // Declared first, so that it outlives the handle that uses it.
+  std::shared_ptr<CookieShare> cookies_;
   CURL* handle_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> MakeCurlTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<HttpTransport> MakeCurlTransport(std::shared_ptr<CookieShare> cookies) {
+  return std::make_unique<CurlTransport>(std::move(cookies));
+}
 
 namespace {
 
 class LazyCurlTransport : public HttpTransport {
  public:
+  explicit LazyCurlTransport(std::shared_ptr<CookieShare> cookies) : cookies_(std::move(cookies)) {}
   HttpReply Send(const HttpRequest& request) override {
-    if (!real_) real_ = MakeCurlTransport();
+    if (!real_) real_ = MakeCurlTransport(cookies_);
     return real_->Send(request);
   }
 
  private:
+  std::shared_ptr<CookieShare> cookies_;
   std::unique_ptr<HttpTransport> real_;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> MakeLazyCurlTransport() {
-  return std::make_unique<LazyCurlTransport>();
+std::unique_ptr<HttpTransport> MakeLazyCurlTransport(std::shared_ptr<CookieShare> cookies) {
+  return std::make_unique<LazyCurlTransport>(std::move(cookies));
 }
 
 }  // namespace varneth::online

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "service/members.h"
+
 namespace varneth::service {
 namespace {
 
@@ -42,11 +44,18 @@ std::string Clean(std::string_view text, bool colonToo = false) {
   return out;
 }
 
-// A chat line: line breaks would shift the three-line groups of the poll.
-std::string OneLine(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
+// A chat line keeps printable text only: line breaks and tabs become blanks (a break would shift
+// the three-line groups of the poll), and the other control bytes (ESC, BEL, NUL...) go, so that
+// no message can drive a reader's terminal or cut its text short.
+std::string PrintableLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n' || c == '\t')
+      out += ' ';
+    else if (u >= 0x20 && u != 0x7F)
+      out += c;
   }
   return out;
 }
@@ -119,6 +128,7 @@ struct Context {
   const ServiceOptions& options;
   const GameFiles& files;
   const ServiceRequest& request;
+  RateLimiter& joins;
   std::int64_t now;
 
   std::string_view Query(std::string_view key) const { return Get(request.query, key); }
@@ -136,9 +146,34 @@ std::optional<ServiceReply> Refuse(std::string_view game, std::string_view group
   return std::nullopt;
 }
 
+// How long after leaving (or going quiet) a member's secret may still send the group's objects.
+constexpr std::int64_t kHandBackSeconds = 30;
+
+// The member whose secret the request's cookie carries, when it is in the group (or was, up to
+// `grace` seconds ago).
+std::optional<Member> Caller(const Context& c, std::string_view game, std::string_view group,
+                             std::int64_t grace = 0) {
+  const auto secret = SecretOf(c.request);
+  if (!secret) return std::nullopt;
+  return c.store.MemberBySecret(game, group, SecretHash(*secret), c.StaleBefore() - grace);
+}
+
+// The caller when it is the member of that nickname. An action for a member is a sign of life.
+std::optional<Member> ActingMember(const Context& c, std::string_view game, std::string_view group,
+                                   std::string_view nick,
+                                   std::optional<std::string_view> location = std::nullopt,
+                                   std::optional<std::string_view> tag = std::nullopt) {
+  auto member = Caller(c, game, group);
+  if (!member || NickKey(member->nick) != NickKey(nick)) return std::nullopt;
+  c.store.Touch({std::string(game), std::string(group), NickKey(member->nick)}, location, tag,
+                c.now);
+  return member;
+}
+
 ServiceReply SaveNote(const Context& c) {
   const std::string game = Clean(c.Query("Pfx"));
   if (auto refusal = Refuse(game, {}, false)) return *refusal;
+  if (!c.request.fields.contains("Nota")) return Text(replies::kNoNote);
   Note note{game,
             Clean(c.Query("Cat")),
             std::string(c.Query("Autor")),
@@ -149,7 +184,7 @@ ServiceReply SaveNote(const Context& c) {
       note.author.size() > ServiceHandler::kMaxName ||
       note.code.size() > ServiceHandler::kMaxName || note.text.size() > ServiceHandler::kMaxNote)
     return Text(replies::kTooLong);
-  c.store.SaveNote(note);
+  if (!c.store.SaveNote(note, c.options.noteQuota)) return Text(replies::kNoteQuota);
   return Success();
 }
 
@@ -172,7 +207,9 @@ ServiceReply ListGroups(const Context& c) {
   const std::string game = Clean(c.Query("Pfx"));
   if (auto refusal = Refuse(game, {}, false)) return *refusal;
   std::string data;
-  for (const std::string& group : c.store.Groups(game, c.StaleBefore())) data += group + "|";
+  for (const std::string& group :
+       c.store.Groups(game, c.StaleBefore(), ServiceHandler::kMaxGroupsListed))
+    data += group + "|";
   return Success(data);
 }
 
@@ -193,7 +230,7 @@ ServiceReply PutPosition(const Context& c) {
   if (p.nick.size() > ServiceHandler::kMaxName || p.location.size() > ServiceHandler::kMaxPlace ||
       p.tag.size() > ServiceHandler::kMaxPlace)
     return Text(replies::kTooLong);
-  c.store.Touch({game, group, p.nick}, p.location, p.tag, c.now);
+  if (!ActingMember(c, game, group, p.nick, p.location, p.tag)) return Text(replies::kNotMember);
   return Success();
 }
 
@@ -218,16 +255,45 @@ ServiceReply JoinOrLeave(const Context& c) {
       p.tag.size() > ServiceHandler::kMaxPlace)
     return Text(replies::kTooLong);
   const std::string_view option = c.Query("Opc");
+  const std::string nick = ShownNick(p.nick);
+  if (nick.empty()) return Text(replies::kNoNick);
   if (option == "in") {
-    if (!c.store.Join({game, group, p.nick}, p.location, p.tag, c.now, c.StaleBefore()))
-      return Text(replies::kNickTaken);
-    return Success();  // no script of our own for the game to run on joining
+    if (!c.joins.Allow(c.request.clientAddress, c.now * 1000)) return Text(replies::kTooManyJoins);
+    const std::string secret = NewSecret();
+    switch (c.store.Join({game, group, NickKey(nick)}, nick, p.location, p.tag, SecretHash(secret),
+                         c.now, c.StaleBefore(), c.options.maxMembers)) {
+      case JoinResult::kNickTaken:
+        return Text(replies::kNickTaken);
+      case JoinResult::kGroupFull:
+        return Text(replies::kGroupFull);
+      case JoinResult::kJoined:
+        break;
+    }
+    ServiceReply reply = Success();  // no script of our own for the game to run on joining
+    reply.headers.emplace_back("Set-Cookie", SecretCookie(secret));
+    return reply;
   }
   if (option == "out") {
-    c.store.Leave({game, group, p.nick});
+    const auto caller = Caller(c, game, group);
+    if (!caller || NickKey(caller->nick) != NickKey(nick)) return Text(replies::kNotMember);
+    // The cookie stays with the client: it hands back the group's objects with it next.
+    c.store.Leave({game, group, NickKey(nick)}, c.StaleBefore() - 1);
     return Success();
   }
   return Text(replies::kBadOption);
+}
+
+// The group's registers and objects name no member: whoever the secret shows to be in the group
+// may write them. Objects also from a member that left a moment ago: the client hands back the
+// group's objects the player held right after its leave succeeded.
+bool GroupMember(const Context& c, std::string_view game, std::string_view group,
+                 bool handingBack = false) {
+  const auto member = Caller(c, game, group, handingBack ? kHandBackSeconds : 0);
+  if (!member) return false;
+  if (member->lastSeen < c.StaleBefore()) return true;  // gone: handing back, not coming back
+  c.store.Touch({std::string(game), std::string(group), NickKey(member->nick)}, std::nullopt,
+                std::nullopt, c.now);
+  return true;
 }
 
 // The register range of a request, when it lies within the limits.
@@ -245,7 +311,11 @@ ServiceReply ReadRegisters(const Context& c) {
   if (auto refusal = Refuse(game, group, true)) return *refusal;
   const auto range = RegisterRange(c);
   if (!range) return Text(replies::kBadRange);
-  return Success(JoinValues(c.store.ReadRegisters(game, group, range->first, range->second)));
+  // The values, their "|" and the "*" within what a client takes.
+  const auto budget = static_cast<std::int64_t>(ServiceHandler::kMaxTextReply) - range->second;
+  const auto values = c.store.ReadRegisters(game, group, range->first, range->second, budget);
+  if (!values) return Text(replies::kReplyTooLong);
+  return Success(JoinValues(*values));
 }
 
 ServiceReply WriteRegisters(const Context& c) {
@@ -253,9 +323,13 @@ ServiceReply WriteRegisters(const Context& c) {
   if (auto refusal = Refuse(game, group, true)) return *refusal;
   const auto range = RegisterRange(c);
   if (!range) return Text(replies::kBadRange);
+  if (!c.request.fields.contains("Txt")) return Text(replies::kNoText);
   const std::string_view text = c.Field("Txt");
   if (text.size() > ServiceHandler::kMaxRegisters) return Text(replies::kTooLong);
-  c.store.WriteRegisters(game, group, range->first, SplitValues(text, range->second));
+  if (!GroupMember(c, game, group)) return Text(replies::kNotMember);
+  if (!c.store.WriteRegisters(game, group, range->first, SplitValues(text, range->second), c.now,
+                              c.options.groupQuota))
+    return Text(replies::kGroupQuota);
   return Success();
 }
 
@@ -283,9 +357,13 @@ ServiceReply WriteObject(const Context& c) {
   if (auto refusal = Refuse(game, group, true)) return *refusal;
   const auto index = ObjectIndex(c);
   if (!index) return Text(replies::kBadObject);
+  if (!c.request.fields.contains("Txt")) return Text(replies::kNoText);
   const std::string_view text = c.Field("Txt");
   if (text.size() > ServiceHandler::kMaxRecord) return Text(replies::kTooLong);
-  c.store.WriteObject(game, group, *index, JoinValues(SplitValues(text, 8)));
+  if (!GroupMember(c, game, group, true)) return Text(replies::kNotMember);
+  if (!c.store.WriteObject(game, group, *index, JoinValues(SplitValues(text, 8)), c.now,
+                           c.options.groupQuota))
+    return Text(replies::kGroupQuota);
   return Success();
 }
 
@@ -307,11 +385,12 @@ ServiceReply PostMessage(const Context& c) {
   if (auto* refusal = std::get_if<ServiceReply>(&member)) return *refusal;
   const auto& m = std::get<ChatMember>(member);
   if (m.nick.empty()) return Text(replies::kNoNick);
-  const std::string text = OneLine(c.Field("Texto"));
+  const std::string text = PrintableLine(c.Field("Texto"));
   if (text.size() > ServiceHandler::kMaxMessage) return Text(replies::kTooLong);
   if (text.find_first_not_of(' ') == std::string::npos) return Text(replies::kEmptyMessage);
-  c.store.Touch({m.game, m.group, m.nick}, m.location, std::nullopt, c.now);
-  c.store.PostMessage(m.game, m.group, {0, m.nick, m.location, text, c.now},
+  const auto acting = ActingMember(c, m.game, m.group, m.nick, m.location);
+  if (!acting) return Text(replies::kNotMember);
+  c.store.PostMessage(m.game, m.group, {0, acting->nick, m.location, text, c.now},
                       c.options.keptMessages);
   return Success();
 }
@@ -321,7 +400,8 @@ ServiceReply ChatPlayers(const Context& c) {
   auto member = ChatMemberOf(c);
   if (auto* refusal = std::get_if<ServiceReply>(&member)) return *refusal;
   const auto& m = std::get<ChatMember>(member);
-  if (!m.nick.empty()) c.store.Touch({m.game, m.group, m.nick}, m.location, std::nullopt, c.now);
+  if (!m.nick.empty() && !ActingMember(c, m.game, m.group, m.nick, m.location))
+    return Text(replies::kNotMember);
   std::string body = "*";
   // Each player with the place where it is, so that the chat's list shows who is where.
   for (const Member& p : c.store.Members(m.game, m.group, c.StaleBefore())) {
@@ -444,13 +524,43 @@ bool TakesBody(std::string_view method, std::string_view path) {
 }
 
 ServiceHandler::ServiceHandler(Store& store, ServiceOptions options)
-    : store_(store), options_(std::move(options)), files_(options_.filesFolder) {
+    : store_(store),
+      options_(std::move(options)),
+      files_(options_.filesFolder),
+      joins_(static_cast<double>(options_.joinsPerMinute) / 60.0,
+             static_cast<double>(options_.joinsPerMinute)) {
   if (!options_.clock)
     options_.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
 }
 
+void ServiceHandler::ExpireIdleGroups(std::int64_t now) {
+  const std::int64_t expiry = options_.groupIdleExpiry;
+  if (expiry <= 0) return;
+  std::int64_t due = nextExpiry_.load();
+  // One request at a time does it, a tenth of the expiry time apart (at most an hour).
+  if (now < due || !nextExpiry_.compare_exchange_strong(
+                       due, now + std::clamp<std::int64_t>(expiry / 10, 1, 3600)))
+    return;
+  try {
+    store_.ExpireIdleGroups(now - expiry, now - options_.memberTimeout - kHandBackSeconds);
+  } catch (const StoreError&) {
+    // The next round tries again; the request itself does not depend on it.
+  }
+}
+
 ServiceReply ServiceHandler::Handle(const ServiceRequest& request) {
-  const Context context{store_, options_, files_, request, options_.clock()};
+  ServiceReply reply = Answer(request);
+  // A text reply past what a client reads is never sent half: the client would fail the request.
+  if (reply.filePath.empty() && reply.status == 200 &&
+      reply.contentType == ServiceReply().contentType && reply.body.size() > kMaxTextReply)
+    reply = Text(replies::kReplyTooLong);
+  return reply;
+}
+
+ServiceReply ServiceHandler::Answer(const ServiceRequest& request) {
+  const std::int64_t now = options_.clock();
+  ExpireIdleGroups(now);
+  const Context context{store_, options_, files_, request, joins_, now};
   try {
     const std::string_view path = request.path;
     if (path.starts_with(kFilesBase)) {

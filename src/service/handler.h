@@ -2,6 +2,7 @@
 // without any HTTP library, so that tests drive it directly and both stores answer alike.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "service/game_files.h"
+#include "service/rate_limiter.h"
 #include "service/store.h"
 
 namespace varneth::service {
@@ -57,6 +59,15 @@ struct ServiceOptions {
   std::int64_t memberTimeout = 120;  // seconds without a request before a member is gone
   std::int64_t keptMessages = 1000;  // per group
   std::int64_t messagesPerPoll = 50;
+  std::int64_t maxMembers = 200;     // per group: the player list stays far below a reply's cap
+  std::int64_t joinsPerMinute = 30;  // per client address; 0 for no limit
+  // Seconds after its last write or join that a group without members loses its registers,
+  // objects and messages; 0 keeps them for ever.
+  std::int64_t groupIdleExpiry = std::int64_t{30} * 24 * 60 * 60;
+  // A group's registers in all stay below a text reply's cap, so that any register read fits.
+  GroupQuota groupQuota{10000, 1000000, 10000, std::int64_t{4} << 20};
+  // Per category of a game: a guest book of small notes grows long; a note is 16 KiB at most.
+  NoteQuota noteQuota{200000, std::int64_t{64} << 20};
 };
 
 // The texts that the service answers for refused requests (Windows-1252).
@@ -73,6 +84,19 @@ inline constexpr std::string_view kUnknownFile = "Arquivo n\xE3o encontrado.";
 inline constexpr std::string_view kNoFiles = "Jogo sem arquivos no servi\xE7o.";
 inline constexpr std::string_view kTooLong = "Texto longo demais.";
 inline constexpr std::string_view kEmptyMessage = "Mensagem vazia.";
+inline constexpr std::string_view kNotMember =
+    "Voc\xEA n\xE3o est\xE1 neste grupo com este apelido: entre no grupo de novo.";
+inline constexpr std::string_view kGroupFull = "Grupo cheio: n\xE3o cabem mais jogadores.";
+inline constexpr std::string_view kTooManyJoins =
+    "Entradas demais deste endere\xE7o: tente de novo daqui a um minuto.";
+inline constexpr std::string_view kGroupQuota = "O grupo n\xE3o tem mais espa\xE7o para isso.";
+inline constexpr std::string_view kNoteQuota =
+    "Esta categoria n\xE3o tem mais espa\xE7o para notas.";
+inline constexpr std::string_view kNoNote = "Nota n\xE3o enviada.";
+inline constexpr std::string_view kNoText = "Texto n\xE3o enviado.";
+inline constexpr std::string_view kReplyTooLong =
+    "Resposta longa demais: pe\xE7"
+    "a menos de uma vez.";
 }  // namespace replies
 
 class ServiceHandler {
@@ -87,6 +111,9 @@ class ServiceHandler {
   static constexpr std::int64_t kRegisterLimit = 100000;   // register numbers 0 to this - 1
   static constexpr std::int64_t kMaxRegisterCount = 1000;  // per request
   static constexpr std::int64_t kObjectLimit = 100000;
+  // The most that the player's client reads of a text reply; no reply is built past it.
+  static constexpr std::size_t kMaxTextReply = std::size_t{1} << 20;
+  static constexpr std::int64_t kMaxGroupsListed = 1000;
 
   ServiceHandler(Store& store, ServiceOptions options);
 
@@ -94,9 +121,15 @@ class ServiceHandler {
   ServiceReply Handle(const ServiceRequest& request);
 
  private:
+  ServiceReply Answer(const ServiceRequest& request);
+  // Now and then, the idle groups' data and the members gone quiet are dropped.
+  void ExpireIdleGroups(std::int64_t now);
+
   Store& store_;
   ServiceOptions options_;
   GameFiles files_;
+  RateLimiter joins_;
+  std::atomic<std::int64_t> nextExpiry_{0};
 };
 
 }  // namespace varneth::service

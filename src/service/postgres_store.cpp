@@ -20,9 +20,12 @@ CREATE TABLE IF NOT EXISTS notes (
   created BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS notes_by_category ON notes (game, category, id);
 CREATE TABLE IF NOT EXISTS members (
-  game BYTEA NOT NULL, grp BYTEA NOT NULL, nick BYTEA NOT NULL, location BYTEA NOT NULL,
-  tag BYTEA NOT NULL, last_seen BIGINT NOT NULL, PRIMARY KEY (game, grp, nick));
+  game BYTEA NOT NULL, grp BYTEA NOT NULL, nick_key BYTEA NOT NULL, nick BYTEA NOT NULL,
+  location BYTEA NOT NULL, tag BYTEA NOT NULL, secret BYTEA NOT NULL, last_seen BIGINT NOT NULL,
+  PRIMARY KEY (game, grp, nick_key));
 CREATE INDEX IF NOT EXISTS members_by_game ON members (game, last_seen);
+CREATE INDEX IF NOT EXISTS members_by_secret ON members (game, grp, secret);
+CREATE INDEX IF NOT EXISTS members_by_time ON members (last_seen);
 CREATE TABLE IF NOT EXISTS group_registers (
   game BYTEA NOT NULL, grp BYTEA NOT NULL, idx BIGINT NOT NULL, value BYTEA NOT NULL,
   PRIMARY KEY (game, grp, idx));
@@ -37,6 +40,49 @@ CREATE TABLE IF NOT EXISTS chat_messages (
   PRIMARY KEY (game, grp, number));
 )sql";
 
+// Members from before secrets could not prove who they are: the table is made again, empty.
+// Members live for minutes, so the players concerned join again as they would after a pause.
+constexpr const char* kDropMembersWithoutSecrets = R"sql(
+DO $$ BEGIN
+  IF to_regclass('members') IS NOT NULL AND NOT EXISTS (
+      SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()
+      AND table_name = 'members' AND column_name = 'secret') THEN
+    DROP TABLE members;
+  END IF;
+END $$;
+)sql";
+
+// What each group and each note category holds, kept beside the data so that a quota is checked
+// without adding up the values; a group's last write or join tells when it went idle. A database
+// from before them is counted once.
+constexpr const char* kUsageSchema = R"sql(
+DO $$ BEGIN
+  IF to_regclass('group_usage') IS NULL THEN
+    CREATE TABLE group_usage (
+      game BYTEA NOT NULL, grp BYTEA NOT NULL, last_active BIGINT NOT NULL,
+      registers BIGINT NOT NULL, register_bytes BIGINT NOT NULL, objects BIGINT NOT NULL,
+      object_bytes BIGINT NOT NULL, PRIMARY KEY (game, grp));
+    CREATE INDEX group_usage_by_time ON group_usage (last_active);
+    INSERT INTO group_usage
+      SELECT game, grp, extract(epoch FROM now())::int8, sum(r)::int8, sum(rb)::int8,
+             sum(o)::int8, sum(ob)::int8 FROM (
+        SELECT game, grp, count(*) AS r, sum(length(value)) AS rb, 0 AS o, 0 AS ob
+          FROM group_registers GROUP BY game, grp
+        UNION ALL SELECT game, grp, 0, 0, count(*), sum(length(record))
+          FROM group_objects GROUP BY game, grp
+        UNION ALL SELECT game, grp, 0, 0, 0, 0 FROM chat_counters) AS u
+      GROUP BY game, grp;
+  END IF;
+  IF to_regclass('note_categories') IS NULL THEN
+    CREATE TABLE note_categories (
+      game BYTEA NOT NULL, category BYTEA NOT NULL, notes BIGINT NOT NULL, bytes BIGINT NOT NULL,
+      PRIMARY KEY (game, category));
+    INSERT INTO note_categories
+      SELECT game, category, count(*), sum(length(text))::int8 FROM notes GROUP BY game, category;
+  END IF;
+END $$;
+)sql";
+
 // Every statement, by name. Parameters are cast so that binary values have a known type.
 const std::pair<const char*, const char*> kStatements[] = {
     {"insert_note",
@@ -47,28 +93,76 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"load_note",
      "SELECT text FROM notes WHERE game = $1::bytea AND category = $2::bytea ORDER BY id "
      "LIMIT 1 OFFSET $3::int8"},
+    // The category's row is locked until the transaction ends, so that two notes saved at once
+    // are both counted against the quota.
+    {"lock_category",
+     "INSERT INTO note_categories (game, category, notes, bytes) "
+     "VALUES ($1::bytea, $2::bytea, 0, 0) ON CONFLICT (game, category) DO UPDATE SET "
+     "notes = note_categories.notes RETURNING notes, bytes"},
+    {"count_note",
+     "UPDATE note_categories SET notes = notes + 1, bytes = bytes + $3::int8 "
+     "WHERE game = $1::bytea AND category = $2::bytea"},
+    // The same for a group: joins and writes of one group take turns, so that neither the member
+    // cap nor the quota is passed by requests that arrive together.
+    {"lock_group",
+     "INSERT INTO group_usage (game, grp, last_active, registers, register_bytes, objects, "
+     "object_bytes) VALUES ($1::bytea, $2::bytea, $3::int8, 0, 0, 0, 0) "
+     "ON CONFLICT (game, grp) DO UPDATE SET last_active = excluded.last_active "
+     "RETURNING registers, register_bytes, objects, object_bytes"},
+    {"save_usage",
+     "UPDATE group_usage SET registers = $3::int8, register_bytes = $4::int8, "
+     "objects = $5::int8, object_bytes = $6::int8 WHERE game = $1::bytea AND grp = $2::bytea"},
+    {"drop_stale",
+     "DELETE FROM members WHERE game = $1::bytea AND grp = $2::bytea AND last_seen < $3::int8"},
+    {"count_members",
+     "SELECT count(*)::int8, count(*) FILTER (WHERE nick_key = $3::bytea)::int8 FROM members "
+     "WHERE game = $1::bytea AND grp = $2::bytea"},
     {"join",
-     "INSERT INTO members (game, grp, nick, location, tag, last_seen) "
-     "VALUES ($1::bytea, $2::bytea, $3::bytea, $4::bytea, $5::bytea, $6::int8) "
-     "ON CONFLICT (game, grp, nick) DO UPDATE SET location = excluded.location, "
-     "tag = excluded.tag, last_seen = excluded.last_seen WHERE members.last_seen < $7::int8"},
+     "INSERT INTO members (game, grp, nick_key, nick, location, tag, secret, last_seen) "
+     "VALUES ($1::bytea, $2::bytea, $3::bytea, $4::bytea, $5::bytea, $6::bytea, $7::bytea, "
+     "$8::int8)"},
     {"leave",
-     "DELETE FROM members WHERE game = $1::bytea AND grp = $2::bytea AND nick = $3::bytea"},
+     "UPDATE members SET last_seen = $4::int8 WHERE game = $1::bytea AND grp = $2::bytea "
+     "AND nick_key = $3::bytea"},
     {"touch",
-     "INSERT INTO members (game, grp, nick, location, tag, last_seen) "
-     "VALUES ($1::bytea, $2::bytea, $3::bytea, $4::bytea, $5::bytea, $7::int8) "
-     "ON CONFLICT (game, grp, nick) DO UPDATE SET location = excluded.location, "
-     "last_seen = excluded.last_seen, "
-     "tag = CASE WHEN $6::int8 <> 0 THEN excluded.tag ELSE members.tag END"},
+     "UPDATE members SET last_seen = $7::int8, "
+     "location = CASE WHEN $8::int8 <> 0 THEN $4::bytea ELSE location END, "
+     "tag = CASE WHEN $6::int8 <> 0 THEN $5::bytea ELSE tag END "
+     "WHERE game = $1::bytea AND grp = $2::bytea AND nick_key = $3::bytea"},
+    {"member_by_secret",
+     "SELECT nick, location, tag, last_seen FROM members WHERE game = $1::bytea "
+     "AND grp = $2::bytea AND secret = $3::bytea AND last_seen >= $4::int8"},
+    {"registers_in",
+     "SELECT count(*)::int8, coalesce(sum(length(value)), 0)::int8 FROM group_registers "
+     "WHERE game = $1::bytea AND grp = $2::bytea AND idx BETWEEN $3::int8 AND $4::int8"},
+    // The values only when they fit, with their size in all.
+    {"read_registers_within",
+     "WITH r AS (SELECT idx, value FROM group_registers WHERE game = $1::bytea "
+     "AND grp = $2::bytea AND idx BETWEEN $3::int8 AND $4::int8), "
+     "t AS (SELECT coalesce(sum(length(value)), 0)::int8 AS total FROM r) "
+     "SELECT t.total, r.idx, r.value FROM t LEFT JOIN r ON t.total <= $5::int8"},
+    {"object_size",
+     "SELECT length(record)::int8 FROM group_objects WHERE game = $1::bytea AND grp = $2::bytea "
+     "AND idx = $3::int8"},
+    {"drop_all_stale", "DELETE FROM members WHERE last_seen < $1::int8"},
+    {"idle_groups",
+     "SELECT game, grp FROM group_usage g WHERE last_active < $1::int8 AND NOT EXISTS "
+     "(SELECT 1 FROM members m WHERE m.game = g.game AND m.grp = g.grp) LIMIT 1000"},
+    // The group's row goes first, and only while it is still idle: a write that came meanwhile
+    // keeps the group.
+    {"drop_usage",
+     "DELETE FROM group_usage WHERE game = $1::bytea AND grp = $2::bytea "
+     "AND last_active < $3::int8"},
+    {"drop_registers", "DELETE FROM group_registers WHERE game = $1::bytea AND grp = $2::bytea"},
+    {"drop_objects", "DELETE FROM group_objects WHERE game = $1::bytea AND grp = $2::bytea"},
+    {"drop_messages", "DELETE FROM chat_messages WHERE game = $1::bytea AND grp = $2::bytea"},
+    {"drop_counter", "DELETE FROM chat_counters WHERE game = $1::bytea AND grp = $2::bytea"},
     {"members",
      "SELECT nick, location, tag, last_seen FROM members "
      "WHERE game = $1::bytea AND grp = $2::bytea AND last_seen >= $3::int8 ORDER BY nick"},
     {"groups",
      "SELECT DISTINCT grp FROM members WHERE game = $1::bytea AND last_seen >= $2::int8 "
-     "ORDER BY grp"},
-    {"read_registers",
-     "SELECT idx, value FROM group_registers WHERE game = $1::bytea AND grp = $2::bytea "
-     "AND idx BETWEEN $3::int8 AND $4::int8"},
+     "ORDER BY grp LIMIT $3::int8"},
     {"write_register",
      "INSERT INTO group_registers (game, grp, idx, value) "
      "VALUES ($1::bytea, $2::bytea, $3::int8, $4::bytea) "
@@ -124,6 +218,7 @@ class Result {
     const char* count = PQcmdTuples(result_);
     return count && *count ? std::stoll(count) : 0;
   }
+  bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
   std::string Text(int row, int column) const {
     return std::string(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
   }
@@ -259,7 +354,9 @@ class PostgresStore final : public Store {
     // Two processes starting together would race to create the same tables.
     first.Exec("SELECT pg_advisory_lock(7362019)");
     try {
+      first.Exec(kDropMembersWithoutSecrets);
       first.Exec(kSchema);
+      first.Exec(kUsageSchema);
     } catch (...) {
       first.Exec("SELECT pg_advisory_unlock(7362019)");
       throw;
@@ -268,10 +365,15 @@ class PostgresStore final : public Store {
     for (auto& connection : idle_) connection->PrepareAll();
   }
 
-  void SaveNote(const Note& note) override {
-    Use([&](Connection& c) {
+  bool SaveNote(const Note& note, const NoteQuota& quota) override {
+    return InTransaction([&](Connection& c) {
+      Result usage = c.Run("lock_category", {note.game, note.category});
+      const auto size = static_cast<std::int64_t>(note.text.size());
+      if (usage.Int(0, 0) + 1 > quota.notes || usage.Int(0, 1) + size > quota.bytes) return false;
       c.Run("insert_note",
             {note.game, note.category, note.author, note.code, note.text, note.time});
+      c.Run("count_note", {note.game, note.category, size});
+      return true;
     });
   }
   std::int64_t CountNotes(std::string_view game, std::string_view category) override {
@@ -289,21 +391,36 @@ class PostgresStore final : public Store {
     });
   }
 
-  bool Join(const MemberKey& key, std::string_view location, std::string_view tag, std::int64_t now,
-            std::int64_t staleBefore) override {
-    return Use([&](Connection& c) {
-      return c.Run("join", {key.game, key.group, key.nick, location, tag, now, staleBefore})
-                 .Affected() > 0;
+  JoinResult Join(const MemberKey& key, std::string_view nick, std::string_view location,
+                  std::string_view tag, std::string_view secretHash, std::int64_t now,
+                  std::int64_t staleBefore, std::int64_t maxMembers) override {
+    return InTransaction([&](Connection& c) {
+      c.Run("lock_group", {key.game, key.group, now});
+      c.Run("drop_stale", {key.game, key.group, staleBefore});
+      Result count = c.Run("count_members", {key.game, key.group, key.nick});
+      if (count.Int(0, 1) > 0) return JoinResult::kNickTaken;
+      if (count.Int(0, 0) >= maxMembers) return JoinResult::kGroupFull;
+      c.Run("join", {key.game, key.group, key.nick, nick, location, tag, secretHash, now});
+      return JoinResult::kJoined;
     });
   }
-  void Leave(const MemberKey& key) override {
-    Use([&](Connection& c) { c.Run("leave", {key.game, key.group, key.nick}); });
+  void Leave(const MemberKey& key, std::int64_t goneAt) override {
+    Use([&](Connection& c) { c.Run("leave", {key.game, key.group, key.nick, goneAt}); });
   }
-  void Touch(const MemberKey& key, std::string_view location, std::optional<std::string_view> tag,
-             std::int64_t now) override {
+  std::optional<Member> MemberBySecret(std::string_view game, std::string_view group,
+                                       std::string_view secretHash,
+                                       std::int64_t staleBefore) override {
+    return Use([&](Connection& c) -> std::optional<Member> {
+      Result r = c.Run("member_by_secret", {game, group, secretHash, staleBefore});
+      if (r.Rows() == 0) return std::nullopt;
+      return Member{r.Text(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+    });
+  }
+  void Touch(const MemberKey& key, std::optional<std::string_view> location,
+             std::optional<std::string_view> tag, std::int64_t now) override {
     Use([&](Connection& c) {
-      c.Run("touch", {key.game, key.group, key.nick, location, tag.value_or(""),
-                      std::int64_t{tag.has_value()}, now});
+      c.Run("touch", {key.game, key.group, key.nick, location.value_or(""), tag.value_or(""),
+                      std::int64_t{tag.has_value()}, now, std::int64_t{location.has_value()}});
     });
   }
   std::vector<Member> Members(std::string_view game, std::string_view group,
@@ -316,30 +433,49 @@ class PostgresStore final : public Store {
       return members;
     });
   }
-  std::vector<std::string> Groups(std::string_view game, std::int64_t staleBefore) override {
+  std::vector<std::string> Groups(std::string_view game, std::int64_t staleBefore,
+                                  std::int64_t limit) override {
     return Use([&](Connection& c) {
-      Result r = c.Run("groups", {game, staleBefore});
+      Result r = c.Run("groups", {game, staleBefore, limit});
       std::vector<std::string> groups;
       for (int i = 0; i < r.Rows(); ++i) groups.push_back(r.Text(i, 0));
       return groups;
     });
   }
 
-  std::vector<std::string> ReadRegisters(std::string_view game, std::string_view group,
-                                         std::int64_t first, std::int64_t count) override {
-    return Use([&](Connection& c) {
+  std::optional<std::vector<std::string>> ReadRegisters(std::string_view game,
+                                                        std::string_view group, std::int64_t first,
+                                                        std::int64_t count,
+                                                        std::int64_t maxBytes) override {
+    return Use([&](Connection& c) -> std::optional<std::vector<std::string>> {
+      Result r = c.Run("read_registers_within", {game, group, first, first + count - 1, maxBytes});
+      if (r.Rows() == 0 || r.Int(0, 0) > maxBytes) return std::nullopt;
       std::vector<std::string> values(static_cast<std::size_t>(count));
-      Result r = c.Run("read_registers", {game, group, first, first + count - 1});
-      for (int i = 0; i < r.Rows(); ++i)
-        values[static_cast<std::size_t>(r.Int(i, 0) - first)] = r.Text(i, 1);
+      for (int i = 0; i < r.Rows(); ++i) {
+        if (r.IsNull(i, 1)) continue;  // no register in the range
+        values[static_cast<std::size_t>(r.Int(i, 1) - first)] = r.Text(i, 2);
+      }
       return values;
     });
   }
-  void WriteRegisters(std::string_view game, std::string_view group, std::int64_t first,
-                      const std::vector<std::string>& values) override {
-    InTransaction([&](Connection& c) {
+  bool WriteRegisters(std::string_view game, std::string_view group, std::int64_t first,
+                      const std::vector<std::string>& values, std::int64_t now,
+                      const GroupQuota& quota) override {
+    return InTransaction([&](Connection& c) {
+      Result usage = c.Run("lock_group", {game, group, now});
+      const std::int64_t last = first + static_cast<std::int64_t>(values.size()) - 1;
+      Result old = c.Run("registers_in", {game, group, first, last});
+      std::int64_t registers = usage.Int(0, 0) - old.Int(0, 0);
+      std::int64_t bytes = usage.Int(0, 1) - old.Int(0, 1);
+      for (const std::string& value : values) {
+        ++registers;
+        bytes += static_cast<std::int64_t>(value.size());
+      }
+      if (registers > quota.registers || bytes > quota.registerBytes) return false;
       for (std::size_t i = 0; i < values.size(); ++i)
         c.Run("write_register", {game, group, first + static_cast<std::int64_t>(i), values[i]});
+      c.Run("save_usage", {game, group, registers, bytes, usage.Int(0, 2), usage.Int(0, 3)});
+      return true;
     });
   }
 
@@ -351,14 +487,28 @@ class PostgresStore final : public Store {
       return r.Text(0, 0);
     });
   }
-  void WriteObject(std::string_view game, std::string_view group, std::int64_t index,
-                   std::string_view record) override {
-    Use([&](Connection& c) { c.Run("write_object", {game, group, index, record}); });
+  bool WriteObject(std::string_view game, std::string_view group, std::int64_t index,
+                   std::string_view record, std::int64_t now, const GroupQuota& quota) override {
+    return InTransaction([&](Connection& c) {
+      Result usage = c.Run("lock_group", {game, group, now});
+      std::int64_t objects = usage.Int(0, 2) + 1;
+      std::int64_t bytes = usage.Int(0, 3) + static_cast<std::int64_t>(record.size());
+      Result old = c.Run("object_size", {game, group, index});
+      if (old.Rows() > 0) {
+        objects -= 1;
+        bytes -= old.Int(0, 0);
+      }
+      if (objects > quota.objects || bytes > quota.objectBytes) return false;
+      c.Run("write_object", {game, group, index, record});
+      c.Run("save_usage", {game, group, usage.Int(0, 0), usage.Int(0, 1), objects, bytes});
+      return true;
+    });
   }
 
   std::int64_t PostMessage(std::string_view game, std::string_view group,
                            const ChatMessage& message, std::int64_t keep) override {
     return InTransaction([&](Connection& c) {
+      c.Run("lock_group", {game, group, message.time});
       Result next = c.Run("next_message", {game, group});
       if (next.Rows() != 1) throw StoreError("postgres: no message number");
       const std::int64_t number = next.Int(0, 0);
@@ -377,6 +527,23 @@ class PostgresStore final : public Store {
         messages.push_back({r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.Int(i, 4)});
       return messages;
     });
+  }
+
+  void ExpireIdleGroups(std::int64_t idleBefore, std::int64_t staleBefore) override {
+    const auto idle = Use([&](Connection& c) {
+      c.Run("drop_all_stale", {staleBefore});
+      Result r = c.Run("idle_groups", {idleBefore});
+      std::vector<std::pair<std::string, std::string>> groups;
+      for (int i = 0; i < r.Rows(); ++i) groups.emplace_back(r.Text(i, 0), r.Text(i, 1));
+      return groups;
+    });
+    for (const auto& [game, group] : idle) {
+      InTransaction([&](Connection& c) {
+        if (c.Run("drop_usage", {game, group, idleBefore}).Affected() == 0) return;
+        for (const char* drop : {"drop_registers", "drop_objects", "drop_messages", "drop_counter"})
+          c.Run(drop, {game, group});
+      });
+    }
   }
 };
 

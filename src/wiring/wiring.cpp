@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "effects/visor.h"
 #include "online/chat_window.h"
+#include "online/client.h"
 #include "online/curl_transport.h"
 #include "online/online_commands.h"
 #include "online/remote_files.h"
@@ -55,8 +56,11 @@ void WireGame(Interpreter& in) {
   InstallMonitorObjectGrid(in);
   InstallVisor(in);
   StartSystemQueries(in);
-  // The chat window has its own client, apart from the main window's.
-  InstallChat(in, online::MakeLazyCurlTransport());
+  // The chat window has its own client, apart from the main window's, with the same cookies: the
+  // chat's requests act for the member whose secret a join set on the main client.
+  const auto cookies = online::MakeCookieShare();
+  online::SetTransport(in, online::MakeLazyCurlTransport(cookies));
+  InstallChat(in, online::MakeLazyCurlTransport(cookies));
 }
 
 void LoadGameHeadless(WiredGame& game, const std::string& programDir,

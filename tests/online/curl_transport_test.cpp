@@ -152,6 +152,22 @@ TEST_F(CurlTransportTest, KeepsCookiesBetweenRequests) {
   EXPECT_EQ(Get("/echo-cookie").body, "sessao=42");
 }
 
+// Two transports of one cookie share see each other's cookies; a transport of its own does not.
+TEST_F(CurlTransportTest, TransportsOfOneCookieShareKeepTheSameCookies) {
+  const auto cookies = MakeCookieShare();
+  transport_ = MakeCurlTransport(cookies);
+  auto chat = MakeLazyCurlTransport(cookies);
+  auto stranger = MakeCurlTransport();
+  EXPECT_TRUE(Get("/set-cookie").ok);
+  HttpRequest echo;
+  echo.url = Url("/echo-cookie");
+  EXPECT_EQ(chat->Send(echo).body, "sessao=42");
+  EXPECT_EQ(stranger->Send(echo).body, "");
+  // The share outlives the first transport that goes.
+  transport_.reset();
+  EXPECT_EQ(chat->Send(echo).body, "sessao=42");
+}
+
 TEST_F(CurlTransportTest, APostKeepsItsMultipartTypeUnderTheServiceHeaders) {
   HttpRequest request;
   request.method = HttpRequest::Method::kPost;

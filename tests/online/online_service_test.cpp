@@ -259,6 +259,55 @@ TEST_F(GroupTest, OnePlayerChatsAndTheOthersPollShowsIt) {
   EXPECT_EQ(ana.Online().ChatPosition, 2);
 }
 
+// The secret that a join sets travels with every request of the player's own client, its chat's
+// included; another client, without it, cannot act for her, and changes nothing.
+TEST_F(GroupTest, OnlyThePlayersOwnClientActsForHer) {
+  const std::string notMember =
+      "Voc\xEA n\xE3o est\xE1 neste grupo com este apelido: entre no grupo de novo.";
+  JoinBoth();
+  ana.R(30) = "da Ana";
+  ana.RunText("mp_putreg 30,1\nmp_putjogpos\n");
+
+  OnlinePlayer eva(dir + "eva/", service.Root());
+  eva.game.Objs = ana.game.Objs;
+  eva.game.ObjectRecords = ana.game.ObjectRecords;
+  eva.game.ObjectRecords[3] = "Eva";
+  eva.RunText(
+      "multiplayer on\nmp_grupo sala & 1,out,Ana,erro\nreg= 1,saiu\nfim\n:erro\nmp_geterro 2\n");
+  EXPECT_EQ(eva.R(1), "");
+  EXPECT_EQ(eva.R(2), notMember);
+  // Eva's client claims Ana's group and nickname without her secret.
+  eva.Online().MultiplayerGroup = "sala & 1";
+  eva.Online().MultiplayerNick = "Ana";
+  eva.game.CurrentLocation = "longe";
+  eva.R(30) = "da Eva";
+  eva.RunText("mp_putjogpos\nmp_putreg 30,1\nmp_geterro 3\nmp_putobj chave\n");
+  EXPECT_EQ(eva.R(3), notMember);
+  EXPECT_TRUE(SendChatText(eva.in, "sou a Ana"));
+  EXPECT_EQ(eva.TheChat().History().front().text, "ERRO: " + notMember);
+  ChatterTick(eva.in);
+  EXPECT_TRUE(eva.TheChat().Players().empty());
+
+  bia.RunText("mp_getjogadores sala & 1,10\nmp_getreg 30,1\nmp_getobj chave\nmp_geterro 1\n");
+  EXPECT_EQ((Strings{bia.R(10), bia.R(11), bia.R(12)}), (Strings{"Ana:farol:", "Bia:porao:", ""}));
+  EXPECT_EQ(bia.R(30), "da Ana");
+  EXPECT_EQ(bia.R(1), "Objeto n\xE3o encontrado.");
+  ChatterTick(bia.in);
+  EXPECT_TRUE(bia.TheChat().History().empty());
+
+  // Ana's own client leaves, joins another group, and acts there with the new secret.
+  ana.RunText("mp_grupo sala & 1,out,Ana,erro\nmp_geterro 1\nmp_grupo cais,in,Ana,erro\n");
+  EXPECT_EQ(ana.R(1), "");
+  ana.R(30) = "no cais";
+  ana.RunText("mp_putreg 30,1\nmp_geterro 2\n");
+  EXPECT_EQ(ana.R(2), "");
+  EXPECT_TRUE(SendChatText(ana.in, "cheguei"));
+  bia.RunText("mp_getreg 30,1\nmp_getjogadores cais,10\n");
+  EXPECT_EQ(bia.R(30), "da Ana");  // Bia reads her own group: sala & 1 keeps its value
+  EXPECT_EQ(bia.R(10), "Ana:farol:");
+  EXPECT_TRUE(ana.TheChat().History().empty());  // the message went without an error
+}
+
 // Files kept on the service: fetched before a script is read when the service's copy is newer.
 class RemoteFileTest : public OnlineServiceTest {
  protected:

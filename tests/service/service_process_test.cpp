@@ -149,10 +149,16 @@ TEST(ServiceProcessTest, TwoServicesShareOnePostgresDatabase) {
   constexpr int kEach = 20;
   auto post = [&](const ServiceProcess& service, const std::string& nick) {
     httplib::Client client = service.Client();
+    // Each joins through its own service and posts with the secret that the join set.
+    const auto joined =
+        client.Get("/varneth/trovk/MPentragrp.php?Pfx=" + game + "&Grp=g&Opc=in&Jog=" + nick);
+    ASSERT_TRUE(joined && joined->body == "*");
+    const std::string cookie = joined->get_header_value("Set-Cookie");
+    const httplib::Headers headers = {{"Cookie", cookie.substr(0, cookie.find(';'))}};
     for (int i = 0; i < kEach; ++i) {
       const auto r =
           client.Post("/varneth/trovk/MPputmsg.php?Pfx=" + game + "&Grupo=g&Posic=p&Nick=" + nick,
-                      httplib::MultipartFormDataItems{{"Texto", "m", "", ""}});
+                      headers, httplib::MultipartFormDataItems{{"Texto", "m", "", ""}});
       ASSERT_TRUE(r && r->body == "*");
     }
   };
