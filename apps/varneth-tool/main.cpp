@@ -29,7 +29,7 @@ using namespace varneth;
 constexpr char kUsage[] =
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
-    "                   [--service URL]\n"
+    "                   [--service URL] [--service-ca FILE] [--allow-programs]\n"
     "                   [--screenshot-screen FILE.png]\n"
     "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
     "                   GAME.ini [SCRIPT]\n"
@@ -63,6 +63,13 @@ constexpr char kUsage[] =
     "                visor pans while an arrow is held), then releases it\n"
     "      --service URL  the online service's root address; without it the variable\n"
     "                VARNETH_SERVICE_ROOT, else http://localhost:8080/\n"
+    "      --service-ca FILE  trust the certificate authority in FILE (PEM) for an https\n"
+    "                service whose certificate the system does not know; without it the\n"
+    "                variable VARNETH_SERVICE_CA. Certificates are always verified\n"
+    "      --allow-programs  let the game run programs and open files and addresses with\n"
+    "                their programs (\"executar\", \"executar#\", links to addresses);\n"
+    "                without it they act as programs that could not be started, and\n"
+    "                standard error names each one\n"
     "  varneth-tool scramble FILE.scp\n"
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
@@ -97,12 +104,22 @@ constexpr char kUsage[] =
     "scramble or descramble, a key named by --key does not exist, or the screenshot cannot be\n"
     "written.\n";
 
+// True when `path` names a file that this process can open for reading.
+bool ReadableFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  std::error_code ec;
+  return !std::filesystem::is_directory(path, ec);
+}
+
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1, maxMs = -1;
-  std::string screenshot, screenScreenshot, service;
+  std::string screenshot, screenScreenshot, service, serviceCa;
+  bool allowPrograms = false;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -119,6 +136,11 @@ int Run(const std::vector<std::string>& args) {
     } else if (args[i] == "--service" && i + 1 < args.size()) {
       service = args[++i];
       if (service.empty()) return Fail("--service takes the service's address");
+    } else if (args[i] == "--service-ca" && i + 1 < args.size()) {
+      serviceCa = args[++i];
+      if (!ReadableFile(serviceCa)) return Fail("--service-ca: cannot read " + serviceCa);
+    } else if (args[i] == "--allow-programs") {
+      allowPrograms = true;
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
@@ -157,15 +179,16 @@ int Run(const std::vector<std::string>& args) {
   const std::string script = positional.size() == 2 ? positional[1] : "start";
   if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
-    return RunInWindow(
-        {ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions, service});
+    return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions,
+                        service, serviceCa, allowPrograms});
 #else
     return Fail("--screenshot, --click, --type, --key and --hold need a build with Qt");
 #endif
   }
 
   HeadlessEventLoop loop;
-  PosixShell shell;
+  PosixShell posixShell;
+  ConsentShell shell(posixShell, ToolProgramDecision(allowPrograms));
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
   WiredGame wired({loop, shell, dialogs, &sound});
@@ -175,6 +198,7 @@ int Run(const std::vector<std::string>& args) {
     interpreter.SetTraceSink(PrintTraceLine);
   }
   online::SetServiceRoot(interpreter, service);
+  online::SetServiceCa(interpreter, serviceCa);
   try {
     LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <set>
 
 #include "platform/terminal_text.h"
 
@@ -23,6 +25,21 @@ void PrintTraceLine(std::string_view line) {
 int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "varneth-tool: %s\n", MessageForTerminal(message).c_str());
   return status;
+}
+
+ConsentShell::Decision ToolProgramDecision(bool allowPrograms) {
+  if (allowPrograms) return [](const ProgramRequest&) { return true; };
+  auto named = std::make_shared<std::set<std::string>>();
+  return [named](const ProgramRequest& request) {
+    if (named->insert(ConsentKey(request)).second) {
+      std::string what = request.program;
+      if (!request.parameters.empty()) what += " " + request.parameters;
+      Fail(std::string(request.kind == ProgramRequest::Kind::kRun ? "did not run "
+                                                                  : "did not open ") +
+           what + " (the game's programs run only with --allow-programs)");
+    }
+    return false;
+  };
 }
 
 }  // namespace varneth

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_consent.h"
+
 namespace varneth {
 
 // One trace line. To a pipe or a file the bytes stay as the game wrote them (Windows-1252), since
@@ -12,5 +14,10 @@ void PrintTraceLine(std::string_view line);
 
 // "varneth-tool: MESSAGE" on standard error, in the terminal's encoding; returns `status`.
 int Fail(const std::string& message, int status = 2);
+
+// The tool runs a game's programs, and opens its files and addresses, only with
+// --allow-programs. Without it a request acts as a program that could not be started, and one
+// line on standard error names it and the option, once for each program.
+ConsentShell::Decision ToolProgramDecision(bool allowPrograms);
 
 }  // namespace varneth
