@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "online/client.h"
 #include "online/curl_transport.h"
+#include "online_fixture.h"
 
 extern char** environ;
 
@@ -262,6 +264,31 @@ TEST(CurlLimitsTest, AnUnknownCertificateIsRefusedUnlessItsCaIsGiven) {
     EXPECT_TRUE(again.untrustedCertificate) << again.error;
   }
   std::filesystem::remove_all(folder);
+}
+
+// The game's client as the tool and the player use it: an untrusted service leaves "getdata"
+// empty and is told once; with --service-ca (or VARNETH_SERVICE_CA) the same service answers.
+class ServiceCaTest : public testing::OnlineFixture {};
+
+TEST_F(ServiceCaTest, AnUntrustedServiceIsToldOnceAndItsCaMakesItAnswer) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
+  SelfSignedServer server(dir);
+  if (!server.Running()) GTEST_SKIP() << "openssl could not serve a test certificate";
+  SetTransport(in, MakeCurlTransport());
+  SetServiceRoot(in, server.Url());
+  std::vector<std::string> notices;
+  ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+  RunText("getdata 1," + server.Url() + "\ngetdata 2," + server.Url() + "\n");
+  EXPECT_EQ(R(1), "");
+  EXPECT_EQ(R(2), "");
+  EXPECT_EQ(notices, (std::vector<std::string>{std::string(kUntrustedCertificateNotice)}));
+
+  ::setenv(std::string(kServiceCaVariable).c_str(), server.Certificate().c_str(), 1);
+  SetServiceCa(in, "");
+  ::unsetenv(std::string(kServiceCaVariable).c_str());
+  RunText("getdata 3," + server.Url() + "\n");
+  EXPECT_NE(R(3), "");  // openssl's status page
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 }  // namespace

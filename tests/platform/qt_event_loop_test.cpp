@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -215,6 +217,25 @@ TEST_F(QtEventLoopTest, WhileARequestWaitsOnlyTheWindowsRunAndTheRestComesAfter)
   EXPECT_TRUE(order.empty());
   ASSERT_TRUE(PumpUntil([&] { return order.size() == 2 && ticks > 0; }));
   EXPECT_EQ(order, (Order{"a", "b"}));
+}
+
+// Closing the window while a request waits asks the loop to end, so the program closes through
+// its normal shutdown once the request is over.
+TEST_F(QtEventLoopTest, ACloseRequestWhileARequestWaitsIsTaken) {
+  class ClosingWidget : public QWidget {
+   public:
+    explicit ClosingWidget(EventLoop& loop) : loop_(loop) {}
+
+   protected:
+    void closeEvent(QCloseEvent*) override { loop_.Quit(); }
+
+   private:
+    EventLoop& loop_;
+  } widget(loop);
+  widget.show();
+  QCoreApplication::postEvent(&widget, new QCloseEvent);
+  loop.ProcessNonInputEvents();
+  EXPECT_TRUE(loop.QuitRequested());
 }
 
 TEST_F(QtEventLoopTest, SettingTheIntervalDoesNotStartAStoppedTimer) {
