@@ -34,7 +34,7 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "varneth-tool",
     "Usage:\n"
     "  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]\n"
-    "                   [--service URL]\n"
+    "                   [--service URL] [--service-ca FILE] [--allow-programs]\n"
     "                   [--screenshot-screen FILE.png] [--screen WxH]\n"
     "                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...\n"
     "                   GAME.ini [SCRIPT]\n"
@@ -72,6 +72,13 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "                visor pans while an arrow is held), then releases it\n"
     "      --service URL  the online service's root address; without it the variable\n"
     "                VARNETH_SERVICE_ROOT, else http://localhost:8080/\n"
+    "      --service-ca FILE  trust the certificate authority in FILE (PEM) for an https\n"
+    "                service whose certificate the system does not know; without it the\n"
+    "                variable VARNETH_SERVICE_CA. Certificates are always verified\n"
+    "      --allow-programs  let the game run programs and open files and addresses with\n"
+    "                their programs (\"executar\", \"executar#\", links to addresses);\n"
+    "                without it they act as programs that could not be started, and\n"
+    "                standard error names each one\n"
     "  varneth-tool scramble FILE.scp\n"
     "      Writes FILE.scx, the scrambled form of the script, beside it.\n"
     "  varneth-tool descramble FILE.scx\n"
@@ -115,13 +122,23 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "scramble or descramble, a key named by --key or --hold does not exist (checked before the\n"
     "game runs), or the screenshot cannot be written.\n");
 
+// True when `path` names a file that this process can open for reading.
+bool ReadableFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  std::error_code ec;
+  return !std::filesystem::is_directory(path, ec);
+}
+
 constexpr char kVersion[] = "varneth-tool " VARNETH_BUILD_VERSION " (language 3.0b)\n";
 
 int Run(const std::vector<std::string>& args) {
   bool trace = false;
   int64_t forMs = -1, maxMs = -1;
-  std::string screenshot, screenScreenshot, service;
+  std::string screenshot, screenScreenshot, service, serviceCa;
   int screenWidth = kDefaultScreenWidth, screenHeight = kDefaultScreenHeight;
+  bool allowPrograms = false;
   std::vector<WindowAction> actions;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -144,6 +161,13 @@ int Run(const std::vector<std::string>& args) {
       if (service.empty())
         return Fail(
             ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--service takes the service's address")));
+    } else if (args[i] == "--service-ca" && i + 1 < args.size()) {
+      serviceCa = args[++i];
+      if (!ReadableFile(serviceCa))
+        return Fail(
+            ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--service-ca: cannot read %1"), {serviceCa}));
+    } else if (args[i] == "--allow-programs") {
+      allowPrograms = true;
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == "--screenshot-screen" && i + 1 < args.size()) {
@@ -194,7 +218,7 @@ int Run(const std::vector<std::string>& args) {
   if (!screenshot.empty() || !screenScreenshot.empty() || !actions.empty()) {
 #if VARNETH_TOOL_WINDOW
     return RunInWindow({ini, script, trace, forMs, maxMs, screenshot, screenScreenshot, actions,
-                        service, screenWidth, screenHeight});
+                        service, screenWidth, screenHeight, serviceCa, allowPrograms});
 #else
     return Fail(ToolText(QT_TRANSLATE_NOOP(
         "varneth-tool", "--screenshot, --click, --type, --key and --hold need a build with Qt")));
@@ -202,7 +226,8 @@ int Run(const std::vector<std::string>& args) {
   }
 
   HeadlessEventLoop loop;
-  PosixShell shell;
+  PosixShell posixShell;
+  ConsentShell shell(posixShell, ToolProgramDecision(allowPrograms));
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
   WiredGame wired({loop, shell, dialogs, &sound});
@@ -212,6 +237,9 @@ int Run(const std::vector<std::string>& args) {
     interpreter.SetTraceSink(PrintTraceLine);
   }
   online::SetServiceRoot(interpreter, service);
+  online::SetServiceCa(interpreter, serviceCa);
+  // Warnings about the connection are the tool's own messages.
+  online::ClientOf(interpreter).notice = [](const std::string& text) { Fail(text); };
   try {
     LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {

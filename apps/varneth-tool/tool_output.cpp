@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <set>
 
 #include "platform/terminal_text.h"
 #if VARNETH_TOOL_WINDOW
@@ -34,6 +36,27 @@ std::string ToolText(const char* source, std::initializer_list<std::string_view>
 #else
   return FillPlaceholders(source, args);
 #endif
+}
+
+ConsentShell::Decision ToolProgramDecision(bool allowPrograms) {
+  if (allowPrograms) return [](const ProgramRequest&) { return true; };
+  auto named = std::make_shared<std::set<std::string>>();
+  return [named](const ProgramRequest& request) {
+    if (named->insert(ConsentKey(request)).second) {
+      std::string what = request.program;
+      if (!request.parameters.empty()) what += " " + request.parameters;
+      Fail(request.kind == ProgramRequest::Kind::kRun
+               ? ToolText(QT_TRANSLATE_NOOP(
+                              "varneth-tool",
+                              "did not run %1 (the game's programs run only with --allow-programs)"),
+                          {what})
+               : ToolText(QT_TRANSLATE_NOOP(
+                              "varneth-tool",
+                              "did not open %1 (the game's programs run only with --allow-programs)"),
+                          {what}));
+    }
+    return false;
+  };
 }
 
 }  // namespace varneth

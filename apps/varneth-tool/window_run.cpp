@@ -164,11 +164,15 @@ int RunInWindow(const WindowRun& run) {
   QApplication app(argc, argv);
 
   HeadlessEventLoop loop;
-  PosixShell shell;
+  PosixShell posixShell;
+  ConsentShell shell(posixShell, ToolProgramDecision(run.allowPrograms));
   StderrDialogs dialogs;
   HeadlessSoundDevice sound(loop);
   Player player(Platform{loop, shell, dialogs, &sound});
   online::SetServiceRoot(player.Interp(), run.service);
+  online::SetServiceCa(player.Interp(), run.serviceCa);
+  // Warnings about the connection are the tool's own messages.
+  online::ClientOf(player.Interp()).notice = [](const std::string& text) { Fail(text); };
   // The tool is the active application: the floating windows' timers tick in its game time.
   FloatingOf(player.Interp()).applicationActive = nullptr;
   if (run.trace) {

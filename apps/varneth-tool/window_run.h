@@ -32,6 +32,8 @@ struct WindowRun {
   std::vector<WindowAction> actions;  // in order
   std::string service;                // the online service's root; empty: the default
   int screenWidth = kDefaultScreenWidth, screenHeight = kDefaultScreenHeight;
+  std::string serviceCa;              // --service-ca; empty: VARNETH_SERVICE_CA or none
+  bool allowPrograms = false;         // --allow-programs
 };
 
 // Loads the game into the player's main window (offscreen unless QT_QPA_PLATFORM says

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_program_consent.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_system.h"
@@ -32,6 +33,7 @@
 #include "player.h"
 #include "player_menu.h"
 #include "present/widgets/caret_rest.h"
+#include "program_memory.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
@@ -42,7 +44,8 @@ using namespace varneth;
 
 constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "varneth",
-    "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [GAME]\n"
+    "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]
+"
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
@@ -55,6 +58,12 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "  --skip-opening  load the game at once, as a click on the opening picture does\n"
     "  --service URL  the online service's root address (http or https); without it the\n"
     "                variable VARNETH_SERVICE_ROOT, else http://localhost:8080/\n"
+    "  --service-ca FILE  trust the certificate authority in FILE (PEM) for an https service\n"
+    "                whose certificate the system does not know; without it the variable\n"
+    "                VARNETH_SERVICE_CA. Certificates are always verified.\n"
+    "  Before a game runs a program, or opens a file or an address with its program, the\n"
+    "  player asks: \"Allow once\", \"Always for this game\" (kept in the player's own\n"
+    "  configuration) or \"Deny\" (the game then finds that the program could not start).\n"
     "  --version     print the version and exit\n"
     "  --help, -h    print this text and exit\n"
     "  Qt's own options (for example -platform offscreen) are accepted as well.\n"
@@ -82,7 +91,7 @@ int CommandLineError(const std::string& message) {
 bool HasDisplay(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--trace" || arg == "--service") ++i;
+    if (arg == "--trace" || arg == "--service" || arg == "--service-ca") ++i;
     if (arg == "-platform" || arg == "--platform") return true;
   }
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -96,7 +105,7 @@ bool HasDisplay(int argc, char** argv) {
 bool AnswersAtOnce(int argc, char** argv, int& status) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--trace" || arg == "--service") {
+    if (arg == "--trace" || arg == "--service" || arg == "--service-ca") {
       ++i;  // its value is a file name or an address, whatever it looks like
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(MessageForTerminal(Tr(kUsage)).c_str(), stdout);
@@ -114,8 +123,9 @@ bool AnswersAtOnce(int argc, char** argv, int& status) {
 struct Options {
   std::string tracePath;  // empty: no trace
   bool skipOpening = false;
-  std::string game;     // empty: the game named after the program
-  std::string service;  // the online service's root; empty: the environment's or the default
+  std::string game;       // empty: the game named after the program
+  std::string service;    // the online service's root; empty: the environment's or the default
+  std::string serviceCa;  // the service's CA file; empty: the environment's or none
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -134,6 +144,18 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.service = argv[++i];
+    } else if (arg == "--service-ca") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--service-ca needs a file of certificates";
+        return false;
+      }
+      options.serviceCa = argv[++i];
+      if (std::FILE* file = std::fopen(options.serviceCa.c_str(), "rb")) {
+        std::fclose(file);
+      } else {
+        error = "--service-ca: cannot read " + options.serviceCa;
+        return false;
+      }
     } else if (arg == "--skip-opening") {
       options.skipOpening = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -327,13 +349,22 @@ int main(int argc, char** argv) {
 
   app.setQuitOnLastWindowClosed(false);  // closing runs through the loop's end and Shutdown
   QtEventLoop loop;
-  QtShell shell;
+  QtShell desktopShell;
+  // The game's programs go through the player's question; it is asked once the player exists.
+  std::unique_ptr<ProgramConsent> consent;
+  ConsentShell shell(desktopShell, [&consent](const ProgramRequest& request) {
+    return consent && consent->Allows(request);
+  });
   QtDialogs dialogs;
   QtSoundDevice sound;  // made before the player, so it outlives the player's music
   QtSystemServices system;
   Player player(Platform{loop, shell, dialogs, &sound, &system});
+  QtConsentAsker consentAsker(&player.Main());
+  PreferencesConsentMemory consentMemory(player.Preferences());
+  consent = std::make_unique<ProgramConsent>(consentAsker, consentMemory);
   player.SetSmoothScrolling(true);
   online::SetServiceRoot(player.Interp(), options.service);
+  online::SetServiceCa(player.Interp(), options.serviceCa);
   try {
     player.Start(location.programDir, location.baseName);
   } catch (const LoadError& e) {

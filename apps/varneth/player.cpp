@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/window_stacking.h"
+#include "platform/terminal_text.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/widgets/key_input.h"
@@ -112,6 +114,13 @@ Player::Player(Platform platform) : wired_(platform) {
   }
   traces_ = std::make_unique<TraceViewer>(interpreter_);
   traces_->AddMenuEntry(menu_);
+  // The connection's warnings go to standard error and to the trace window.
+  online::ClientOf(interpreter_).notice = [this](const std::string& text) {
+    std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(text).c_str());
+    const std::u32string characters = MessageCharacters(text);
+    traces_->AddNotice(
+        QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size())));
+  };
   reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
   reading_->AddMenuEntry(menu_);
   InstallLanguageMenu(*this);

@@ -307,6 +307,11 @@ void TraceWindow::Flush() {
   lines_->appendPlainText(text);
 }
 
+void TraceWindow::ShowNotice(const QString& text) {
+  Flush();
+  lines_->appendPlainText(text);
+}
+
 bool TraceWindow::Find(const QString& text, bool backward) {
   Flush();
   if (text.isEmpty()) return false;
@@ -367,11 +372,17 @@ void TraceViewer::Open() {
     window_ = std::make_unique<TraceWindow>(in_, [this] { Closed(); });
     relay_.SetWindowSink(
         [window = window_.get()](std::string_view line) { window->Receive(line); });
+    for (const QString& notice : notices_) window_->ShowNotice(notice);
   }
   window_->Reopened();
   window_->show();
   window_->raise();
   window_->activateWindow();
+}
+
+void TraceViewer::AddNotice(const QString& text) {
+  notices_.append(text);
+  if (window_) window_->ShowNotice(text);
 }
 
 void TraceViewer::Closed() {

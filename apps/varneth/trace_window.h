@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -87,6 +88,8 @@ class TraceWindow : public QWidget {
   bool Find(const QString& text, bool backward);
   // Shows the queued lines now.
   void Flush();
+  // Shows one of the player's own warnings among the lines, after those already received.
+  void ShowNotice(const QString& text);
 
   QPlainTextEdit* Lines() const { return lines_; }
   QLineEdit* Search() const { return search_; }
@@ -142,6 +145,9 @@ class TraceViewer : public QObject {
   // The open window, or null.
   TraceWindow* Window() const { return window_.get(); }
   void AddMenuEntry(PlayerMenu& menu);
+  // A warning of the player about this run (an unsafe connection, say): shown in the window now
+  // when it is open, and at the top whenever it opens later.
+  void AddNotice(const QString& text);
 
  private:
   void Closed();
@@ -149,6 +155,7 @@ class TraceViewer : public QObject {
   Interpreter& in_;
   TraceRelay relay_;
   std::unique_ptr<TraceWindow> window_;
+  QStringList notices_;  // a few per run at most
 };
 
 }  // namespace varneth

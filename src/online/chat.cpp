@@ -102,9 +102,11 @@ bool Chat::Send(const std::string& text) {
     request.headers = headers_;
     request.formFields = {{"Texto", text}};
     request.timeoutMs = kRequestTimeoutMs;
+    context_.PrepareRequest(request);
     HttpReply reply = transport_.Send(request);
     // Without an answer the message is not lost: it stays in the typing field to be sent again.
     if (!reply.ok) {
+      context_.RequestFailed(reply);
       ShowError(reply.error);
       return false;
     }
@@ -130,8 +132,9 @@ void Chat::Poll() {
   request.url = base + "MPgetjgs.php" + query;
   request.headers = headers_;
   request.timeoutMs = kChatPollTimeoutMs;
+  context_.PrepareRequest(request);
   HttpReply reply = transport_.Send(request);
-  if (!reply.ok) return;
+  if (!reply.ok) return context_.RequestFailed(reply);
   std::vector<std::string> lines = ReplyLines(reply.body);
   if (!lines.empty() && lines.front() == "*") {
     lines.erase(lines.begin());
@@ -148,7 +151,7 @@ void Chat::Poll() {
 
   request.url = base + "MPgetmsg.php" + query + "&NuMsg=" + IntText(context_.ChatPosition());
   reply = transport_.Send(request);
-  if (!reply.ok) return;
+  if (!reply.ok) return context_.RequestFailed(reply);
   context_.ProcessEvents();
   ReadMessages(ReplyLines(reply.body));
 }

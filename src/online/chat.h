@@ -42,6 +42,11 @@ class ChatContext {
   virtual int64_t& ChatPosition() = 0;
   // Lets pending window events run, as the poll does between its requests and after them.
   virtual void ProcessEvents() {}
+  // Gives a request what the service's requests carry besides the chat's headers (the
+  // service's CA, the repainting while it waits).
+  virtual void PrepareRequest(HttpRequest&) {}
+  // A request failed at the transport level.
+  virtual void RequestFailed(const HttpReply&) {}
 };
 
 // The arguments of "mp_chat" other than "on" and "off", already expanded: x, y, width, height,

@@ -106,6 +106,14 @@ std::string GameChatContext::CurrentLocation() { return in_.game.CurrentLocation
 
 void GameChatContext::ProcessEvents() { in_.platform.loop.ProcessEvents(); }
 
+void GameChatContext::PrepareRequest(online::HttpRequest& request) {
+  online::PrepareRequest(in_, request);
+}
+
+void GameChatContext::RequestFailed(const online::HttpReply& reply) {
+  online::NoteFailure(in_, reply);
+}
+
 ChatWindow& ChatOf(Interpreter& in) { return in.Subsystem<ChatWindow>(); }
 
 void InstallChat(Interpreter& in, std::unique_ptr<online::HttpTransport> transport) {

@@ -51,6 +51,8 @@ class GameChatContext : public online::ChatContext {
   std::string Nick() override;
   int64_t& ChatPosition() override;
   void ProcessEvents() override;
+  void PrepareRequest(online::HttpRequest& request) override;
+  void RequestFailed(const online::HttpReply& reply) override;
 
  private:
   Interpreter& in_;

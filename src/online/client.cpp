@@ -2,14 +2,18 @@
 // service's reachability.
 #include "online/client.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/failure.h"
@@ -29,12 +33,22 @@ std::string ChooseServiceRoot(std::string_view option) {
   return root;
 }
 
+std::string ChooseServiceCa(std::string_view option) {
+  if (!option.empty()) return std::string(option);
+  const char* env = std::getenv(std::string(kServiceCaVariable).c_str());
+  return env ? std::string(env) : std::string();
+}
+
 OnlineState& OnlineOf(Interpreter& in) { return in.Subsystem<OnlineState>(); }
 
 OnlineClient& ClientOf(Interpreter& in) { return in.Subsystem<OnlineClient>(); }
 
 void SetServiceRoot(Interpreter& in, std::string_view root) {
   ClientOf(in).serviceRoot = ChooseServiceRoot(root);
+}
+
+void SetServiceCa(Interpreter& in, std::string_view caFile) {
+  ClientOf(in).serviceCa = ChooseServiceCa(caFile);
 }
 
 void SetTransport(Interpreter& in, std::shared_ptr<HttpTransport> transport) {
@@ -56,11 +70,36 @@ std::string Query(std::initializer_list<std::pair<std::string_view, std::string_
   return out;
 }
 
+void PrepareRequest(Interpreter& in, HttpRequest& request) {
+  OnlineClient& client = ClientOf(in);
+  // The service's CA is trusted for the service alone: a game's "getdata" of another site is
+  // checked against the system's authorities.
+  if (request.url.starts_with(client.serviceRoot)) request.caFile = client.serviceCa;
+  // The windows repaint and a close request is taken while the request waits; input waits.
+  request.whileWaiting = [&loop = in.platform.loop] { loop.ProcessNonInputEvents(); };
+}
+
+void Notice(Interpreter& in, const std::string& text) {
+  OnlineClient& client = ClientOf(in);
+  if (client.notice) return client.notice(text);
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void NoteFailure(Interpreter& in, const HttpReply& reply) {
+  OnlineClient& client = ClientOf(in);
+  if (!reply.untrustedCertificate || client.untrustedNoticeGiven) return;
+  client.untrustedNoticeGiven = true;
+  Notice(in, std::string(kUntrustedCertificateNotice));
+}
+
 HttpReply Send(Interpreter& in, HttpRequest request) {
   OnlineClient& client = ClientOf(in);
   if (!client.transport) client.transport = MakeCurlTransport();
   request.headers = client.headers;
-  return client.transport->Send(request);
+  PrepareRequest(in, request);
+  HttpReply reply = client.transport->Send(request);
+  if (!reply.ok) NoteFailure(in, reply);
+  return reply;
 }
 
 namespace {
@@ -158,6 +197,29 @@ bool Connects(const std::string& host, const std::string& port, int timeoutMs) {
 }
 
 }  // namespace
+
+bool IsThisMachine(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  std::string lower;
+  for (char c : host) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "localhost" || lower == "localhost." || lower.ends_with(".localhost")) return true;
+  if (lower == "::1" || lower == "0:0:0:0:0:0:0:1") return true;
+  // 127.0.0.0/8, written as four decimal parts.
+  in_addr v4{};
+  if (::inet_pton(AF_INET, lower.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, lower.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
+bool PlainHttpElsewhere(const std::string& serviceRoot) {
+  std::string root = serviceRoot, host, port;
+  for (size_t i = 0; i < root.size() && i < 8; ++i)
+    root[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(root[i])));
+  if (!root.starts_with("http://") || !HostAndPort(root, host, port)) return false;
+  return !IsThisMachine(host);
+}
 
 bool ServiceReachable(const std::string& serviceRoot) {
   using Clock = std::chrono::steady_clock;

@@ -17,10 +17,17 @@ namespace varneth::online {
 
 inline constexpr std::string_view kDefaultServiceRoot = "http://localhost:8080/";
 inline constexpr std::string_view kServiceRootVariable = "VARNETH_SERVICE_ROOT";
+inline constexpr std::string_view kServiceCaVariable = "VARNETH_SERVICE_CA";
+inline constexpr std::string_view kUntrustedCertificateNotice =
+    "the service's certificate is not trusted: give its CA with --service-ca FILE "
+    "(or VARNETH_SERVICE_CA)";
 
 // The service root: `option` (from "--service") when given, else the environment variable, else
 // the default; always ending in "/".
 std::string ChooseServiceRoot(std::string_view option);
+// The file of the service's certificate authority: `option` (from "--service-ca") when given,
+// else the environment variable; empty for the system's authorities alone.
+std::string ChooseServiceCa(std::string_view option);
 
 struct OnlineClient {
   std::string serviceRoot = ChooseServiceRoot("");
@@ -33,11 +40,19 @@ struct OnlineClient {
   std::function<bool()> isOnline;
   // Shows the progress of a file download (the download page); may be null.
   std::function<void(uint64_t received, uint64_t total)> progress;
+  // The CA file trusted for the service's own addresses (ChooseServiceCa).
+  std::string serviceCa = ChooseServiceCa("");
+  // Tells the person at the machine something about the connection (in the player's language,
+  // not the game's); null writes it on standard error.
+  std::function<void(const std::string&)> notice;
+  bool untrustedNoticeGiven = false;
 };
 
 OnlineClient& ClientOf(Interpreter& in);
 // Sets where the service is for this interpreter's client.
 void SetServiceRoot(Interpreter& in, std::string_view root);
+// Sets the CA file trusted for the service (ChooseServiceCa).
+void SetServiceCa(Interpreter& in, std::string_view caFile);
 // Replaces the transport, as tests do with a scripted one.
 void SetTransport(Interpreter& in, std::shared_ptr<HttpTransport> transport);
 
@@ -48,6 +63,20 @@ void InstallServiceHeaders(Interpreter& in);
 
 // A query as "name=value" pairs joined by "&", each value encoded as one URI component.
 std::string Query(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+// Gives a request what every request to the service carries besides its headers: the service's
+// CA when it goes to the service, and the repainting while it waits.
+void PrepareRequest(Interpreter& in, HttpRequest& request);
+// After a failed request: an untrusted certificate is reported to the person, once per run.
+void NoteFailure(Interpreter& in, const HttpReply& reply);
+// A message for the person at the machine (OnlineClient::notice).
+void Notice(Interpreter& in, const std::string& text);
+
+// True for an address of this machine: localhost, 127.0.0.0/8 and ::1.
+bool IsThisMachine(std::string_view host);
+// True for a root reached over plain http on another machine, where what travels can be read
+// and changed on the way.
+bool PlainHttpElsewhere(const std::string& serviceRoot);
 
 // Sends `request` with the client's headers at that moment.
 HttpReply Send(Interpreter& in, HttpRequest request);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,9 +14,10 @@
 namespace varneth::online {
 namespace {
 
-// A reply that trickles a byte now and then never trips the time-out between received data:
-// this bounds the whole exchange, long enough for a full-size file on a slow line.
-constexpr long kWholeExchangeMs = 10 * 60 * 1000;
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting request lets the windows repaint.
+constexpr int kWaitSliceMs = 20;
 
 bool SameHeaderName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -103,8 +105,13 @@ class CurlTransport : public HttpTransport {
     if (handle_) curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");
     if (handle_ && cookies_ && cookies_->Handle())
       curl_easy_setopt(handle_, CURLOPT_SHARE, cookies_->Handle());
+    // The system's bundle, put back after a request that trusted the service's own CA.
+    char* defaultCa = nullptr;
+    if (handle_ && curl_easy_getinfo(handle_, CURLINFO_CAINFO, &defaultCa) == CURLE_OK && defaultCa)
+      defaultCaFile_ = defaultCa;
   }
   ~CurlTransport() override {
+    if (multi_) curl_multi_cleanup(multi_);
     if (handle_) curl_easy_cleanup(handle_);
   }
 
@@ -124,12 +131,21 @@ class CurlTransport : public HttpTransport {
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, request.onlyHttp ? "http,https" : "all");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
-    const long timeoutMs = std::max(1, request.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    // Less than a byte a second for the whole time-out: nothing arrived in between.
+    // The whole exchange is bounded: curl holds it to the largest limit it may reach, and the
+    // wait below to the limit that applies once the reply's size is known.
+    const long firstLimitMs =
+        request.limitBySize ? FileTimeoutMs(0) : std::max(1, request.timeoutMs);
+    const long lastLimitMs = request.limitBySize ? kMaxFileTimeoutMs : firstLimitMs;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, firstLimitMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, lastLimitMs);
+    // Less than a byte a second for 5 s: nothing arrived in between.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMs + 999) / 1000));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(kWholeExchangeMs, timeoutMs));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (firstLimitMs + 999) / 1000));
+    // Never switched off: a service whose certificate does not verify is not the service.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& caFile = request.caFile.empty() ? defaultCaFile_ : request.caFile;
+    curl_easy_setopt(h, CURLOPT_CAINFO, caFile.empty() ? nullptr : caFile.c_str());
 
     struct curl_slist* headers = nullptr;
     const bool post = request.method == HttpRequest::Method::kPost;
@@ -167,7 +183,8 @@ class CurlTransport : public HttpTransport {
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &receiving);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, request.progress ? 0L : 1L);
 
-    const CURLcode code = curl_easy_perform(h);
+    bool timedOut = false;
+    const CURLcode code = Perform(h, request, timedOut);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
@@ -181,6 +198,11 @@ class CurlTransport : public HttpTransport {
 
     if (receiving.overflow) {
       reply.error = "the reply is larger than " + std::to_string(request.maxReplyBytes) + " bytes";
+    } else if (timedOut || code == CURLE_OPERATION_TIMEDOUT) {
+      reply.error = "no complete reply within the time limit";
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+      reply.untrustedCertificate = true;
+      reply.error = "the server's certificate is not trusted";
     } else if (code != CURLE_OK) {
       reply.error = curl_easy_strerror(code);
     } else if (status >= 400 || status == 0) {
@@ -195,7 +217,52 @@ class CurlTransport : public HttpTransport {
  private:
   // Declared first, so that it outlives the handle that uses it.
   std::shared_ptr<CookieShare> cookies_;
+  // Runs the transfer on the multi interface, so that the wait can hand the windows a moment
+  // every few milliseconds, and ends it at its time limit: for a game file the limit follows
+  // the size that the reply announces, or the bytes that have come when it announces none.
+  CURLcode Perform(CURL* h, const HttpRequest& request, bool& timedOut) {
+    if (!multi_) multi_ = curl_multi_init();
+    if (!multi_) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi_, h) != CURLM_OK) return CURLE_FAILED_INIT;
+    const Clock::time_point start = Clock::now();
+    CURLcode result = CURLE_OK;
+    for (;;) {
+      int running = 0;
+      if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+        result = CURLE_RECV_ERROR;
+        break;
+      }
+      if (running == 0) {
+        int left = 0;
+        CURLMsg* message = curl_multi_info_read(multi_, &left);
+        result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+        break;
+      }
+      if (Clock::now() - start > std::chrono::milliseconds(LimitMs(h, request))) {
+        timedOut = true;
+        result = CURLE_OPERATION_TIMEDOUT;
+        break;
+      }
+      int ready = 0;
+      curl_multi_poll(multi_, nullptr, 0, request.whileWaiting ? kWaitSliceMs : 200, &ready);
+      if (request.whileWaiting) request.whileWaiting();
+    }
+    curl_multi_remove_handle(multi_, h);
+    return result;
+  }
+
+  static long LimitMs(CURL* h, const HttpRequest& request) {
+    if (!request.limitBySize) return std::max(1, request.timeoutMs);
+    curl_off_t announced = -1, received = 0;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    return FileTimeoutMs(
+        static_cast<uint64_t>(std::max<curl_off_t>(0, std::max(announced, received))));
+  }
+
   CURL* handle_ = nullptr;
+  CURLM* multi_ = nullptr;
+  std::string defaultCaFile_;
 };
 
 }  // namespace

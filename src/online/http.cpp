@@ -1,6 +1,15 @@
 #include "online/http.h"
 
+#include <algorithm>
+
 namespace varneth::online {
+
+int FileTimeoutMs(uint64_t bytes) {
+  const uint64_t extraSeconds = bytes / kFileBytesPerExtraSecond;
+  const uint64_t ms =
+      kFileTimeoutBaseMs + std::min<uint64_t>(extraSeconds, kMaxFileTimeoutMs) * 1000;
+  return static_cast<int>(std::min<uint64_t>(ms, kMaxFileTimeoutMs));
+}
 
 std::string EncodeUriComponent(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";

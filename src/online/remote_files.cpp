@@ -99,6 +99,7 @@ bool FetchRemoteFile(Interpreter& in, const std::string& name) {
   HttpRequest request;
   request.url = url;
   request.maxReplyBytes = kMaxFileReply;
+  request.limitBySize = true;
   request.progress = ClientOf(in).progress;
   HttpReply reply = Send(in, std::move(request));
   if (!reply.ok) return false;
@@ -136,14 +137,24 @@ void RegisterRemoteFileCommands(Dispatcher& d) {
   d.Register({"download", {"download"}, ShowDownloadPage, ""});
 }
 
+void WarnAboutPlainRemoteFiles(Interpreter& in) {
+  const std::string& root = ClientOf(in).serviceRoot;
+  if (!PlainHttpElsewhere(root)) return;
+  Notice(in, "warning: this game runs scripts fetched from " + root +
+                 " over plain HTTP: anyone on the way can change them; use an https:// service");
+}
+
 void StartRemoteFiles(Interpreter& in) {
   RemoteFileSettings& s = SettingsOf(in);
   s.downloadWhenNewer = in.game.Setting(SettingsLine::kDownloadWhenNewer) == "*";
-  if (in.game.Setting(SettingsLine::kRemoteFiles) == "*") {
+  const bool remote = in.game.Setting(SettingsLine::kRemoteFiles) == "*";
+  const bool fetchAll = in.game.Setting(SettingsLine::kFetchAllAtStart) == "*";
+  if (remote || fetchAll) WarnAboutPlainRemoteFiles(in);
+  if (remote) {
     in.platform.remoteFiles = &s;
     SetPictureFetchHook(&s);
   }
-  if (in.game.Setting(SettingsLine::kFetchAllAtStart) == "*") FetchAllRemoteFiles(in);
+  if (fetchAll) FetchAllRemoteFiles(in);
 }
 
 }  // namespace varneth::online

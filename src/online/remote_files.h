@@ -28,6 +28,10 @@ bool FetchRemoteFile(Interpreter& in, const std::string& name);
 // Fetches every file on the service's list of the game.
 void FetchAllRemoteFiles(Interpreter& in);
 
+// Once per run, when the game's files come from a service over plain HTTP on another machine:
+// says so (OnlineClient::notice), since such files are code that anyone on the way can change.
+void WarnAboutPlainRemoteFiles(Interpreter& in);
+
 // Reads settings lines 103 to 105 of the settings in memory (the program's, at start-up): puts
 // the fetcher in place for the readers when line 103 asks for it, and fetches the whole list when
 // line 104 does. Call it once, before the game is loaded.

@@ -27,6 +27,11 @@ class EventLoop {
 
   // Lets pending input and timer events run their handlers, then returns.
   virtual void ProcessEvents() = 0;
+  // Lets the windows repaint and take the window system's events (a close request among them)
+  // while a request to the service waits, then returns. No input handler, no timer of the game
+  // and no posted handler runs: they wait for the next ProcessEvents, so the engine is never
+  // entered again from inside the request.
+  virtual void ProcessNonInputEvents() {}
   // Waits without running any handler.
   virtual void Sleep(int64_t ms) = 0;
   // Milliseconds since an arbitrary start; only differences mean something.

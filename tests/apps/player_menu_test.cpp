@@ -9,6 +9,7 @@
 
 #include "player.h"
 #include "player_fixture.h"
+#include "program_memory.h"
 
 namespace varneth {
 namespace {
@@ -32,6 +33,28 @@ TEST(PlayerPreferencesTest, KeepsUserAndPerGameValuesApart) {
   EXPECT_EQ(prefs.Game(QStringLiteral("scale")).toString(), QStringLiteral("smooth"));
   prefs.SetGame(QStringLiteral("/jogos/dois/"));
   EXPECT_EQ(prefs.Game(QStringLiteral("scale")).toString(), QStringLiteral("whole"));
+}
+
+TEST(PlayerPreferencesTest, ProgramsAllowedAlwaysAreKeptPerGame) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("varneth.conf"));
+  const std::string program = "run /jogos/um/ferramenta \xE7";  // any byte of a game's name
+  {
+    PlayerPreferences prefs(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    PreferencesConsentMemory memory(prefs);
+    prefs.SetGame(QStringLiteral("/jogos/um/"));
+    memory.AllowAlways(program);
+    memory.AllowAlways(program);
+    memory.AllowAlways("open manual.pdf");
+    prefs.SetGame(QStringLiteral("/jogos/dois/"));
+    EXPECT_FALSE(memory.AlwaysAllowed(program));
+  }
+  PlayerPreferences prefs(std::make_unique<QSettings>(file, QSettings::IniFormat));
+  PreferencesConsentMemory memory(prefs);
+  prefs.SetGame(QStringLiteral("/jogos/um/"));
+  EXPECT_TRUE(memory.AlwaysAllowed(program));
+  EXPECT_TRUE(memory.AlwaysAllowed("open manual.pdf"));
+  EXPECT_FALSE(memory.AlwaysAllowed("run manual.pdf"));
 }
 
 class PlayerMenuTest : public testing::PlayerTest {

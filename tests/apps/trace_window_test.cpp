@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "online/client.h"
 #include "player.h"
 #include "player_fixture.h"
 #include "player_menu.h"
@@ -51,6 +52,16 @@ class TraceWindowTest : public testing::PlayerTest {
 
   std::vector<std::string> fileLines_;
 };
+
+TEST_F(TraceWindowTest, TheConnectionsWarningsShowWhenItOpensAndWhileItIsOpen) {
+  online::Notice(player_.Interp(), "warning: first");
+  player_.Traces().Open();
+  TraceWindow* window = player_.Traces().Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Lines()->toPlainText(), QStringLiteral("warning: first"));
+  online::Notice(player_.Interp(), "warning: second");
+  EXPECT_EQ(window->Lines()->toPlainText(), QStringLiteral("warning: first\nwarning: second"));
+}
 
 TEST_F(TraceWindowTest, ClosedItCostsNothingAndTheTraceFileGoesOnAlone) {
   EXPECT_EQ(player_.Traces().Window(), nullptr);

@@ -142,6 +142,50 @@ TEST_F(RemoteFilesTest, ReadersFetchScriptsAndPicturesJustBeforeTheyReadThem) {
   EXPECT_EQ(fake->Lines(), (Strings{"GET " + kFiles + "quadro.png"}));
 }
 
+TEST_F(RemoteFilesTest, AFileHasTheLimitOfItsSizeAndTheTextsTheirOwn) {
+  Start(true, false);
+  fake->Answer("ok");
+  fake->Answer("file");
+  in.RunGuarded([&] { GetOrFail(in, kPages + "x.php"); });
+  FetchRemoteFile(in, "sala.scp");
+  ASSERT_EQ(fake->requests.size(), 2u);
+  EXPECT_FALSE(fake->requests[0].limitBySize);
+  EXPECT_EQ(fake->requests[0].timeoutMs, kRequestTimeoutMs);
+  EXPECT_TRUE(fake->requests[1].limitBySize);
+}
+
+TEST_F(RemoteFilesTest, RemoteFilesOverPlainHttpElsewhereAreWarnedAboutOnce) {
+  struct Case {
+    std::string root;
+    bool remote, all;
+    bool warned;
+  } cases[] = {
+      {"http://example.org/", true, false, true},
+      {"HTTP://example.org:8080/", false, true, true},
+      {"http://example.org/", false, false, false},  // no remote files
+      {"https://example.org/", true, false, false},
+      {"http://localhost:8080/", true, false, false},
+      {"http://127.1.2.3:8080/", true, false, false},
+      {"http://[::1]:8080/", true, false, false},
+      {"http://127.example.org/", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    std::vector<std::string> notices;
+    ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+    SetServiceRoot(in, c.root);
+    fake->Answer("Ok!\n");  // the list, when it is asked for
+    Start(c.remote, false, c.all);
+    FetchRemoteFile(in, "sala.scp");  // using the service does not warn again
+    ASSERT_EQ(notices.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_NE(notices[0].find("plain HTTP"), std::string::npos) << notices[0];
+      EXPECT_NE(notices[0].find(c.root), std::string::npos) << notices[0];
+    }
+    fake->replies.clear();
+  }
+}
+
 TEST_F(RemoteFilesTest, DownloadShowsTheDownloadPage) {
   RunText("download\n");
   EXPECT_EQ(DisplayOf(in).layout.page, DisplayPage::kDown);

@@ -142,6 +142,27 @@ TEST_F(ServiceTest, TheNoteCodeIsAStableSaltedHashInDecimalDigits) {
   EXPECT_FALSE(NoteCode("").empty());
 }
 
+TEST_F(ServiceTest, TheServicesCaGoesOnlyToTheServiceAndAnUntrustedOneIsToldOnce) {
+  std::vector<std::string> notices;
+  ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+  SetServiceCa(in, "/etc/service-ca.pem");
+  HttpReply untrusted = FakeTransport::Failed("certificate");
+  untrusted.untrustedCertificate = true;
+  fake->replies.push_back(untrusted);
+  fake->replies.push_back(untrusted);
+  fake->Answer("elsewhere");
+  RunText(
+      "getdata 1,http://svc.test/varneth/trovk/a.php\n"
+      "getdata 2,http://svc.test/varneth/trovk/b.php\n"
+      "getdata 3,https://other.test/c.txt\n");
+  ASSERT_EQ(fake->requests.size(), 3u);
+  EXPECT_EQ(fake->requests[0].caFile, "/etc/service-ca.pem");
+  EXPECT_EQ(fake->requests[2].caFile, "");  // another site: the system's authorities
+  EXPECT_TRUE(fake->requests[0].whileWaiting);
+  EXPECT_EQ(notices, (Strings{std::string(kUntrustedCertificateNotice)}));
+  EXPECT_EQ(R(3), "elsewhere");
+}
+
 TEST_F(ServiceTest, AFailedNoteRequestEndsTheRun) {
   for (const std::string line : {"savenota a,b,c", "qtdnotas 1,b", "loadnota 0,1,b"}) {
     SCOPED_TRACE(line);

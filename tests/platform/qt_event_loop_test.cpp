@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -180,6 +183,59 @@ TEST_F(QtEventLoopTest, AHeldTimerStaysSilentAndTicksOnceAfterTheHold) {
   }
   PumpFor(30);
   EXPECT_EQ(ticks, 0);
+}
+
+// While a request waits, the window repaints, but neither the game's timers nor the handlers
+// posted as input would be run: they come at the next full pump, in their order.
+TEST_F(QtEventLoopTest, WhileARequestWaitsOnlyTheWindowsRunAndTheRestComesAfter) {
+  class CountingWidget : public QWidget {
+   public:
+    int paints = 0;
+
+   protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  } widget;
+  widget.resize(40, 30);
+  widget.show();
+  PumpFor(20);
+  widget.paints = 0;
+
+  Order order;
+  int ticks = 0;
+  auto timer = loop.MakeTimer([&] { ++ticks; });
+  timer->SetInterval(5);
+  timer->Start();
+  loop.Post([&] { order.push_back("a"); });
+  widget.update();
+  for (int i = 0; i < 10; ++i) {
+    loop.ProcessNonInputEvents();
+    if (i == 3) loop.Post([&] { order.push_back("b"); });
+    loop.Sleep(10);
+  }
+  EXPECT_GT(widget.paints, 0);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == 2 && ticks > 0; }));
+  EXPECT_EQ(order, (Order{"a", "b"}));
+}
+
+// Closing the window while a request waits asks the loop to end, so the program closes through
+// its normal shutdown once the request is over.
+TEST_F(QtEventLoopTest, ACloseRequestWhileARequestWaitsIsTaken) {
+  class ClosingWidget : public QWidget {
+   public:
+    explicit ClosingWidget(EventLoop& loop) : loop_(loop) {}
+
+   protected:
+    void closeEvent(QCloseEvent*) override { loop_.Quit(); }
+
+   private:
+    EventLoop& loop_;
+  } widget(loop);
+  widget.show();
+  QCoreApplication::postEvent(&widget, new QCloseEvent);
+  loop.ProcessNonInputEvents();
+  EXPECT_TRUE(loop.QuitRequested());
 }
 
 TEST_F(QtEventLoopTest, SettingTheIntervalDoesNotStartAStoppedTimer) {

@@ -102,13 +102,37 @@ void QtEventLoop::ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtEventLoop::ProcessNonInputEvents() {
+  {
+    TimerHold hold;
+    ++nonInputDepth_;
+    // Repaints asked for before a run that a posted handler started are queued before it, where
+    // a nested pump under the GLib dispatcher does not look: they are sent explicitly.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --nonInputDepth_;
+  }
+  if (nonInputDepth_ > 0) return;
+  std::vector<std::function<void()>> held;
+  held.swap(heldPosts_);
+  for (auto& handler : held) Post(std::move(handler));
+}
+
 void QtEventLoop::Sleep(int64_t ms) {
   if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 void QtEventLoop::Post(std::function<void()> handler) {
   if (!handler) return;
-  QMetaObject::invokeMethod(&postTarget_, std::move(handler), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &postTarget_,
+      [this, handler = std::move(handler)]() mutable {
+        if (nonInputDepth_ > 0)
+          heldPosts_.push_back(std::move(handler));
+        else
+          handler();
+      },
+      Qt::QueuedConnection);
 }
 
 std::unique_ptr<Timer> QtEventLoop::MakeTimer(std::function<void()> onTick) {

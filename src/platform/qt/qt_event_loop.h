@@ -19,6 +19,7 @@ class QtEventLoop : public EventLoop {
   ~QtEventLoop() override;
 
   void ProcessEvents() override;
+  void ProcessNonInputEvents() override;
   void Sleep(int64_t ms) override;
   int64_t NowMs() const override { return clock_.elapsed(); }
   void Post(std::function<void()> handler) override;
@@ -31,6 +32,9 @@ class QtEventLoop : public EventLoop {
   QElapsedTimer clock_;
   QObject postTarget_;  // receives the posted handlers, and takes the unrun ones with it
   std::vector<QEventLoop*> running_;  // the calls of Run in progress, innermost last
+  int nonInputDepth_ = 0;             // calls of ProcessNonInputEvents in progress
+  // Posted handlers that came due inside ProcessNonInputEvents, posted again once it is over.
+  std::vector<std::function<void()>> heldPosts_;
   bool quit_ = false;
 };
 
