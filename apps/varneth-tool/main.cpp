@@ -164,8 +164,8 @@ int Run(const std::vector<std::string>& args) {
     } else if (args[i] == "--service-ca" && i + 1 < args.size()) {
       serviceCa = args[++i];
       if (!ReadableFile(serviceCa))
-        return Fail(
-            ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--service-ca: cannot read %1"), {serviceCa}));
+        return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "--service-ca: cannot read %1"),
+                             {serviceCa}));
     } else if (args[i] == "--allow-programs") {
       allowPrograms = true;
     } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
@@ -177,8 +177,9 @@ int Run(const std::vector<std::string>& args) {
       if (std::sscanf(args[++i].c_str(), "%dx%d%c", &screenWidth, &screenHeight, &extra) != 2 ||
           screenWidth < kMinScreenSide || screenHeight < kMinScreenSide ||
           screenWidth > kMaxScreenSide || screenHeight > kMaxScreenSide)
-        return Fail("--screen takes WxH, each side from " + std::to_string(kMinScreenSide) +
-                    " to " + std::to_string(kMaxScreenSide));
+        return Fail(ToolText(
+            QT_TRANSLATE_NOOP("varneth-tool", "--screen takes WxH, each side from %1 to %2"),
+            {std::to_string(kMinScreenSide), std::to_string(kMaxScreenSide)}));
     } else if (args[i] == "--click" && i + 1 < args.size()) {
       int x = 0, y = 0;
       char extra = 0;

@@ -45,15 +45,17 @@ ConsentShell::Decision ToolProgramDecision(bool allowPrograms) {
     if (named->insert(ConsentKey(request)).second) {
       std::string what = request.program;
       if (!request.parameters.empty()) what += " " + request.parameters;
-      Fail(request.kind == ProgramRequest::Kind::kRun
-               ? ToolText(QT_TRANSLATE_NOOP(
-                              "varneth-tool",
-                              "did not run %1 (the game's programs run only with --allow-programs)"),
-                          {what})
-               : ToolText(QT_TRANSLATE_NOOP(
-                              "varneth-tool",
-                              "did not open %1 (the game's programs run only with --allow-programs)"),
-                          {what}));
+      Fail(
+          request.kind == ProgramRequest::Kind::kRun
+              ? ToolText(QT_TRANSLATE_NOOP(
+                             "varneth-tool",
+                             "did not run %1 (the game's programs run only with --allow-programs)"),
+                         {what})
+              : ToolText(
+                    QT_TRANSLATE_NOOP(
+                        "varneth-tool",
+                        "did not open %1 (the game's programs run only with --allow-programs)"),
+                    {what}));
     }
     return false;
   };

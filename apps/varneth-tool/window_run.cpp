@@ -140,7 +140,7 @@ int RunInWindow(const WindowRun& run) {
   for (const WindowAction& action : run.actions)
     if ((action.kind == WindowAction::Kind::kKey || action.kind == WindowAction::Kind::kHold) &&
         QtKeyOfName(action.text) == 0)
-      return Fail("no key is named " + action.text);
+      return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
   // The offscreen screen, as large as asked: the game's window and its backdrop fit on it.
   QTemporaryDir screenFolder;
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

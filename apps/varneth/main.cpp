@@ -45,7 +45,7 @@ using namespace varneth;
 constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "varneth",
     "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]
-"
+    "
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
@@ -146,14 +146,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.service = argv[++i];
     } else if (arg == "--service-ca") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--service-ca needs a file of certificates";
+        error = Tr(QT_TRANSLATE_NOOP("varneth", "--service-ca needs a file of certificates"));
         return false;
       }
       options.serviceCa = argv[++i];
       if (std::FILE* file = std::fopen(options.serviceCa.c_str(), "rb")) {
         std::fclose(file);
       } else {
-        error = "--service-ca: cannot read " + options.serviceCa;
+        error =
+            Tr(QT_TRANSLATE_NOOP("varneth", "--service-ca: cannot read %1"), {options.serviceCa});
         return false;
       }
     } else if (arg == "--skip-opening") {
