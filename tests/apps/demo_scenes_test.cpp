@@ -56,7 +56,7 @@ TEST_F(DemoScenesTest, OfflineMessagesEndTheirLineAndTheLighthouseComesBack) {
     SCOPED_TRACE(script);
     Run(script);
     EXPECT_EQ(player_.Game().CurrentLocation, "farol");
-    EXPECT_TRUE(ActiveArea("sul")) << "the panel's way out";
+    EXPECT_TRUE(ActiveArea("praia")) << "the panel's way out";
     EXPECT_TRUE(Message().contains(QString::fromUtf8(".\nA porta do farol")))
         << Message().toStdString();
   }

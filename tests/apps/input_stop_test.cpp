@@ -27,7 +27,8 @@ void Click(QWidget* widget, QPoint at) {
 class InputStopTest : public testing::PlayerTest {
  protected:
   InputStopTest() {
-    Write("jogo.ini", testing::SettingsFile({{5, "250"}, {26, "1"}, {44, "*"}}));
+    Write("jogo.ini",
+          testing::SettingsFile({{5, "250"}, {11, "900"}, {12, "420"}, {26, "1"}, {44, "*"}}));
     Write("jogo.rgs", "\r\n\r\n\r\n\r\n");
     Write("jogo.obz", "");
     Write("jogo.obx", "");

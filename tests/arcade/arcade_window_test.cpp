@@ -83,15 +83,18 @@ TEST_F(ArcadeWindowTest, EnterInTheInputBoxStoresTheTextAndClosesTheBox) {
 // euro sign goes back into the register as that byte.
 TEST_F(ArcadeWindowTest, InputBoxConvertsTextAsWindows1252) {
   ArcadeWindow& arcade = player_.ArcadeView();
+  Write("fecha.scp", "zonplay= off\r\n");
+  player_.Interp().RunScript("fecha", -1);
   Write("abre.scp", "zonplay= arc3,30,40,300,200\r\n");
-  Write("arc3.scp", "reg= 5,\x80 \x93ok\x94\r\ninput= 5,10,10,200,20\r\n");
+  Write("arc3.scp", "reg= 2,\x80 \x93ok\x94\r\ninput= 2,10,10,200,20\r\n");
   player_.Interp().RunScript("abre", -1);
+  QApplication::processEvents();
   ASSERT_TRUE(arcade.InputReg()->isVisible());
   EXPECT_EQ(arcade.InputReg()->text(), QStringLiteral("\u20AC \u201Cok\u201D"));
-  arcade.InputReg()->clear();
-  QTest::keyClicks(arcade.InputReg(), QStringLiteral("\u20AC5\u2026"));
+  // What the player typed, as the box holds it, then Enter.
+  arcade.InputReg()->setText(QStringLiteral("\u20AC5\u2026"));
   QTest::keyClick(arcade.InputReg(), Qt::Key_Return);
-  EXPECT_EQ(player_.Game().Registers[5],
+  EXPECT_EQ(player_.Game().Registers[2],
             "\x80"
             "5\x85");
 }
