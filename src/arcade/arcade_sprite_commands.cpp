@@ -26,10 +26,19 @@ void LoadSpriteCommand(Arcade& a) {
   load.boxW = OptionalIntArg(a, 6, std::nullopt);
   load.boxH = OptionalIntArg(a, 7, std::nullopt);
   load.delay = OptionalIntArg(a, 8, 1).value_or(0);
-  // A missing picture, or one that cannot be read, leaves a known record as it was.
+  // A missing picture leaves a known record as it was. A picture that exists but cannot be read
+  // keeps the strip the record had (none for a new one) and sets everything else, so the record
+  // has its frame count and a later "sprite" draws nothing rather than dividing by zero.
+  const bool exists = Exists(a, load.file);
   Bitmap strip;
-  const bool loaded = Exists(a, load.file) && LoadArcadePicture(a, load.file, strip);
-  ThrowIfFailed(LoadSprite(d.sprites, load, loaded ? &strip : nullptr));
+  if (exists) {
+    Bitmap read;
+    if (LoadArcadePicture(a, load.file, read))
+      strip = std::move(read);
+    else if (const Sprite* known = d.sprites.Find(load.name))
+      strip = known->strip;
+  }
+  ThrowIfFailed(LoadSprite(d.sprites, load, exists ? &strip : nullptr));
 }
 
 // "sprite": name, x, y, frame, scale; empty ones keep the record's values.

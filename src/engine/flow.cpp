@@ -73,10 +73,8 @@ void Return(Interpreter& in) {
     in.Trace(" <--- n\xE3o h\xE1 gosub em execu\xE7\xE3o!");
     return;
   }
-  if (game.CurrentScript != game.GosubScript) {
-    FetchPlainScriptFile(in.platform, game.GosubScript);
-    LoadPlainScript(game, game.GosubScript, game.ScriptLines);
-  }
+  if (game.CurrentScript != game.GosubScript)
+    ReloadScriptLines(in.platform, game, game.GosubScript, game.ScriptLines);
   game.CurrentScript = game.GosubScript;
   game.CurrentLine = game.GosubLine;
   game.GosubLine = -1;

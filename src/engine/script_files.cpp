@@ -96,6 +96,19 @@ void LoadScriptLines(const GameState& game, const std::string& name, Lines& line
     LoadPlainScript(game, name, lines);
 }
 
+void ReloadScriptLines(Platform& platform, const GameState& game, const std::string& name,
+                       Lines& lines) {
+  FetchScriptFile(platform, game, name);
+  if (game.ScrambledMode() && !ScriptFileExists(game, name, ".scx")) {
+    FetchPlainScriptFile(platform, name);
+    if (ScriptFileExists(game, name, ".scp")) {
+      LoadPlainScript(game, name, lines);
+      return;
+    }
+  }
+  LoadScriptLines(game, name, lines);
+}
+
 std::string SplitScriptParams(std::string_view text, ScriptParams& params) {
   size_t amp = text.find('&');
   if (amp == std::string_view::npos) return std::string(text);

@@ -35,6 +35,17 @@ inline void LoadPlainScript(const GameState& game, const std::string& name, Scri
   LoadPlainScript(game, name, lines.Edit());
 }
 
+// Reads back a script that was already running (the caller of a subroutine, the script a timed
+// run interrupted): through LoadScriptLines, so a scrambled game reads its ".scx", except that a
+// script that exists only as ".scp" (one "script" or "gosub" brought in) comes from that file.
+// Fetches it from the online service first, when the game keeps its files there.
+void ReloadScriptLines(Platform& platform, const GameState& game, const std::string& name,
+                       Lines& lines);
+inline void ReloadScriptLines(Platform& platform, const GameState& game, const std::string& name,
+                              ScriptLineList& lines) {
+  ReloadScriptLines(platform, game, name, lines.Edit());
+}
+
 // Fetches the file that LoadScriptLines would read (".scx" in scrambled mode, else ".scp") from
 // the online service, when the game keeps its files there; callers do it before they look for
 // the file.

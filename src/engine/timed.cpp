@@ -68,11 +68,10 @@ void Interpreter::RunTimerTick() {
     FetchPlainScriptFile(platform, game.RuntimeScript);
     LoadPlainScript(game, game.RuntimeScript, game.ScriptLines);
     RunScript(game.RuntimeScript, 0);
-    // The interrupted script comes back from its file and goes on at its line.
+    // The interrupted script comes back from its file, scrambled or not, and goes on at its line.
     game.CurrentScript = script;
     game.CurrentLine = line;
-    FetchPlainScriptFile(platform, script);
-    LoadPlainScript(game, script, game.ScriptLines);
+    ReloadScriptLines(platform, game, script, game.ScriptLines);
   });
 }
 

@@ -42,14 +42,16 @@ std::string PlayerEntry(Interpreter& in, const std::string& nick) {
 // A list reply: each item before a "|" into the next register, always followed by an empty one.
 void ReadList(Interpreter& in, int32_t r, const std::string& url, std::string_view page) {
   OnlineState& s = OnlineOf(in);
-  if (!Writable(in, r)) return;
-  in.game.Registers[r].clear();
+  if (Writable(in, r)) in.game.Registers[r].clear();
+  // The request goes out whatever the register, so a failing service is still reported; a
+  // register out of range only receives nothing.
   if (!s.MultiplayerOn) return;
   const std::string reply = GroupGet(in, page, url);
   if (!Succeeded(reply)) {
     s.MultiplayerError = reply;
     return;
   }
+  if (!Writable(in, r)) return;
   std::string_view rest = std::string_view(reply).substr(1);
   for (int32_t cur = r; !rest.empty() && cur < in.game.RegisterCount; ++cur) {
     const size_t bar = rest.find('|');

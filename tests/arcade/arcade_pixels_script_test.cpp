@@ -141,6 +141,26 @@ TEST_F(ArcadeDrawingTest, SpritesMoveAnimateAndCollideWhenTheirBoxesTouch) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// A picture that exists but cannot be read leaves the strip as it was and still sets the frame
+// count, so drawing the sprite goes on without a division by zero.
+TEST_F(ArcadeDrawingTest, UnreadableSpritePictureKeepsTheStripAndCountsOneFrame) {
+  WriteFile("bad.gif", "not a picture");
+  WriteFile("bad.jpg", "neither");
+  for (const char* file : {"bad.gif", "bad.jpg"}) {
+    SCOPED_TRACE(file);
+    dialogs.errors.clear();
+    Play("clearbuf 0000FF\nloadsprite a," + std::string(file) +
+         "\nsprite a,0,0\nloadsprite hero,hero.bmp,2\nloadsprite hero," + file +
+         "\nsprite hero,20,0\nreg= 1,done");
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(R(1), "done");
+    EXPECT_EQ(At(0, 0), kBlue) << "nothing to draw";
+    // The known record keeps its strip, now as one frame of the strip's whole width.
+    EXPECT_EQ(At(21, 0), kYellow);
+    EXPECT_EQ(At(24, 0), kCyan);
+  }
+}
+
 TEST_F(ArcadeDrawingTest, FrameStripDrawsFramesAndAnswersBateu) {
   struct Case {
     std::string test;

@@ -79,6 +79,26 @@ TEST_F(ArcadeWindowTest, EnterInTheInputBoxStoresTheTextAndClosesTheBox) {
   EXPECT_FALSE(arcade.InputReg()->isVisible());
 }
 
+// The input box speaks the game's Windows-1252: the byte 80 shows as the euro sign, and a typed
+// euro sign goes back into the register as that byte.
+TEST_F(ArcadeWindowTest, InputBoxConvertsTextAsWindows1252) {
+  ArcadeWindow& arcade = player_.ArcadeView();
+  Write("fecha.scp", "zonplay= off\r\n");
+  player_.Interp().RunScript("fecha", -1);
+  Write("abre.scp", "zonplay= arc3,30,40,300,200\r\n");
+  Write("arc3.scp", "reg= 2,\x80 \x93ok\x94\r\ninput= 2,10,10,200,20\r\n");
+  player_.Interp().RunScript("abre", -1);
+  QApplication::processEvents();
+  ASSERT_TRUE(arcade.InputReg()->isVisible());
+  EXPECT_EQ(arcade.InputReg()->text(), QStringLiteral("\u20AC \u201Cok\u201D"));
+  // What the player typed, as the box holds it, then Enter.
+  arcade.InputReg()->setText(QStringLiteral("\u20AC5\u2026"));
+  QTest::keyClick(arcade.InputReg(), Qt::Key_Return);
+  EXPECT_EQ(player_.Game().Registers[2],
+            "\x80"
+            "5\x85");
+}
+
 // The arcade takes the keys when it opens, so that the arrows steer its game instead of walking
 // the main window's location, and gives them back to the main window when it closes.
 TEST_F(ArcadeWindowTest, TakesTheKeysWhileOpenAndGivesThemBackWhenItCloses) {

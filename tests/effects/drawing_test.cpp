@@ -188,6 +188,17 @@ TEST_F(DrawingTest, GetPixelWritesBlueFirst) {
   EXPECT_EQ(game.Registers[5], "-1");
 }
 
+// The visible command panel has the panel's colour from the moment the layout is made, before
+// any run has copied its buffer there.
+TEST_F(DrawingTest, GetPixelReadsTheCommandPanelBeforeTheFirstRunEnds) {
+  game.Settings[SettingsLine::kPanelColor] = "123456";
+  game.Settings[SettingsLine::kPanelVisible] = "*";
+  LoadLayout();
+  WriteScript("start", "getpixel 5,3,4,fnc");
+  Run("start");
+  EXPECT_EQ(game.Registers[5], "563412");
+}
+
 TEST_F(DrawingTest, GetPhotoWritesAJpegInsideTheGameFolder) {
   Screen().Fill(kRed);
   Execute("refresh");

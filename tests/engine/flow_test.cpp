@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/script_files.h"
 #include "engine/text.h"
 #include "support/game_fixture.h"
 
@@ -330,6 +331,18 @@ TEST_F(FlowTest, GosubToAScriptRunsItFromItsFirstLineAndReturnsAfterTheCall) {
   EXPECT_EQ(R(2), "a2");
   EXPECT_EQ(game.CurrentScript, "a");
   EXPECT_EQ(game.GosubLine, -1);
+}
+
+// In a scrambled game the caller comes back from its ".scx" file; the subroutine itself is a
+// plain script.
+TEST_F(FlowTest, ReturnReadsAScrambledCallerAgain) {
+  game.Settings[SettingsLine::kScrambledMode] = "x";
+  WriteFile("a.scx", ScrambleLines({"reg= 1,a0", "gosub sub", "reg= 2,a2"}));
+  WriteScript("sub", "return\n");
+  Run("a");
+  EXPECT_EQ(dialogs.errors, Strings{});
+  EXPECT_EQ(R(2), "a2");
+  EXPECT_EQ(game.CurrentScript, "a");
 }
 
 TEST_F(FlowTest, GosubToALabelOfTheSameScript) {

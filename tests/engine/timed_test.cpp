@@ -165,14 +165,15 @@ TEST_F(TimedTest, ATickThatOutlastsTheIntervalIsNotInterruptedByTheNextOne) {
   EXPECT_FALSE(in.RunTimerActive());
 }
 
-TEST_F(TimedTest, TickCannotReadAScrambledInterruptedScriptAgain) {
+// The interrupted script of a scrambled game comes back from its ".scx" file and goes on.
+TEST_F(TimedTest, TickReadsAScrambledInterruptedScriptAgain) {
   game.Settings[SettingsLine::kScrambledMode] = "x";
-  WriteFile("a.scx", ScrambleLines({"runtime 1,tick", "pausa= 150", "hora depois"}));
+  WriteFile("a.scx", ScrambleLines({"runtime 1,tick", "pausa= 150", "hora depois", "runtime"}));
   WriteScript("tick", "hora tick\n");
   Run("a");
-  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors, Strings{});
   EXPECT_NE(std::find(steps.calls.begin(), steps.calls.end(), "tick t=1000"), steps.calls.end());
-  EXPECT_EQ(std::find(steps.calls.begin(), steps.calls.end(), "depois t=1500"), steps.calls.end());
+  EXPECT_NE(std::find(steps.calls.begin(), steps.calls.end(), "depois t=1500"), steps.calls.end());
 }
 
 TEST_F(TimedTest, TriggerReplacesTheNthRunAndGettrigShowsTheCountDown) {

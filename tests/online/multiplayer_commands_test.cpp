@@ -56,6 +56,23 @@ TEST_F(MultiplayerTest, ListsFillRegistersAndAlwaysEndWithAnEmptyOne) {
   EXPECT_EQ(fake->requests.size(), 3u);
 }
 
+// A register above RegisterCount receives nothing, but the request still goes out and a failing
+// reply is still kept.
+TEST_F(MultiplayerTest, ListsIntoARegisterOutOfRangeStillAskTheService) {
+  R(250) = "fica";
+  fake->Answer("*norte|sul|");
+  fake->Answer("sem grupos");
+  fake->Answer("sem jogadores");
+  RunText(
+      "multiplayer on\nmp_getgrupos 300\nmp_geterro 1\nmp_getgrupos 251\nmp_geterro 2\n"
+      "mp_getjogadores g,400\nmp_geterro 3\n");
+  EXPECT_EQ(fake->Lines(), (Strings{"GET " + kBase + "MPgetgrupos.php?Pfx=jogo",
+                                    "GET " + kBase + "MPgetgrupos.php?Pfx=jogo",
+                                    "GET " + kBase + "MPgetjogadores.php?Pfx=jogo&Grp=g"}));
+  EXPECT_EQ((Strings{R(1), R(2), R(3), R(250)}),
+            (Strings{"", "sem grupos", "sem jogadores", "fica"}));
+}
+
 TEST_F(MultiplayerTest, JoiningRunsTheScriptTheServiceNamesFromItsSecondLine) {
   WriteScript("sala", "reg= 1,primeira\nreg= 2,segunda\n");
   State().ChatPosition = 9;

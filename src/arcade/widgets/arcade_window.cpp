@@ -12,12 +12,13 @@
 
 #include "arcade/arcade_input.h"
 #include "platform/qt/window_stacking.h"
+#include "platform/qt/text_codec.h"
 
 namespace varneth {
 namespace {
 
 QFont QtFont(const ArcadeFont& f) {
-  QFont font(QString::fromLatin1(f.name.c_str()));
+  QFont font(FromCp1252(f.name));
   font.setPixelSize(std::clamp(f.size, 1, 2000));
   font.setBold(f.bold);
   font.setItalic(f.italic);
@@ -169,7 +170,7 @@ void ArcadeWindow::InputChanged(const ArcadeState& state) {
     return;
   }
   inputReg_->setGeometry(in.rect.left, in.rect.top, in.rect.width, in.rect.height);
-  inputReg_->setText(QString::fromLatin1(in.text.c_str()));
+  inputReg_->setText(FromCp1252(in.text));
   inputReg_->show();
   inputReg_->raise();
   inputReg_->setFocus();
@@ -188,7 +189,7 @@ bool ArcadeWindow::Pointer(int32_t& x, int32_t& y) const {
 void ArcadeWindow::MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
                                int32_t& height) {
   QFontMetrics metrics(QtFont(font));
-  QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  QString s = FromCp1252(text);
   width = metrics.horizontalAdvance(s);
   height = metrics.height();
 }
@@ -203,8 +204,7 @@ void ArcadeWindow::DrawText(Bitmap& target, int32_t x, int32_t y, const ArcadeFo
   painter.setFont(f);
   painter.setPen(QtColor(font.color));
   QFontMetrics metrics(f);
-  painter.drawText(QPoint(x, y + metrics.ascent()),
-                   QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  painter.drawText(QPoint(x, y + metrics.ascent()), FromCp1252(text));
 }
 
 void ArcadeWindow::keyPressEvent(QKeyEvent* event) {
@@ -219,8 +219,7 @@ bool ArcadeWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == inputReg_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      QByteArray text = inputReg_->text().toLatin1();
-      ArcadeInputEntered(arcade_, std::string(text.constData(), text.size()));
+      ArcadeInputEntered(arcade_, ToCp1252(inputReg_->text()));
       return true;  // the key is used up
     }
   }

@@ -28,7 +28,7 @@ enum class ScrollBars { kNone, kHorizontal, kVertical, kBoth };
 struct Layout {
   int32_t windowWidth = 900, windowHeight = 420;  // Abok0, the client area and the backdrop Imp
   bool mainVisible = true;
-  bool mainEnabled = true;
+  bool mainEnabled = true;      // false after "visible= stop": the window takes no mouse or key
   bool monitorVisible = false;  // the Monitor window of model "4", maximized
   bool rectangular = true;      // false: the window's outline follows the backdrop
   WindowPage windowPage = WindowPage::kAbertura;
@@ -211,5 +211,10 @@ struct Display {
 };
 
 inline Display& DisplayOf(Interpreter& in) { return in.Subsystem<Display>(); }
+
+// While "visible= stop" is in force the main window ignores the mouse and the keys. Disabling its
+// widgets is not enough: the player's own event filters see their events all the same, so each of
+// them asks this first.
+inline bool MainInputStopped(Interpreter& in) { return !DisplayOf(in).layout.mainEnabled; }
 
 }  // namespace varneth

@@ -242,6 +242,10 @@ void ResetCommandPanel(Interpreter& in) {
     d.panelBuffer = Bitmap(panel.width, panel.height, colour);
   else
     d.panelBuffer.Fill(colour);
+  // The visible panel takes the panel's size at once, so that what reads it ("getpixel" from
+  // "fnc") finds the panel there before the next run ends; what it already shows stays.
+  if (d.telCmd.Width() != panel.width || d.telCmd.Height() != panel.height)
+    Resize(d.telCmd, panel.width, panel.height, colour);
   panel.visible = Star(game, SettingsLine::kPanelVisible);
   if (!game.Setting(SettingsLine::kPanelPicture).empty())
     LoadSettingsPictureToPanel(in, game.Setting(SettingsLine::kPanelPicture));
@@ -311,6 +315,8 @@ void ApplyLayout(Interpreter& in) try {
 
   ResetInput(in);
   ResetCommandPanel(in);
+  // A game starts with the visible panel as its buffer: its colour, or its settings picture.
+  d.telCmd = d.panelBuffer;
   LoadEndButton(in);
 
   if (game.Model() != DisplayModel::kPictureScreen) l.msg.visible = false;

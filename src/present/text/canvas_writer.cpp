@@ -176,8 +176,9 @@ void DrawWrappedText(Interpreter& in, WrappedText w) {
     bool link = token.kind == Token::kLink;
     const FontSpec& used = link ? linkFont : font;
     TextExtent extent = painter.Measure(used, token.text);
-    // A word wider than the whole line stays whole on a line of its own.
-    if (x > 0 && x + extent.width > w.width) {
+    // A word that does not fit goes to the next line, even from the start of one: a word wider
+    // than the whole line leaves an empty line above it and is never split.
+    if (x + extent.width > w.width) {
       x = 0;
       y += lineHeight;
       grow(w.top + y + lineHeight);

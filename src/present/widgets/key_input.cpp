@@ -92,6 +92,7 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != &window_) return false;
+  if (MainInputStopped(in_)) return true;
   auto* key = static_cast<QKeyEvent*>(event);
   // A key that is not accepted travels on to the parents; its bookkeeping is done once, for the
   // widget it was sent to. The next key may come in an event at the same address (the toolkit

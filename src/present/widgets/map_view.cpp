@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "present/screen/display.h"
+
 namespace varneth {
 namespace {
 
@@ -77,6 +79,7 @@ bool MapView::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
       type != QEvent::MouseButtonRelease)
     return false;
+  if (MainInputStopped(in_)) return true;
   auto* mouse = static_cast<QMouseEvent*>(event);
   QPoint at = mouse->position().toPoint();
   if (watched == window_.Voce()) {

@@ -65,6 +65,7 @@ bool SurfaceInput::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
       type != QEvent::MouseButtonRelease)
     return false;
+  if (MainInputStopped(in_)) return true;
   if (watched == window_.BtFim()) return EndButton(event);
   if (watched == window_.Legda() || watched == window_.Sombra()) {
     if (type == QEvent::MouseButtonPress) CaptionPressed(in_);

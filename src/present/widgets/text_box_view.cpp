@@ -265,6 +265,7 @@ bool TextBoxView::ThumbMouse(QEvent* event) {
 bool TextBoxView::Wheel(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != panel_->window()) return false;
+  if (MainInputStopped(in_)) return true;
   auto* wheel = static_cast<QWheelEvent*>(event);
   if (sbox2_ && (widget == sbox2_ || sbox2_->isAncestorOf(widget))) {
     // The model-3 scroll box scrolls itself by the wheel's own delta while the pointer is on it.
@@ -298,6 +299,7 @@ bool TextBoxView::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != panel_->window()) return false;
     bool again = event == lastKey_;
     lastKey_ = event;
+    if (MainInputStopped(in_)) return false;
     if (!again && (k == Qt::Key_PageUp || k == Qt::Key_PageDown) && BoxShown(in_, window_) &&
         panel_->isVisible()) {
       BoxPageKey(in_, k == Qt::Key_PageDown ? 1 : -1);
@@ -308,6 +310,7 @@ bool TextBoxView::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
       type != QEvent::MouseButtonRelease)
     return false;
+  if ((watched == page_ || watched == thumb_) && MainInputStopped(in_)) return true;
   if (watched == page_) return PageMouse(event);
   if (watched == thumb_) return ThumbMouse(event);
   return false;

@@ -107,7 +107,7 @@ TEST_F(TextOutputTest, TheCanvasWriterWrapsWordsAndNeverSplitsThem) {
       {"curta", 300, 1},
       {"aaaa bbbb cccc", 40, 3},
       {"aaaa bbbb cccc", 62, 2},         // "aaaa " and "bbbb " fit exactly
-      {"abcdefghij klmnopqrst", 20, 2},  // words wider than the line, one a line
+      {"abcdefghij klmnopqrst", 20, 3},  // too wide even at the line's start: next line
       {"um\xA7"
        "dois\xA7tr\xEAs",
        500, 3},
@@ -169,6 +169,15 @@ TEST_F(TextOutputTest, Model3WritingPositionAndLinksFollowOneAnother) {
   Execute("modo= 0");
   Execute("linktel= x,y");
   EXPECT_EQ(in.TraceText, "   0: linktel=  <--- n\xE3o funciona no modelo \"0\"");
+}
+
+// Each word wider than the box moves down a line, the first one too, so the writing position ends
+// below three lines of 30 pixels and an empty one.
+TEST_F(TextOutputTest, Model3WordsWiderThanTheBoxEachTakeTheNextLine) {
+  game.Settings[SettingsLine::kInitialDisplayModel] = "3";
+  LoadLayout();
+  EXPECT_EQ(Lines("print= MMMM MMMM MMMM,0,0,10,300,,,,20\npostxt= $,$"),
+            (Strings{"   0: print= MMMM ,0,0,10,300,FFFFFF,biu,000000,20", "   1: postxt= 0,120"}));
 }
 
 TEST_F(TextOutputTest, CaptionsAndClearCommands) {
