@@ -159,6 +159,41 @@
     </message>
 </context>
 <context>
+    <name>QtConsentAsker</name>
+    <message>
+        <source>The game wants to run a program on this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The game wants to open a file or an address with its program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program and arguments:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File or address and arguments:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A program can do anything you can do on this computer. Allow it only if you trust this game and where its files came from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always for this game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SaveSlots</name>
     <message>
         <source>empty</source>
@@ -207,6 +242,10 @@
     <message>
         <source>&amp;Load</source>
         <translation>&amp;Carregar</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -323,49 +362,6 @@
 <context>
     <name>varneth</name>
     <message>
-        <source>Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [GAME]
-  Plays a game. GAME is the game&apos;s settings file (a path to NAME.ini), or the game&apos;s folder
-  when it holds exactly one &quot;.ini&quot; file. Without GAME the settings file is the one named
-  after the program in the program&apos;s folder, so a copy of the player (or a link to it)
-  named &quot;demo&quot; beside &quot;demo.ini&quot; plays that game. When there is no such file either, a
-  launcher window lists the games in $XDG_DATA_HOME/varneth/games/ (by default
-  ~/.local/share/varneth/games/), adds new ones there and plays the one chosen.
-  A game whose folder cannot be written keeps its settings and saved state in
-  $XDG_DATA_HOME/varneth/saves/GAME/ instead.
-  --trace FILE  write every trace line to FILE as it is produced
-  --skip-opening  load the game at once, as a click on the opening picture does
-  --service URL  the online service&apos;s root address (http or https); without it the
-                variable VARNETH_SERVICE_ROOT, else http://localhost:8080/
-  --version     print the version and exit
-  --help, -h    print this text and exit
-  Qt&apos;s own options (for example -platform offscreen) are accepted as well.
-  Exit status: 0 when the game (or the launcher) closes, even when a file could not be
-  written at the end (that is reported on standard error); 2 when the command line is
-  wrong, no display is found, or the game cannot be loaded.
-</source>
-        <translation>Uso: varneth [--trace ARQUIVO] [--skip-opening] [--service URL] [JOGO]
-  Joga um jogo. JOGO é o arquivo de configuração do jogo (um caminho para NOME.ini), ou a
-  pasta do jogo quando ela contém exatamente um arquivo &quot;.ini&quot;. Sem JOGO, o arquivo de
-  configuração é o que tem o nome do programa, na pasta do programa; assim, uma cópia do
-  player (ou um link para ele) chamada &quot;demo&quot; ao lado de &quot;demo.ini&quot; joga esse jogo. Quando
-  também não existe esse arquivo, uma janela de início lista os jogos de
-  $XDG_DATA_HOME/varneth/games/ (por padrão ~/.local/share/varneth/games/), adiciona
-  novos jogos ali e joga o escolhido.
-  Um jogo cuja pasta não pode ser escrita guarda a sua configuração e o seu estado salvo em
-  $XDG_DATA_HOME/varneth/saves/JOGO/.
-  --trace ARQUIVO  escreve cada linha do rastro em ARQUIVO à medida que é produzida
-  --skip-opening  carrega o jogo de imediato, como faz um clique na imagem de abertura
-  --service URL  o endereço raiz do serviço online (http ou https); sem ele, a variável
-                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
-  --version     mostra a versão e termina
-  --help, -h    mostra este texto e termina
-  As opções do próprio Qt (por exemplo -platform offscreen) também são aceitas.
-  Código de saída: 0 quando o jogo (ou a janela de início) se fecha, mesmo quando um arquivo
-  não pôde ser escrito no fim (isso é informado na saída de erros); 2 quando a linha de
-  comando está errada, nenhuma tela é encontrada ou o jogo não pode ser carregado.
-</translation>
-    </message>
-    <message>
         <source>Try &apos;varneth --help&apos;.</source>
         <translation>Experimente &apos;varneth --help&apos;.</translation>
     </message>
@@ -413,155 +409,45 @@
         <source>could not write %1</source>
         <translation>não foi possível escrever %1</translation>
     </message>
+    <message>
+        <source>Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]  Plays a game. GAME is the game&apos;s settings file (a path to NAME.ini), or the game&apos;s folder
+  when it holds exactly one &quot;.ini&quot; file. Without GAME the settings file is the one named
+  after the program in the program&apos;s folder, so a copy of the player (or a link to it)
+  named &quot;demo&quot; beside &quot;demo.ini&quot; plays that game. When there is no such file either, a
+  launcher window lists the games in $XDG_DATA_HOME/varneth/games/ (by default
+  ~/.local/share/varneth/games/), adds new ones there and plays the one chosen.
+  A game whose folder cannot be written keeps its settings and saved state in
+  $XDG_DATA_HOME/varneth/saves/GAME/ instead.
+  --trace FILE  write every trace line to FILE as it is produced
+  --skip-opening  load the game at once, as a click on the opening picture does
+  --service URL  the online service&apos;s root address (http or https); without it the
+                variable VARNETH_SERVICE_ROOT, else http://localhost:8080/
+  --service-ca FILE  trust the certificate authority in FILE (PEM) for an https service
+                whose certificate the system does not know; without it the variable
+                VARNETH_SERVICE_CA. Certificates are always verified.
+  Before a game runs a program, or opens a file or an address with its program, the
+  player asks: &quot;Allow once&quot;, &quot;Always for this game&quot; (kept in the player&apos;s own
+  configuration) or &quot;Deny&quot; (the game then finds that the program could not start).
+  --version     print the version and exit
+  --help, -h    print this text and exit
+  Qt&apos;s own options (for example -platform offscreen) are accepted as well.
+  Exit status: 0 when the game (or the launcher) closes, even when a file could not be
+  written at the end (that is reported on standard error); 2 when the command line is
+  wrong, no display is found, or the game cannot be loaded.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--service-ca needs a file of certificates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--service-ca: cannot read %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>varneth-tool</name>
-    <message>
-        <source>Usage:
-  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]
-                   [--service URL]
-                   [--screenshot-screen FILE.png]
-                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...
-                   GAME.ini [SCRIPT]
-      Loads the game as the player does when its opening picture is clicked (settings and
-      state files), runs SCRIPT (default &quot;start&quot;) as a fresh run, lets the event loop
-      run, then shuts down as the player does: settings and state files are written.
-      --trace   print every trace line on standard output as it is produced
-      --for MS  keep the event loop running for MS milliseconds of game time (timers
-                and queued events fire; the tool does not really wait); by default the
-                loop stops as soon as no event is pending. MS counts from the end of
-                the lines of SCRIPT&apos;s run (and of each --click, --type and --key), and
-                game time ends there whatever follows: delayed runs that recall each
-                other for ever, timers, waits
-      --max-time MS  end game time MS milliseconds after the start of SCRIPT (and of
-                each --click, --type and --key), even inside the run&apos;s own lines: for a
-                script that pauses in an endless loop
-      --screenshot FILE.png  write the main window, as the player would show it after the
-                run (and the clicks), to FILE.png; rendered offscreen, no display needed
-      --screenshot-screen FILE.png  write the whole screen (800x800 offscreen) to
-                FILE.png: every visible window in its stacking order (the backdrop, the
-                main window, the floating windows, the Monitor), each within its outline
-      --click X,Y  a press and release of the left button at X,Y of the window after the
-                run; may be given several times, each followed by the event loop; a
-                floating window over that point gets the click
-      --type TEXT  types TEXT into the input line and presses Enter, after the run;
-                while the chat is shown, into its typing field
-      --key NAME  presses and releases the key NAME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...)
-                after the run; --click, --type, --key and --hold are performed in their
-                order
-      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the
-                visor pans while an arrow is held), then releases it
-      --service URL  the online service&apos;s root address; without it the variable
-                VARNETH_SERVICE_ROOT, else http://localhost:8080/
-  varneth-tool scramble FILE.scp
-      Writes FILE.scx, the scrambled form of the script, beside it.
-  varneth-tool descramble FILE.scx
-      Writes FILE.scp, the plain form of the scrambled script, beside it.
-  varneth-tool keywords [--arcade] [--signatures]
-      Lists every command keyword the player knows, one command family a line.
-      --arcade  the keywords of the arcade&apos;s scripts (run by &quot;zonplay=&quot;) instead,
-                which form a table of their own
-      --signatures  one keyword a line instead, a tab, and the arguments it reads: a
-                letter a slot (r register, n register given as a value, v value,
-                s script, l label, p picture, t text or picture, f other file,
-                c command word, * any further arguments); nothing for none
-  varneth-tool lint GAME
-      Reads every script of the game (GAME is its folder or its NAME.ini) without
-      running it and reports, one a line as FILE:LINE: error: MESSAGE (or warning:),
-      sorted by file and line: unknown commands with the nearest keywords, too many
-      arguments, jumps to labels that do not exist, scripts, pictures and sounds that
-      are named but missing (a name that matches only in another case is a warning),
-      labels that nothing jumps to (warnings) and lines that do not decode as
-      Windows-1252. Texts (text blocks, &quot;regtxt=&quot; and the language texts) are not
-      read as commands; names and labels held in registers are not checked. Scripts
-      named by &quot;zonplay=&quot; are checked against the arcade&apos;s keywords. Exits with 1
-      when it found an error, 0 otherwise (warnings alone), 2 when GAME cannot be read.
-  varneth-tool --help | -h
-      Prints this text.
-  varneth-tool --version
-      Prints the version of the tool and of the language it speaks.
-Exit status: 0 when the command did its work (for run: the run ended, even when a failure
-ended it or a file could not be written at shutdown; both are reported on standard error);
-1 when lint found an error; 2 when the command line is wrong (then this text goes to
-standard error), a game cannot be loaded or read, a file cannot be read or written by
-scramble or descramble, a key named by --key does not exist, or the screenshot cannot be
-written.
-</source>
-        <translation>Uso:
-  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot ARQUIVO.png]
-                   [--service URL]
-                   [--screenshot-screen ARQUIVO.png]
-                   [--click X,Y]... [--type TEXTO]... [--key NOME]... [--hold NOME,MS]...
-                   JOGO.ini [SCRIPT]
-      Carrega o jogo como o player faz quando se clica na imagem de abertura (arquivos de
-      configuração e de estado), executa SCRIPT (por padrão &quot;start&quot;) como uma execução
-      nova, deixa o laço de eventos rodar e encerra como o player: os arquivos de
-      configuração e de estado são escritos.
-      --trace   mostra cada linha do rastro na saída padrão à medida que é produzida
-      --for MS  mantém o laço de eventos rodando por MS milissegundos de tempo de jogo (os
-                temporizadores e os eventos na fila disparam; a ferramenta não espera de
-                verdade); por padrão o laço para assim que não há evento pendente. MS conta
-                a partir do fim das linhas da execução de SCRIPT (e de cada --click, --type
-                e --key), e o tempo de jogo acaba ali, aconteça o que acontecer depois:
-                execuções adiadas que se chamam para sempre, temporizadores, esperas
-      --max-time MS  encerra o tempo de jogo MS milissegundos após o início de SCRIPT (e de
-                cada --click, --type e --key), mesmo dentro das próprias linhas da execução:
-                para um script que pausa num laço sem fim
-      --screenshot ARQUIVO.png  escreve a janela principal, como o player a mostraria após a
-                execução (e os cliques), em ARQUIVO.png; desenhada fora da tela, sem precisar
-                de uma tela
-      --screenshot-screen ARQUIVO.png  escreve a tela inteira (800x800 fora da tela) em
-                ARQUIVO.png: cada janela visível na sua ordem de empilhamento (o fundo, a
-                janela principal, as janelas flutuantes, o Monitor), cada uma dentro do seu
-                contorno
-      --click X,Y  um aperto e uma soltura do botão esquerdo em X,Y da janela após a
-                execução; pode ser dado várias vezes, cada um seguido do laço de eventos;
-                uma janela flutuante sobre esse ponto recebe o clique
-      --type TEXTO  digita TEXTO na linha de entrada e aperta Enter, após a execução;
-                enquanto o chat é mostrado, no seu campo de digitação
-      --key NOME  aperta e solta a tecla NOME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...) após a
-                execução; --click, --type, --key e --hold são feitos na sua ordem
-      --hold NOME,MS  aperta a tecla NOME, deixa passar MS milissegundos de tempo de jogo
-                (o visor gira enquanto uma seta é mantida), depois a solta
-      --service URL  o endereço raiz do serviço online; sem ele, a variável
-                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
-  varneth-tool scramble ARQUIVO.scp
-      Escreve ARQUIVO.scx, a forma embaralhada do script, ao lado dele.
-  varneth-tool descramble ARQUIVO.scx
-      Escreve ARQUIVO.scp, a forma simples do script embaralhado, ao lado dele.
-  varneth-tool keywords [--arcade] [--signatures]
-      Lista cada palavra-chave de comando que o player conhece, uma família de comandos
-      por linha.
-      --arcade  as palavras-chave dos scripts do arcade (executados por &quot;zonplay=&quot;), que
-                formam uma tabela própria
-      --signatures  uma palavra-chave por linha, uma tabulação e os argumentos que ela lê:
-                uma letra por posição (r registrador, n registrador dado como valor,
-                v valor, s script, l rótulo, p imagem, t texto ou imagem, f outro arquivo,
-                c palavra de comando, * quaisquer outros argumentos); nada para nenhum
-  varneth-tool lint JOGO
-      Lê cada script do jogo (JOGO é a sua pasta ou o seu NOME.ini) sem executá-lo e
-      informa, um por linha como ARQUIVO:LINHA: error: MENSAGEM (ou warning:), em ordem de
-      arquivo e linha: comandos desconhecidos com as palavras-chave mais próximas,
-      argumentos demais, saltos para rótulos que não existem, scripts, imagens e sons
-      citados mas ausentes (um nome que só confere com outra caixa é um aviso), rótulos
-      aos quais nada salta (avisos) e linhas que não se decodificam como Windows-1252.
-      Textos (blocos de texto, &quot;regtxt=&quot; e os textos de idioma) não são lidos como
-      comandos; nomes e rótulos guardados em registradores não são verificados. Scripts
-      citados por &quot;zonplay=&quot; são verificados com as palavras-chave do arcade. Termina com
-      1 quando encontrou um erro, 0 caso contrário (só avisos), 2 quando JOGO não pode ser
-      lido.
-  varneth-tool --help | -h
-      Mostra este texto.
-  varneth-tool --version
-      Mostra a versão da ferramenta e da linguagem que ela fala.
-Código de saída: 0 quando o comando fez o seu trabalho (para run: a execução terminou,
-mesmo quando uma falha a encerrou ou um arquivo não pôde ser escrito no encerramento; ambos
-são informados na saída de erros); 1 quando o lint encontrou um erro; 2 quando a linha de
-comando está errada (então este texto vai para a saída de erros), um jogo não pode ser
-carregado ou lido, um arquivo não pode ser lido ou escrito por scramble ou descramble, uma
-tecla citada por --key não existe ou a captura de tela não pode ser escrita.
-</translation>
-    </message>
     <message>
         <source>--for takes a number of milliseconds</source>
         <translation>--for recebe um número de milissegundos</translation>
@@ -633,6 +519,115 @@ tecla citada por --key não existe ou a captura de tela não pode ser escrita.
     <message>
         <source>no key is named %1</source>
         <translation>nenhuma tecla se chama %1</translation>
+    </message>
+    <message>
+        <source>did not run %1 (the game&apos;s programs run only with --allow-programs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>did not open %1 (the game&apos;s programs run only with --allow-programs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage:
+  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]
+                   [--service URL] [--service-ca FILE] [--allow-programs]
+                   [--screenshot-screen FILE.png] [--screen WxH]
+                   [--click X,Y]... [--type TEXT]... [--key NAME]... [--hold NAME,MS]...
+                   GAME.ini [SCRIPT]
+      Loads the game as the player does when its opening picture is clicked (settings and
+      state files), runs SCRIPT (default &quot;start&quot;) as a fresh run, lets the event loop
+      run, then shuts down as the player does: settings and state files are written.
+      --trace   print every trace line on standard output as it is produced
+      --for MS  keep the event loop running for MS milliseconds of game time (timers
+                and queued events fire; the tool does not really wait); by default the
+                loop stops as soon as no event is pending. MS counts from the end of
+                the lines of SCRIPT&apos;s run (and of each --click, --type and --key), and
+                game time ends there whatever follows: delayed runs that recall each
+                other for ever, timers, waits
+      --max-time MS  end game time MS milliseconds after the start of SCRIPT (and of
+                each --click, --type and --key), even inside the run&apos;s own lines: for a
+                script that pauses in an endless loop
+      --screenshot FILE.png  write the main window, as the player would show it after the
+                run (and the clicks), to FILE.png; rendered offscreen, no display needed
+      --screenshot-screen FILE.png  write the whole screen (1920x1080 offscreen unless
+                --screen says otherwise) to FILE.png: every visible window in its
+                stacking order (the backdrop, the main window, the floating windows, the
+                one raised last above the others, the Monitor), each within its outline
+      --screen WxH  the size of the offscreen screen of the window&apos;s runs (--screenshot,
+                --screenshot-screen, --click, --type, --key, --hold); 1920x1080 by default
+      --click X,Y  moves the pointer to X,Y of the window and presses and releases the
+                left button there after the run; may be given several times, each
+                followed by the event loop; a floating window over that point gets the
+                click; a window that takes no input (&quot;visible= stop&quot;) gets nothing
+      --type TEXT  types TEXT into the input line and presses Enter, after the run;
+                while the chat is shown, into its typing field
+      --key NAME  presses and releases the key NAME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...)
+                after the run; --click, --type, --key and --hold are performed in their
+                order
+      --hold NAME,MS  presses the key NAME, lets MS milliseconds of game time pass (the
+                visor pans while an arrow is held), then releases it
+      --service URL  the online service&apos;s root address; without it the variable
+                VARNETH_SERVICE_ROOT, else http://localhost:8080/
+      --service-ca FILE  trust the certificate authority in FILE (PEM) for an https
+                service whose certificate the system does not know; without it the
+                variable VARNETH_SERVICE_CA. Certificates are always verified
+      --allow-programs  let the game run programs and open files and addresses with
+                their programs (&quot;executar&quot;, &quot;executar#&quot;, links to addresses);
+                without it they act as programs that could not be started, and
+                standard error names each one
+  varneth-tool scramble FILE.scp
+      Writes FILE.scx, the scrambled form of the script, beside it.
+  varneth-tool descramble FILE.scx
+      Writes FILE.scp, the plain form of the scrambled script, beside it.
+  varneth-tool keywords [--arcade] [--signatures]
+      Lists every command keyword the player knows, one command family a line.
+      --arcade  the keywords of the arcade&apos;s scripts (run by &quot;zonplay=&quot;) instead,
+                which form a table of their own
+      --signatures  one keyword a line instead, a tab, and the arguments it reads: a
+                letter a slot (r register, n register given as a value, v value,
+                s script, l label, p picture, t text or picture, f other file,
+                c command word, * any further arguments); nothing for none
+  varneth-tool keywords --describe
+      One command family a line: its keywords, a tab, and what it does, where the
+      table has a description for it.
+  varneth-tool lint GAME
+      Reads every script of the game (GAME is its folder or its NAME.ini) without
+      running it and reports, one a line as FILE:LINE: error: MESSAGE (or warning:),
+      sorted by file and line: unknown commands with the nearest keywords, too many
+      arguments, jumps to labels that do not exist, scripts, pictures and sounds that
+      are named but missing (a name that matches only in another case is a warning),
+      labels that nothing jumps to (warnings) and lines that do not decode as
+      Windows-1252. Texts (text blocks, &quot;regtxt=&quot; and the language texts) are not
+      read as commands; names and labels held in registers are not checked. Scripts
+      named by &quot;zonplay=&quot; are checked against the arcade&apos;s keywords. Exits with 1
+      when it found an error, 0 otherwise (warnings alone), 2 when GAME cannot be read.
+  varneth-tool lsp
+      A language server for editors (Language Server Protocol over standard input and
+      output): the lint&apos;s findings as you type, completion, hover, go to definition,
+      references and rename of labels, and the outline of a script. See
+      docs/editors.md. Exits with 0 after the editor&apos;s &quot;shutdown&quot; and &quot;exit&quot;, 1
+      otherwise.
+  varneth-tool --help | -h
+      Prints this text.
+  varneth-tool --version
+      Prints the version of the tool and of the language it speaks.
+Exit status: 0 when the command did its work (for run: the run ended, even when a failure
+ended it or a file could not be written at shutdown; both are reported on standard error);
+1 when lint found an error; 2 when the command line is wrong (then this text goes to
+standard error), a game cannot be loaded or read, a file cannot be read or written by
+scramble or descramble, a key named by --key or --hold does not exist (checked before the
+game runs), or the screenshot cannot be written.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--service-ca: cannot read %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--screen takes WxH, each side from %1 to %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -44,8 +44,7 @@ using namespace varneth;
 
 constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "varneth",
-    "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]
-    "
+    "Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]\n"
     "  Plays a game. GAME is the game's settings file (a path to NAME.ini), or the game's folder\n"
     "  when it holds exactly one \".ini\" file. Without GAME the settings file is the one named\n"
     "  after the program in the program's folder, so a copy of the player (or a link to it)\n"
