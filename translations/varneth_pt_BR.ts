@@ -162,35 +162,35 @@
     <name>QtConsentAsker</name>
     <message>
         <source>The game wants to run a program on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>O jogo quer executar um programa neste computador.</translation>
     </message>
     <message>
         <source>The game wants to open a file or an address with its program.</source>
-        <translation type="unfinished"></translation>
+        <translation>O jogo quer abrir um arquivo ou um endereço com o seu programa.</translation>
     </message>
     <message>
         <source>Program and arguments:</source>
-        <translation type="unfinished"></translation>
+        <translation>Programa e argumentos:</translation>
     </message>
     <message>
         <source>File or address and arguments:</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo ou endereço e argumentos:</translation>
     </message>
     <message>
         <source>A program can do anything you can do on this computer. Allow it only if you trust this game and where its files came from.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um programa pode fazer tudo o que você pode fazer neste computador. Permita-o só se você confia neste jogo e na origem dos seus arquivos.</translation>
     </message>
     <message>
         <source>Allow once</source>
-        <translation type="unfinished"></translation>
+        <translation>Permitir uma vez</translation>
     </message>
     <message>
         <source>Always for this game</source>
-        <translation type="unfinished"></translation>
+        <translation>Sempre para este jogo</translation>
     </message>
     <message>
         <source>Deny</source>
-        <translation type="unfinished"></translation>
+        <translation>Negar</translation>
     </message>
 </context>
 <context>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>Nothing to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada para desfazer</translation>
     </message>
 </context>
 <context>
@@ -410,7 +410,16 @@
         <translation>não foi possível escrever %1</translation>
     </message>
     <message>
-        <source>Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]  Plays a game. GAME is the game&apos;s settings file (a path to NAME.ini), or the game&apos;s folder
+        <source>--service-ca needs a file of certificates</source>
+        <translation>--service-ca precisa de um arquivo de certificados</translation>
+    </message>
+    <message>
+        <source>--service-ca: cannot read %1</source>
+        <translation>--service-ca: não é possível ler %1</translation>
+    </message>
+    <message>
+        <source>Usage: varneth [--trace FILE] [--skip-opening] [--service URL] [--service-ca FILE] [GAME]
+  Plays a game. GAME is the game&apos;s settings file (a path to NAME.ini), or the game&apos;s folder
   when it holds exactly one &quot;.ini&quot; file. Without GAME the settings file is the one named
   after the program in the program&apos;s folder, so a copy of the player (or a link to it)
   named &quot;demo&quot; beside &quot;demo.ini&quot; plays that game. When there is no such file either, a
@@ -435,15 +444,34 @@
   written at the end (that is reported on standard error); 2 when the command line is
   wrong, no display is found, or the game cannot be loaded.
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--service-ca needs a file of certificates</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--service-ca: cannot read %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Uso: varneth [--trace ARQUIVO] [--skip-opening] [--service URL] [--service-ca ARQUIVO] [JOGO]
+  Joga um jogo. JOGO é o arquivo de configuração do jogo (um caminho para NOME.ini), ou a
+  pasta do jogo quando ela contém exatamente um arquivo &quot;.ini&quot;. Sem JOGO, o arquivo de
+  configuração é o que tem o nome do programa, na pasta do programa; assim, uma cópia do
+  player (ou um link para ele) chamada &quot;demo&quot; ao lado de &quot;demo.ini&quot; joga esse jogo. Quando
+  também não existe esse arquivo, uma janela de início lista os jogos de
+  $XDG_DATA_HOME/varneth/games/ (por padrão ~/.local/share/varneth/games/), adiciona
+  novos jogos ali e joga o escolhido.
+  Um jogo cuja pasta não pode ser escrita guarda a sua configuração e o seu estado salvo em
+  $XDG_DATA_HOME/varneth/saves/JOGO/.
+  --trace ARQUIVO  escreve cada linha do rastro em ARQUIVO à medida que é produzida
+  --skip-opening  carrega o jogo de imediato, como faz um clique na imagem de abertura
+  --service URL  o endereço raiz do serviço online (http ou https); sem ele, a variável
+                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
+  --service-ca ARQUIVO  confia na autoridade certificadora de ARQUIVO (PEM) para um
+                serviço https cujo certificado o sistema não conhece; sem ele, a variável
+                VARNETH_SERVICE_CA. Os certificados são sempre verificados.
+  Antes que um jogo execute um programa, ou abra um arquivo ou um endereço com o seu
+  programa, o player pergunta: &quot;Permitir uma vez&quot;, &quot;Sempre para este jogo&quot; (guardado na
+  configuração do próprio player) ou &quot;Negar&quot; (o jogo então vê que o programa não pôde
+  ser iniciado).
+  --version     mostra a versão e termina
+  --help, -h    mostra este texto e termina
+  As opções do próprio Qt (por exemplo -platform offscreen) também são aceitas.
+  Código de saída: 0 quando o jogo (ou a janela de início) se fecha, mesmo quando um arquivo
+  não pôde ser escrito no fim (isso é informado na saída de erros); 2 quando a linha de
+  comando está errada, nenhuma tela é encontrada ou o jogo não pode ser carregado.
+</translation>
     </message>
 </context>
 <context>
@@ -522,11 +550,11 @@
     </message>
     <message>
         <source>did not run %1 (the game&apos;s programs run only with --allow-programs)</source>
-        <translation type="unfinished"></translation>
+        <translation>não executou %1 (os programas do jogo só rodam com --allow-programs)</translation>
     </message>
     <message>
         <source>did not open %1 (the game&apos;s programs run only with --allow-programs)</source>
-        <translation type="unfinished"></translation>
+        <translation>não abriu %1 (os programas do jogo só rodam com --allow-programs)</translation>
     </message>
     <message>
         <source>Usage:
@@ -619,15 +647,109 @@ standard error), a game cannot be loaded or read, a file cannot be read or writt
 scramble or descramble, a key named by --key or --hold does not exist (checked before the
 game runs), or the screenshot cannot be written.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Uso:
+  varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot ARQUIVO.png]
+                   [--service URL] [--service-ca ARQUIVO] [--allow-programs]
+                   [--screenshot-screen ARQUIVO.png] [--screen LxA]
+                   [--click X,Y]... [--type TEXTO]... [--key NOME]... [--hold NOME,MS]...
+                   JOGO.ini [SCRIPT]
+      Carrega o jogo como o player faz quando se clica na imagem de abertura (arquivos de
+      configuração e de estado), executa SCRIPT (por padrão &quot;start&quot;) como uma execução
+      nova, deixa o laço de eventos rodar e encerra como o player: os arquivos de
+      configuração e de estado são escritos.
+      --trace   mostra cada linha do rastro na saída padrão à medida que é produzida
+      --for MS  mantém o laço de eventos rodando por MS milissegundos de tempo de jogo (os
+                temporizadores e os eventos na fila disparam; a ferramenta não espera de
+                verdade); por padrão o laço para assim que não há evento pendente. MS conta
+                a partir do fim das linhas da execução de SCRIPT (e de cada --click, --type
+                e --key), e o tempo de jogo acaba ali, aconteça o que acontecer depois:
+                execuções adiadas que se chamam para sempre, temporizadores, esperas
+      --max-time MS  encerra o tempo de jogo MS milissegundos após o início de SCRIPT (e de
+                cada --click, --type e --key), mesmo dentro das próprias linhas da execução:
+                para um script que pausa num laço sem fim
+      --screenshot ARQUIVO.png  escreve a janela principal, como o player a mostraria após a
+                execução (e os cliques), em ARQUIVO.png; desenhada fora da tela, sem precisar
+                de uma tela
+      --screenshot-screen ARQUIVO.png  escreve a tela inteira (1920x1080 fora da tela, a
+                menos que --screen diga outra coisa) em ARQUIVO.png: cada janela visível na
+                sua ordem de empilhamento (o fundo, a janela principal, as janelas
+                flutuantes, a erguida por último acima das outras, o Monitor), cada uma
+                dentro do seu contorno
+      --screen LxA  o tamanho da tela fora da tela das execuções com janela
+                (--screenshot, --screenshot-screen, --click, --type, --key, --hold);
+                1920x1080 por padrão
+      --click X,Y  move o ponteiro para X,Y da janela e aperta e solta o botão esquerdo
+                ali após a execução; pode ser dado várias vezes, cada um seguido do laço
+                de eventos; uma janela flutuante sobre esse ponto recebe o clique; uma
+                janela que não aceita entrada (&quot;visible= stop&quot;) não recebe nada
+      --type TEXTO  digita TEXTO na linha de entrada e aperta Enter, após a execução;
+                enquanto o chat é mostrado, no seu campo de digitação
+      --key NOME  aperta e solta a tecla NOME (&quot;Enter&quot;, &quot;Up&quot;, &quot;F1&quot;, &quot;A&quot;, ...) após a
+                execução; --click, --type, --key e --hold são feitos na sua ordem
+      --hold NOME,MS  aperta a tecla NOME, deixa passar MS milissegundos de tempo de jogo
+                (o visor gira enquanto uma seta é mantida), depois a solta
+      --service URL  o endereço raiz do serviço online; sem ele, a variável
+                VARNETH_SERVICE_ROOT, senão http://localhost:8080/
+      --service-ca ARQUIVO  confia na autoridade certificadora de ARQUIVO (PEM) para um
+                serviço https cujo certificado o sistema não conhece; sem ele, a variável
+                VARNETH_SERVICE_CA. Os certificados são sempre verificados
+      --allow-programs  deixa o jogo executar programas e abrir arquivos e endereços com
+                os seus programas (&quot;executar&quot;, &quot;executar#&quot;, links para endereços); sem
+                ela, eles agem como programas que não puderam ser iniciados, e a saída de
+                erros cita cada um
+  varneth-tool scramble ARQUIVO.scp
+      Escreve ARQUIVO.scx, a forma embaralhada do script, ao lado dele.
+  varneth-tool descramble ARQUIVO.scx
+      Escreve ARQUIVO.scp, a forma simples do script embaralhado, ao lado dele.
+  varneth-tool keywords [--arcade] [--signatures]
+      Lista cada palavra-chave de comando que o player conhece, uma família de comandos
+      por linha.
+      --arcade  as palavras-chave dos scripts do arcade (executados por &quot;zonplay=&quot;), que
+                formam uma tabela própria
+      --signatures  uma palavra-chave por linha, uma tabulação e os argumentos que ela lê:
+                uma letra por posição (r registrador, n registrador dado como valor,
+                v valor, s script, l rótulo, p imagem, t texto ou imagem, f outro arquivo,
+                c palavra de comando, * quaisquer outros argumentos); nada para nenhum
+  varneth-tool keywords --describe
+      Uma família de comandos por linha: as suas palavras-chave, uma tabulação e o que
+      ela faz, onde a tabela tem uma descrição para ela.
+  varneth-tool lint JOGO
+      Lê cada script do jogo (JOGO é a sua pasta ou o seu NOME.ini) sem executá-lo e
+      informa, um por linha como ARQUIVO:LINHA: error: MENSAGEM (ou warning:), em ordem de
+      arquivo e linha: comandos desconhecidos com as palavras-chave mais próximas,
+      argumentos demais, saltos para rótulos que não existem, scripts, imagens e sons
+      citados mas ausentes (um nome que só confere com outra caixa é um aviso), rótulos
+      aos quais nada salta (avisos) e linhas que não se decodificam como Windows-1252.
+      Textos (blocos de texto, &quot;regtxt=&quot; e os textos de idioma) não são lidos como
+      comandos; nomes e rótulos guardados em registradores não são verificados. Scripts
+      citados por &quot;zonplay=&quot; são verificados com as palavras-chave do arcade. Termina com
+      1 quando encontrou um erro, 0 caso contrário (só avisos), 2 quando JOGO não pode ser
+      lido.
+  varneth-tool lsp
+      Um servidor de linguagem para editores (Language Server Protocol na entrada e na
+      saída padrão): as descobertas do lint enquanto se digita, completar, informações ao
+      passar o ponteiro, ir para a definição, referências e renomeação de rótulos, e o
+      esboço de um script. Veja docs/editors.md. Termina com 0 após o &quot;shutdown&quot; e o
+      &quot;exit&quot; do editor, 1 caso contrário.
+  varneth-tool --help | -h
+      Mostra este texto.
+  varneth-tool --version
+      Mostra a versão da ferramenta e da linguagem que ela fala.
+Código de saída: 0 quando o comando fez o seu trabalho (para run: a execução terminou,
+mesmo quando uma falha a encerrou ou um arquivo não pôde ser escrito no encerramento; ambos
+são informados na saída de erros); 1 quando o lint encontrou um erro; 2 quando a linha de
+comando está errada (então este texto vai para a saída de erros), um jogo não pode ser
+carregado ou lido, um arquivo não pode ser lido ou escrito por scramble ou descramble, uma
+tecla citada por --key ou --hold não existe (verificado antes de o jogo rodar) ou a captura de tela não pode ser escrita.
+</translation>
     </message>
     <message>
         <source>--service-ca: cannot read %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--service-ca: não é possível ler %1</translation>
     </message>
     <message>
         <source>--screen takes WxH, each side from %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>--screen recebe LxA, cada lado de %1 a %2</translation>
     </message>
 </context>
 </TS>
