@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
     // A game folder that is missing or holds no game: on the terminal, and in a box for a
     // player who started the program from a desktop.
     int status = CommandLineError(error);
-    QtDialogs().ShowError(error);
+    QtDialogs(nullptr, true).ShowError(error);
     return status;
   }
   if (options.game.empty() && !HasSettingsFile(location)) {
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
   ConsentShell shell(desktopShell, [&consent](const ProgramRequest& request) {
     return consent && consent->Allows(request);
   });
-  QtDialogs dialogs;
+  QtDialogs dialogs(nullptr, true);
   QtSoundDevice sound;  // made before the player, so it outlives the player's music
   QtSystemServices system;
   Player player(Platform{loop, shell, dialogs, &sound, &system});

@@ -10,10 +10,9 @@
 namespace varneth {
 
 void QtDialogs::ShowError(std::string_view text) {
-  // A box on a screen that nobody sees would wait for ever: without a real display the message
-  // goes to the terminal instead.
   const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+  if (terminalWithoutScreen_ &&
+      (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
     std::fprintf(stderr, "%s\n", MessageForTerminal(text).c_str());
     return;
   }

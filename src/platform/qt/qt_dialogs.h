@@ -11,8 +11,11 @@ namespace varneth {
 
 class QtDialogs : public Dialogs {
  public:
-  // The boxes are centred on `parent`, or on the screen while there is none.
-  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  // The boxes are centred on `parent`, or on the screen while there is none. With
+  // `terminalWithoutScreen`, a platform that shows nothing (offscreen, minimal) gets the message
+  // on standard error instead: a box there would wait for ever for a click that cannot come.
+  explicit QtDialogs(QWidget* parent = nullptr, bool terminalWithoutScreen = false)
+      : parent_(parent), terminalWithoutScreen_(terminalWithoutScreen) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   // A modal error box; returns when the player has closed it.
@@ -20,6 +23,7 @@ class QtDialogs : public Dialogs {
 
  private:
   QWidget* parent_;
+  bool terminalWithoutScreen_;
 };
 
 }  // namespace varneth
