@@ -546,7 +546,8 @@ def scenario_chat_inside(s, a):
     trace.wait_place("farol")
     s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
     trace.wait_script("grupo")
-    if "fora do ar" in trace.text():
+    # The game's own message, not the script's comment that mentions it.
+    if "o servi\u00e7o online n\u00e3o responde" in trace.text():
         log("the game finds no network here: skipped")
         quit_by_end_button(s, window, proc)
         return SKIP
