@@ -34,8 +34,9 @@ finish() {
 trap finish EXIT
 
 : >"$work/out"
-# Every simulated player comes from 127.0.0.1: no rate limit per address.
+# Every simulated player comes from 127.0.0.1: no rate or join limit per address.
 VARNETH_SERVICE_BINARY=$service "$root/scripts/service" --nodes 2 --postgres --port 0 --rate 0 \
+  --joins 0 \
   >"$work/out" 2>"$work/err" &
 deployment=$!
 for ((i = 0; i < 600; i++)); do
