@@ -537,7 +537,10 @@ class PostgresStore final : public Store {
       for (int i = 0; i < r.Rows(); ++i) groups.emplace_back(r.Text(i, 0), r.Text(i, 1));
       return groups;
     });
-    for (const auto& [game, group] : idle) {
+    for (const auto& idleGroup : idle) {
+      // Named references: clang 14 cannot capture a structured binding in a lambda.
+      const std::string& game = idleGroup.first;
+      const std::string& group = idleGroup.second;
       InTransaction([&](Connection& c) {
         if (c.Run("drop_usage", {game, group, idleBefore}).Affected() == 0) return;
         for (const char* drop : {"drop_registers", "drop_objects", "drop_messages", "drop_counter"})
