@@ -460,8 +460,16 @@ def scenario_fullscreen(s, a):
     proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
     window = demo_window(s, proc)
     trace.wait_place("praia")
-    place = s.geometry(window)
     focus_input(s, window)
+    # The window manager may still be moving the new window into place: its place is the one
+    # that holds for several polls in a row.
+    seen = []
+
+    def settled():
+        seen.append(s.geometry(window))
+        return len(seen) >= 5 and len(set(seen[-5:])) == 1 and seen[-1]
+
+    place = wait_for("the game's window to settle", settled, interval=0.1)
     s.key("F11")
     def full_on_top():
         mine = s.clients(proc.pid)
@@ -469,9 +477,15 @@ def scenario_fullscreen(s, a):
 
     wait_for("a window over the whole screen, on top", full_on_top)
     s.key("F11")
-    wait_for("the game's window back in its place",
-             lambda: (s.window_of_size(proc.pid, *DEMO_SIZE) is not None and
-                      s.geometry(s.window_of_size(proc.pid, *DEMO_SIZE)) == place))
+    def back_in_place():
+        back = s.window_of_size(proc.pid, *DEMO_SIZE)
+        return back is not None and s.geometry(back) == place
+
+    try:
+        wait_for("the game's window back in its place", back_in_place)
+    except Failure:
+        raise Failure("the game's window did not come back to %s: its windows are %s" %
+                      (place, [s.geometry(w) for w in s.clients(proc.pid)]))
     window = demo_window(s, proc)
     quit_by_end_button(s, window, proc)
 
