@@ -144,19 +144,6 @@ HttpRequestParser::Status HttpRequestParser::Feed(std::string_view data, std::si
         if (line.empty() && state_ == State::kTrailer) state_ = State::kDone;
         break;
       }
-      case State::kLengthBody: {
-        const std::size_t take =
-            static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, data.size() - at));
-        request_.body.append(data.substr(at, take));
-        at += take;
-        remaining_ -= take;
-        if (remaining_ == 0) {
-          state_ = State::kDone;
-          break;
-        }
-        used = at;
-        return Status::kNeedMore;
-      }
       case State::kChunkSize:
       case State::kChunkEnd: {
         bool over = false;
@@ -183,14 +170,16 @@ HttpRequestParser::Status HttpRequestParser::Feed(std::string_view data, std::si
         }
         break;
       }
+      case State::kLengthBody:
       case State::kChunkData: {
+        // The announced bytes of a body, or of one chunk of it; a length body ends with them.
         const std::size_t take =
             static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, data.size() - at));
         request_.body.append(data.substr(at, take));
         at += take;
         remaining_ -= take;
         if (remaining_ == 0) {
-          state_ = State::kChunkEnd;
+          state_ = state_ == State::kLengthBody ? State::kDone : State::kChunkEnd;
           break;
         }
         used = at;

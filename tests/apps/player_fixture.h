@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +17,19 @@
 #include "support/game_fixture.h"
 
 namespace varneth::testing {
+
+// A move, a press and a release of the left button at `at`, sent straight to the widget, as the
+// window system would deliver a click.
+inline void Click(QWidget* widget, QPoint at) {
+  for (QEvent::Type type :
+       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
 
 // A settings file of 110 empty lines but the given ones, CR LF after each.
 inline std::string SettingsFile(const std::vector<std::pair<size_t, std::string>>& given) {

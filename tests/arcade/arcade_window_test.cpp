@@ -16,16 +16,7 @@
 namespace varneth {
 namespace {
 
-void Click(QWidget* widget, QPoint at) {
-  for (QEvent::Type type :
-       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-  }
-}
+using testing::Click;
 
 class ArcadeWindowTest : public testing::PlayerTest {
  protected:
