@@ -244,7 +244,7 @@ int Run(const std::vector<std::string>& args) {
   try {
     LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {
-    return Fail(e.what());
+    return Fail(ToolText(e.Message()));
   }
   GameTimeBounds bounds(interpreter, loop, forMs, maxMs);
   bounds.Start();

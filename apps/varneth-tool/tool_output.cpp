@@ -38,6 +38,14 @@ std::string ToolText(const char* source, std::initializer_list<std::string_view>
 #endif
 }
 
+std::string ToolText(const UiMessage& message) {
+#if VARNETH_TOOL_WINDOW
+  return UiText(message);
+#else
+  return message.English();
+#endif
+}
+
 ConsentShell::Decision ToolProgramDecision(bool allowPrograms) {
   if (allowPrograms) return [](const ProgramRequest&) { return true; };
   auto named = std::make_shared<std::set<std::string>>();

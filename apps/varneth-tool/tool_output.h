@@ -7,11 +7,10 @@
 
 #if VARNETH_TOOL_WINDOW
 #include <QtGlobal>
-#else
-// Without Qt the tool speaks English: its texts are marked all the same.
-#define QT_TRANSLATE_NOOP(context, text) text
 #endif
+// Without Qt the tool speaks English: its texts are marked all the same.
 #include "platform/program_consent.h"
+#include "platform/ui_message.h"
 
 namespace varneth {
 
@@ -25,6 +24,8 @@ int Fail(const std::string& message, int status = 2);
 // A text of the tool (marked with QT_TRANSLATE_NOOP("varneth-tool", ...)) in the user's
 // language, UTF-8, with %1 to %9 replaced by `args` byte for byte.
 std::string ToolText(const char* source, std::initializer_list<std::string_view> args = {});
+// A message kept by code without Qt (a load error) in the user's language.
+std::string ToolText(const UiMessage& message);
 // The tool runs a game's programs, and opens its files and addresses, only with
 // --allow-programs. Without it a request acts as a program that could not be started, and one
 // line on standard error names it and the option, once for each program.

@@ -181,7 +181,7 @@ int RunInWindow(const WindowRun& run) {
   try {
     player.Start(FolderOf(run.ini), BaseNameWithoutExtension(run.ini));
   } catch (const LoadError& e) {
-    return Fail(e.what());
+    return Fail(ToolText(e.Message()));
   }
   // The run and each action get their own span of game time.
   GameTimeBounds bounds(player.Interp(), loop, run.forMs, run.maxMs);

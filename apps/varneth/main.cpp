@@ -303,8 +303,9 @@ class QuitOnSignals {
 
 // A load failure: on standard error for the command line, and in a box for the player.
 int ReportLoadError(Dialogs& dialogs, const LoadError& e) {
-  std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(e.what()).c_str());
-  dialogs.ShowError(e.what());
+  const std::string message = UiText(e.Message());
+  std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(message).c_str());
+  dialogs.ShowError(message);
   return 2;
 }
 

@@ -12,6 +12,7 @@
 #include "online/remote_files.h"
 #include "platform/files.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/ui_language.h"
 #include "platform/qt/window_stacking.h"
 #include "platform/terminal_text.h"
 #include "present/html/html_page.h"
@@ -213,7 +214,7 @@ bool Player::LoadGameAndRun(const std::string& script, const std::function<void(
     ApplyLayout(interpreter_);
   } catch (const LoadError& e) {
     loadFailed_ = true;
-    platform_.dialogs.ShowError(e.what());
+    platform_.dialogs.ShowError(UiText(e.Message()));
     loop.Quit();
     return false;
   }

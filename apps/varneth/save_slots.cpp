@@ -327,9 +327,9 @@ void SaveSlots::BeforeRun() {
 
 bool SaveSlots::Reload(const StateSnapshot& snapshot, const SceneSetUp& setUp) {
   GameState& game = player_.Game();
-  std::string failure = ReplaceStateFiles(game, snapshot);
-  if (!failure.empty()) {
-    player_.Interp().platform.dialogs.ShowError(failure);
+  UiMessage failure = ReplaceStateFiles(game, snapshot);
+  if (!failure.Empty()) {
+    player_.Interp().platform.dialogs.ShowError(UiText(failure));
     return false;
   }
   reloading_ = true;

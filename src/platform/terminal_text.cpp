@@ -112,8 +112,10 @@ std::string MessageForTerminal(std::string_view bytes) {
   return InLocaleEncoding(MessageCharacters(bytes));
 }
 
-std::string FillPlaceholders(std::string_view pattern,
-                             std::initializer_list<std::string_view> args) {
+namespace {
+
+template <typename Args>
+std::string FillFrom(std::string_view pattern, const Args& args) {
   std::string filled;
   filled.reserve(pattern.size());
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -127,6 +129,17 @@ std::string FillPlaceholders(std::string_view pattern,
     }
   }
   return filled;
+}
+
+}  // namespace
+
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args) {
+  return FillFrom(pattern, args);
+}
+
+std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
+  return FillFrom(pattern, args);
 }
 
 }  // namespace varneth

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varneth {
 
@@ -27,5 +28,6 @@ std::string MessageForTerminal(std::string_view bytes);
 // file names and a game's bytes put in, none of them read as a pattern again.
 std::string FillPlaceholders(std::string_view pattern,
                              std::initializer_list<std::string_view> args);
+std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& args);
 
 }  // namespace varneth

@@ -22,9 +22,11 @@ constexpr int32_t kMaxRegisterCount = 1'000'000;
 void ApplySettingsNames(GameState& game, const std::string& path) {
   int32_t count = IntOr(game.Settings[SettingsLine::kRegisterCount], 0);
   if (count < 0 || count > kMaxRegisterCount)
-    throw LoadError(path + ", line 5: the register count must lie between 0 and " +
-                    IntText(kMaxRegisterCount) + ", not " +
-                    game.Settings[SettingsLine::kRegisterCount]);
+    throw LoadError(
+        QT_TRANSLATE_NOOP("GameLoad",
+                          "%1, line 5: the register count must lie between 0 and %2, "
+                          "not %3"),
+        {path, IntText(kMaxRegisterCount), game.Settings[SettingsLine::kRegisterCount]});
   game.RegisterCount = count;
   game.InitialScript = game.Settings[SettingsLine::kInitialScript];
   game.CurrentScript = game.Settings[SettingsLine::kCurrentScript];

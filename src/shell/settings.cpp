@@ -29,13 +29,16 @@ std::string FolderPart(const std::string& path) {
 }
 
 // Why a settings file could not be read, said as a player can act on it.
-std::string UnreadableReason(const std::string& path) {
+LoadError UnreadableReason(const std::string& path) {
   struct stat st;
   const std::string folder = FolderPart(path);
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return "there is no folder " + folder + " (looking for the settings file " + path + ")";
-  if (!GameFileExists(path)) return "there is no settings file " + path;
-  return "cannot read the settings file " + path;
+    return LoadError(
+        QT_TRANSLATE_NOOP("GameLoad", "there is no folder %1 (looking for the settings file %2)"),
+        {folder, path});
+  if (!GameFileExists(path))
+    return LoadError(QT_TRANSLATE_NOOP("GameLoad", "there is no settings file %1"), {path});
+  return LoadError(QT_TRANSLATE_NOOP("GameLoad", "cannot read the settings file %1"), {path});
 }
 
 // A line's text inside a message: a whole line of a damaged file could be megabytes long.
@@ -45,14 +48,19 @@ std::string Quoted(const std::string& text) {
   return "\"" + text.substr(0, kMaxShown) + "\"...";
 }
 
-const char* RequiredLineName(size_t line) {
+// One whole sentence for each line, so that a translation can word each as its language needs.
+const char* NotAWholeNumber(size_t line) {
   switch (line) {
     case SettingsLine::kRegisterCount:
-      return "the register count";
+      return QT_TRANSLATE_NOOP("GameLoad",
+                               "%1, line %2: the register count must be a whole "
+                               "number, not %3");
     case SettingsLine::kWindowWidth:
-      return "the window width";
+      return QT_TRANSLATE_NOOP("GameLoad",
+                               "%1, line %2: the window width must be a whole number, not %3");
     default:
-      return "the window height";
+      return QT_TRANSLATE_NOOP("GameLoad",
+                               "%1, line %2: the window height must be a whole number, not %3");
   }
 }
 
@@ -60,8 +68,9 @@ const char* RequiredLineName(size_t line) {
 
 std::vector<std::string> LoadSettings(const std::string& path) {
   std::string bytes;
-  if (!ReadGameFile(path, bytes)) throw LoadError(UnreadableReason(path));
-  if (!LooksLikeText(bytes)) throw LoadError(path + " is not a game settings file");
+  if (!ReadGameFile(path, bytes)) throw UnreadableReason(path);
+  if (!LooksLikeText(bytes))
+    throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "%1 is not a game settings file"), {path});
   std::vector<std::string> lines = SplitLines(bytes);
   if (lines.size() < kSettingsLines) lines.resize(kSettingsLines);
   // The register count and the window size; nothing sensible can run without them.
@@ -69,9 +78,8 @@ std::vector<std::string> LoadSettings(const std::string& path) {
        {SettingsLine::kRegisterCount, SettingsLine::kWindowWidth, SettingsLine::kWindowHeight}) {
     int32_t value;
     if (!ParseInt(lines[line], value))
-      throw LoadError(path + ", line " + IntText(static_cast<int64_t>(line)) + ": " +
-                      RequiredLineName(line) + " must be a whole number, not " +
-                      Quoted(lines[line]));
+      throw LoadError(NotAWholeNumber(line),
+                      {path, IntText(static_cast<int64_t>(line)), Quoted(lines[line])});
   }
   return lines;
 }

@@ -18,7 +18,8 @@ std::string StatePath(const GameState& game, const char* extension) {
 
 void ReadRequired(const std::string& path, std::vector<std::string>& lines) {
   if (!ReadGameLines(path, lines))
-    throw LoadError("cannot read the game's saved state file " + path);
+    throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "cannot read the game's saved state file %1"),
+                    {path});
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ bool UsableName(std::string_view name) {
          StaysInsideFolder(name);
 }
 
+UiMessage CannotWrite(const std::string& path) {
+  return {kLoadErrorContext, QT_TRANSLATE_NOOP("GameLoad", "cannot write %1"), {path}};
+}
+
 std::shared_ptr<const std::string> FileOnDisk(const std::string& path) {
   std::string bytes;
   if (!GameFileExists(path) || !ReadGameFile(path, bytes)) return nullptr;
@@ -76,7 +80,7 @@ StateSnapshot TakeStateSnapshot(const GameState& game, const WindowGeometry& win
   return snapshot;
 }
 
-std::string WriteStateSnapshot(const GameState& game, const StateSnapshot& snapshot) {
+UiMessage WriteStateSnapshot(const GameState& game, const StateSnapshot& snapshot) {
   struct Change {
     std::string path;
     const SnapshotFile* file;
@@ -85,7 +89,10 @@ std::string WriteStateSnapshot(const GameState& game, const StateSnapshot& snaps
   };
   std::vector<Change> changes;
   for (const SnapshotFile& file : snapshot.files) {
-    if (!UsableName(file.name)) return "a saved file has no usable name: " + file.name;
+    if (!UsableName(file.name))
+      return {kLoadErrorContext,
+              QT_TRANSLATE_NOOP("GameLoad", "a saved file has no usable name: %1"),
+              {file.name}};
     std::string path = game.ProgramDir + file.name;
     changes.push_back({path, &file, FileOnDisk(path), std::nullopt});
   }
@@ -98,7 +105,7 @@ std::string WriteStateSnapshot(const GameState& game, const StateSnapshot& snaps
     c.staged = StageGameFile(c.path, *c.file->bytes);
     if (!c.staged) {
       discard();
-      return "N\xE3o consegui gravar " + c.path;
+      return CannotWrite(c.path);
     }
   }
   for (size_t i = 0; i < changes.size(); ++i) {
@@ -116,7 +123,7 @@ std::string WriteStateSnapshot(const GameState& game, const StateSnapshot& snaps
         RemoveGameFile(done.path);
     }
     discard();
-    return "N\xE3o consegui gravar " + c.path;
+    return CannotWrite(c.path);
   }
   return {};
 }
@@ -130,10 +137,10 @@ StateSnapshot FilesOnDisk(const GameState& game, const StateSnapshot& snapshot) 
   return onDisk;
 }
 
-std::string ReplaceStateFiles(const GameState& game, const StateSnapshot& snapshot) {
+UiMessage ReplaceStateFiles(const GameState& game, const StateSnapshot& snapshot) {
   StateSnapshot before = FilesOnDisk(game, snapshot);
-  std::string failure = WriteStateSnapshot(game, snapshot);
-  if (!failure.empty()) return failure;
+  UiMessage failure = WriteStateSnapshot(game, snapshot);
+  if (!failure.Empty()) return failure;
   // The game is loaded into a state of its own first: files that it cannot load from make way
   // for the old ones before anything in memory changes.
   GameState probe;
@@ -144,14 +151,14 @@ std::string ReplaceStateFiles(const GameState& game, const StateSnapshot& snapsh
     LoadGame(probe, game.GameName);
   } catch (const LoadError& e) {
     WriteStateSnapshot(game, before);
-    return e.what();
+    return e.Message();
   }
   return {};
 }
 
 void RestoreStateSnapshot(Interpreter& in, const StateSnapshot& snapshot) {
-  std::string failure = ReplaceStateFiles(in.game, snapshot);
-  if (!failure.empty()) throw LoadError(failure);
+  UiMessage failure = ReplaceStateFiles(in.game, snapshot);
+  if (!failure.Empty()) throw LoadError(std::move(failure));
   LoadGame(in, in.game.GameName);
 }
 

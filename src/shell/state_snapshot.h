@@ -9,6 +9,7 @@
 
 #include "engine/game_state.h"
 #include "engine/interpreter.h"
+#include "platform/ui_message.h"
 #include "shell/game_loader.h"
 
 namespace varneth {
@@ -37,15 +38,15 @@ StateSnapshot TakeStateSnapshot(const GameState& game, const WindowGeometry& win
 
 // Writes every file of the snapshot back into the game's folders (and removes those it holds as
 // absent) as one set: all are written beside their targets first, then put in place; a file that
-// cannot be written or put in place leaves the old set. Returns what failed, or "".
-std::string WriteStateSnapshot(const GameState& game, const StateSnapshot& snapshot);
+// cannot be written or put in place leaves the old set. Returns what failed, or an empty message.
+UiMessage WriteStateSnapshot(const GameState& game, const StateSnapshot& snapshot);
 
 // The files that the snapshot names, as they are on disk now.
 StateSnapshot FilesOnDisk(const GameState& game, const StateSnapshot& snapshot);
 
 // Writes the snapshot and checks that the game loads from it; when it does not (a slot damaged
-// on disk), the files go back to what they were. Returns what failed, or "".
-std::string ReplaceStateFiles(const GameState& game, const StateSnapshot& snapshot);
+// on disk), the files go back to what they were. Returns what failed, or an empty message.
+UiMessage ReplaceStateFiles(const GameState& game, const StateSnapshot& snapshot);
 
 // Replaces the state files by the snapshot and loads the game from them, as a game load does.
 // Throws LoadError, with the old files back in place, when the snapshot cannot be restored.

@@ -124,12 +124,23 @@ QString TranslateForDesktop(const char* context, const char* source) {
   return text.isEmpty() ? QString::fromUtf8(source) : text;
 }
 
+namespace {
+
+QString Translated(const char* context, const char* source) {
+  return languageApplied && QCoreApplication::instance()
+             ? QCoreApplication::translate(context, source)
+             : TranslateForDesktop(context, source);
+}
+
+}  // namespace
+
 std::string UiText(const char* context, const char* source,
                    std::initializer_list<std::string_view> args) {
-  const QString text = languageApplied && QCoreApplication::instance()
-                           ? QCoreApplication::translate(context, source)
-                           : TranslateForDesktop(context, source);
-  return FillMessage(text, args);
+  return FillMessage(Translated(context, source), args);
+}
+
+std::string UiText(const UiMessage& message) {
+  return FillPlaceholders(Translated(message.context, message.source).toStdString(), message.args);
 }
 
 std::string FillMessage(const QString& text, std::initializer_list<std::string_view> args) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui_message.h"
+
 namespace varneth {
 
 enum class UiLanguage { kSystem, kEnglish, kPortuguese };
@@ -38,6 +40,9 @@ QString TranslateForDesktop(const char* context, const char* source);
 // as the command line gave it, a game's Windows-1252 text).
 std::string UiText(const char* context, const char* source,
                    std::initializer_list<std::string_view> args = {});
+
+// A message kept by code without Qt (a load error, ...), said as UiText says its texts.
+std::string UiText(const UiMessage& message);
 
 // `text` in UTF-8 with %1 to %9 replaced in one pass by `args` as they are.
 std::string FillMessage(const QString& text, std::initializer_list<std::string_view> args);

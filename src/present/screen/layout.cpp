@@ -261,8 +261,8 @@ void ApplyLayout(Interpreter& in) try {
     int32_t value;
     const std::string& text = game.Setting(line);
     if (!text.empty() && !ParseInt(text, value))
-      throw LoadError(game.GameDir + game.GameName + ".ini, line " + IntText(line) +
-                      ": not a number (" + text + ")");
+      throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "%1, line %2: not a number (%3)"),
+                      {game.GameDir + game.GameName + ".ini", IntText(line), text});
   }
   PictureSize window = ClampPictureSize(SettingInt(game, SettingsLine::kWindowWidth, 900),
                                         SettingInt(game, SettingsLine::kWindowHeight, 420));
@@ -326,7 +326,8 @@ void ApplyLayout(Interpreter& in) try {
 } catch (const LoadError&) {
   throw;
 } catch (const std::exception& e) {
-  throw LoadError(in.game.GameDir + in.game.GameName + ".ini: " + e.what());
+  throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "%1: %2"),
+                  {in.game.GameDir + in.game.GameName + ".ini", e.what()});
 }
 
 void SetDisplayModel(Interpreter& in, const std::string& modelText, const std::string& designWidth,
