@@ -378,7 +378,8 @@ class ServiceProcess {
       _exit(127);
     }
     close(out[1]);
-    // "varneth-service: listening on http://127.0.0.1:PORT/ (store: ...)"
+    // "varneth-service: listening on http://127.0.0.1:PORT/ (store: ...)", in the locale's words:
+    // the address is the line's only "http://".
     std::string line;
     pollfd fd{out[0], POLLIN, 0};
     while (line.find('\n') == std::string::npos && line.size() < 4096 && poll(&fd, 1, 30000) > 0) {
@@ -389,7 +390,7 @@ class ServiceProcess {
     }
     close(out[0]);
     const auto at = line.find("http://");
-    if (line.find("listening") == std::string::npos || at == std::string::npos) {
+    if (at == std::string::npos) {
       Kill();
       Fail("the service did not start: " + program + ": " + line);
     }

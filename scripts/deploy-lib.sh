@@ -103,7 +103,8 @@ deploy_start_nodes() {
     deploy_node_pids+=($!)
     local port= tries
     for ((tries = 0; tries < 300; tries++)); do
-      port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" |
+      # "listening on http://127.0.0.1:PORT/", in the locale's words around the address.
+      port=$(sed -n 's|.* http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" |
         head -n 1 || true)
       [[ -z "$port" ]] || break
       kill -0 "${deploy_node_pids[-1]}" 2>/dev/null || break

@@ -13,6 +13,11 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/terminal_text.h"
+#include "platform/ui_message.h"
+#if VARNETH_SERVICE_TRANSLATED
+#include "platform/qt/ui_language.h"
+#endif
 #include "service/handler.h"
 #include "service/http_server.h"
 #include "service/rate_limiter.h"
@@ -22,7 +27,8 @@ namespace {
 
 using namespace varneth::service;
 
-constexpr char kUsage[] =
+constexpr char kUsage[] = QT_TRANSLATE_NOOP(
+    "varneth-service",
     "Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]\n"
     "                       [--files DIR] [--rate N] [--joins N] [--idle-days N]\n"
     "                       [--trusted-proxy ADDRESS]... [--max-connections N]\n"
@@ -50,7 +56,23 @@ constexpr char kUsage[] =
     "  --keep-alive SECONDS  idle time before a kept-alive connection is closed (default 5;\n"
     "                  1 while every worker is busy or connections near their cap)\n"
     "  --help, --version\n"
-    "See docs/service.md for every address and its replies, and for the limits.\n";
+    "See docs/service.md for every address and its replies, and for the limits.\n");
+
+// A text of the service for its operator (marked with QT_TRANSLATE_NOOP("varneth-service", ...))
+// in the operator's language, with %1 to %9 replaced by `args` as they are. Built without Qt, the
+// service speaks English.
+std::string Say(const char* source, std::initializer_list<std::string_view> args = {}) {
+#if VARNETH_SERVICE_TRANSLATED
+  return varneth::UiText("varneth-service", source, args);
+#else
+  return varneth::FillPlaceholders(source, args);
+#endif
+}
+
+// "varneth-service: MESSAGE" on `stream`, in the terminal's encoding.
+void Tell(std::FILE* stream, const std::string& message) {
+  std::fprintf(stream, "varneth-service: %s\n", varneth::MessageForTerminal(message).c_str());
+}
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -75,7 +97,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(varneth::MessageForTerminal(Say(kUsage)).c_str(), stdout);
       std::exit(0);
     }
     if (arg == "--version") {
@@ -83,7 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       std::exit(0);
     }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "varneth-service: unknown option or missing value: %s\n", arg.c_str());
+      Tell(stderr,
+           Say(QT_TRANSLATE_NOOP("varneth-service", "unknown option or missing value: %1"), {arg}));
       return false;
     }
     const std::string value = argv[++i];
@@ -117,11 +140,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       } else if (arg == "--keep-alive") {
         options.http.keepAliveMs = static_cast<int>(Number(value, 1, 3600)) * 1000;
       } else {
-        std::fprintf(stderr, "varneth-service: unknown option: %s\n", arg.c_str());
+        Tell(stderr, Say(QT_TRANSLATE_NOOP("varneth-service", "unknown option: %1"), {arg}));
         return false;
       }
     } catch (const std::exception&) {
-      std::fprintf(stderr, "varneth-service: bad value for %s: %s\n", arg.c_str(), value.c_str());
+      Tell(stderr, Say(QT_TRANSLATE_NOOP("varneth-service", "bad value for %1: %2"), {arg, value}));
       return false;
     }
   }
@@ -143,8 +166,9 @@ void FitConnectionsToDescriptors(HttpServerOptions& http) {
   if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= http.maxConnections + reserve) return;
   const std::size_t fit =
       limit.rlim_cur > reserve + 1 ? static_cast<std::size_t>(limit.rlim_cur - reserve) : 1;
-  std::fprintf(stderr, "varneth-service: %zu connections at most (the descriptor limit is %llu)\n",
-               fit, static_cast<unsigned long long>(limit.rlim_cur));
+  Tell(stderr, Say(QT_TRANSLATE_NOOP("varneth-service",
+                                     "%1 connections at most (the descriptor limit is %2)"),
+                   {std::to_string(fit), std::to_string(limit.rlim_cur)}));
   http.maxConnections = std::max<std::size_t>(1, fit);
 }
 
@@ -168,7 +192,7 @@ std::int64_t SteadyMs() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
+    std::fputs(varneth::MessageForTerminal(Say(kUsage)).c_str(), stderr);
     return 2;
   }
   if (options.db.empty()) options.db = DefaultDatabase();
@@ -186,12 +210,15 @@ int main(int argc, char** argv) {
   try {
     store = OpenStore(options.db);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "varneth-service: %s\n", e.what());
+    // The store's own words (SQLite's, PostgreSQL's) stay as they come.
+    Tell(stderr,
+         Say(QT_TRANSLATE_NOOP("varneth-service", "the store did not open: %1"), {e.what()}));
     return 1;
   }
   if (!options.files.empty() && !std::filesystem::is_directory(options.files))
-    std::fprintf(stderr, "varneth-service: no folder %s: no game files will be served\n",
-                 options.files.c_str());
+    Tell(stderr,
+         Say(QT_TRANSLATE_NOOP("varneth-service", "no folder %1: no game files will be served"),
+             {options.files}));
 
   ServiceOptions serviceOptions;
   serviceOptions.filesFolder = options.files;
@@ -213,6 +240,8 @@ int main(int argc, char** argv) {
       return refusal;
     }
     ServiceReply reply = handler.Handle(request);
+    // The log of failed requests stays in English whatever the locale: one fixed form that log
+    // collectors and grep can match, in the words of the store and the handler that wrote it.
     if (!reply.error.empty())
       std::fprintf(stderr, "varneth-service: %s %s: %s\n", request.method.c_str(),
                    request.path.c_str(), reply.error.c_str());
@@ -223,8 +252,8 @@ int main(int argc, char** argv) {
   try {
     port = server.Listen();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "varneth-service: cannot listen on %s port %d: %s\n", options.host.c_str(),
-                 options.port, e.what());
+    Tell(stderr, Say(QT_TRANSLATE_NOOP("varneth-service", "cannot listen on %1 port %2: %3"),
+                     {options.host, std::to_string(options.port), e.what()}));
     return 1;
   }
 
@@ -233,15 +262,18 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.Stop();
   });
-  std::printf("varneth-service: listening on http://%s:%d/ (store: %s)\n", options.host.c_str(),
-              port, IsPostgresUrl(options.db) ? "PostgreSQL" : options.db.c_str());
+  // The address is the line's only "http://", in every language: scripts read the port there.
+  Tell(stdout, Say(QT_TRANSLATE_NOOP("varneth-service", "listening on %1 (store: %2)"),
+                   {"http://" + options.host + ":" + std::to_string(port) + "/",
+                    IsPostgresUrl(options.db) ? "PostgreSQL" : options.db}));
   std::fflush(stdout);
 
   bool ok = true;
   try {
     server.Run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "varneth-service: the server stopped with an error: %s\n", e.what());
+    Tell(stderr, Say(QT_TRANSLATE_NOOP("varneth-service", "the server stopped with an error: %1"),
+                     {e.what()}));
     ok = false;
   }
   // Wakes the signal thread when the server stopped by itself.

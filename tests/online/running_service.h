@@ -31,7 +31,8 @@ class RunningService {
       ::_exit(127);
     }
     ::close(out[1]);
-    // "varneth-service: listening on http://127.0.0.1:PORT/ (store: ...)"
+    // "varneth-service: listening on http://127.0.0.1:PORT/ (store: ...)", in the locale's words:
+    // the address is the line's only "http://".
     std::string line;
     pollfd fd{out[0], POLLIN, 0};
     while (line.find('\n') == std::string::npos && ::poll(&fd, 1, 20000) > 0) {
@@ -43,7 +44,7 @@ class RunningService {
     ::close(out[0]);
     const size_t start = line.find("http://");
     const size_t end = start == std::string::npos ? start : line.find('/', start + 7);
-    if (line.find("listening") == std::string::npos || end == std::string::npos) {
+    if (end == std::string::npos) {
       Stop();
       throw std::runtime_error("the service did not start: " + line);
     }

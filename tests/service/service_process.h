@@ -35,7 +35,8 @@ class ServiceProcess {
       _exit(127);
     }
     close(out[1]);
-    // "varneth-service: listening on http://127.0.0.1:PORT/ ..."
+    // "varneth-service: listening on http://127.0.0.1:PORT/ ...", in the locale's words: the
+    // address is the line's only "http://".
     std::string line;
     pollfd fd{out[0], POLLIN, 0};
     while (line.find('\n') == std::string::npos && poll(&fd, 1, 20000) > 0) {
@@ -45,8 +46,9 @@ class ServiceProcess {
       line.append(buffer, static_cast<std::size_t>(n));
     }
     close(out[0]);
-    const auto colon = line.find(':', line.find("http://") + 7);
-    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
+    const auto at = line.find("http://");
+    const auto colon = at == std::string::npos ? at : line.find(':', at + 7);
+    if (colon == std::string::npos) {
       Stop(SIGKILL);
       throw std::runtime_error("the service did not start: " + line);
     }
