@@ -146,6 +146,21 @@ TEST_F(LanguageTest, TheSlotListAndItsErrorsSpeakIt) {
   }
 }
 
+// A game that can no longer load (its registers file is gone) says why in the player's box, in
+// the language; the file name stays as it is.
+TEST_F(LanguageTest, ALoadErrorInTheBoxSpeaksIt) {
+  std::filesystem::remove(dir_ + "jogo.rgs");
+  dialogs_.errors.clear();
+  EXPECT_FALSE(player_.LoadGameAndRun("start"));
+  const std::string path = dir_ + "jogo.rgs";
+  EXPECT_EQ(dialogs_.errors,
+            std::vector<std::string>{
+                (Say("cannot read the game's saved state file ",
+                     "n\u00e3o foi poss\u00edvel ler o arquivo de estado salvo do jogo ") +
+                 QString::fromStdString(path))
+                    .toStdString()});
+}
+
 // Every text of the player's own windows reads at 4.5:1 against its background, the
 // selection's too, in the default palette and in a desktop's pale one.
 TEST_F(LanguageTest, ThePlayersOwnTextsReachFourAndAHalfToOne) {

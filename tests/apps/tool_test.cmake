@@ -61,7 +61,7 @@ if(CASE STREQUAL "run_trace")
   endif()
 
 elseif(CASE STREQUAL "help_language")
-  # The tool's help and messages in the user's language: English on a plain desktop, Brazilian
+  # The tool's help, messages and load errors in the user's language: English on a plain desktop, Brazilian
   # Portuguese when LANGUAGE asks for it before LANG.
   set(english LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
   set(portuguese LANG=C.UTF-8 LANGUAGE=pt_BR LC_ALL= LC_MESSAGES=)
@@ -87,6 +87,24 @@ elseif(CASE STREQUAL "help_language")
   if(NOT error_portuguese STREQUAL
      "varneth-tool: --for recebe um número de milissegundos\n")
     message(FATAL_ERROR "the Portuguese message reads: ${error_portuguese}")
+  endif()
+  # A game that cannot load says why in the language; the file name and the line's text are the
+  # game's, and the English is the message the tool always wrote.
+  set(ini "${WORK}/tool_bad_ini/ruim.ini")
+  foreach(language english portuguese)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${${language}} "${TOOL}" run "${ini}"
+                    RESULT_VARIABLE status ERROR_VARIABLE load_${language} TIMEOUT 60)
+    if(NOT status EQUAL 2)
+      message(FATAL_ERROR "a game that cannot load, in ${language}, exited with ${status}")
+    endif()
+  endforeach()
+  set(expected "varneth-tool: ${ini}, line 5: the register count must be a whole number, not \"abc\"\n")
+  if(NOT load_english STREQUAL expected)
+    message(FATAL_ERROR "the English load error reads: ${load_english}")
+  endif()
+  set(expected "varneth-tool: ${ini}, linha 5: o número de registradores deve ser um número inteiro, não \"abc\"\n")
+  if(NOT load_portuguese STREQUAL expected)
+    message(FATAL_ERROR "the Portuguese load error reads: ${load_portuguese}")
   endif()
 
 elseif(CASE STREQUAL "trace_language")
