@@ -240,7 +240,7 @@ int Run(const std::vector<std::string>& args) {
   online::SetServiceRoot(interpreter, service);
   online::SetServiceCa(interpreter, serviceCa);
   // Warnings about the connection are the tool's own messages.
-  online::ClientOf(interpreter).notice = [](const std::string& text) { Fail(text); };
+  online::ClientOf(interpreter).notice = [](const UiMessage& message) { Fail(ToolText(message)); };
   try {
     LoadGameHeadless(wired, FolderOf(ini), BaseNameWithoutExtension(ini));
   } catch (const LoadError& e) {

@@ -172,7 +172,9 @@ int RunInWindow(const WindowRun& run) {
   online::SetServiceRoot(player.Interp(), run.service);
   online::SetServiceCa(player.Interp(), run.serviceCa);
   // Warnings about the connection are the tool's own messages.
-  online::ClientOf(player.Interp()).notice = [](const std::string& text) { Fail(text); };
+  online::ClientOf(player.Interp()).notice = [](const UiMessage& message) {
+    Fail(ToolText(message));
+  };
   // The tool is the active application: the floating windows' timers tick in its game time.
   FloatingOf(player.Interp()).applicationActive = nullptr;
   if (run.trace) {

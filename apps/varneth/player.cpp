@@ -116,7 +116,8 @@ Player::Player(Platform platform) : wired_(platform) {
   traces_ = std::make_unique<TraceViewer>(interpreter_);
   traces_->AddMenuEntry(menu_);
   // The connection's warnings go to standard error and to the trace window.
-  online::ClientOf(interpreter_).notice = [this](const std::string& text) {
+  online::ClientOf(interpreter_).notice = [this](const UiMessage& message) {
+    const std::string text = UiText(message);
     std::fprintf(stderr, "varneth: %s\n", MessageForTerminal(text).c_str());
     const std::u32string characters = MessageCharacters(text);
     traces_->AddNotice(

@@ -79,17 +79,17 @@ void PrepareRequest(Interpreter& in, HttpRequest& request) {
   request.whileWaiting = [&loop = in.platform.loop] { loop.ProcessNonInputEvents(); };
 }
 
-void Notice(Interpreter& in, const std::string& text) {
+void Notice(Interpreter& in, const UiMessage& message) {
   OnlineClient& client = ClientOf(in);
-  if (client.notice) return client.notice(text);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  if (client.notice) return client.notice(message);
+  std::fprintf(stderr, "%s\n", message.English().c_str());
 }
 
 void NoteFailure(Interpreter& in, const HttpReply& reply) {
   OnlineClient& client = ClientOf(in);
   if (!reply.untrustedCertificate || client.untrustedNoticeGiven) return;
   client.untrustedNoticeGiven = true;
-  Notice(in, std::string(kUntrustedCertificateNotice));
+  Notice(in, {"Online", kUntrustedCertificateNotice, {}});
 }
 
 HttpReply Send(Interpreter& in, HttpRequest request) {

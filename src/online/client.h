@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "online/http.h"
+#include "platform/ui_message.h"
 
 namespace varneth {
 class Interpreter;
@@ -18,9 +19,10 @@ namespace varneth::online {
 inline constexpr std::string_view kDefaultServiceRoot = "http://localhost:8080/";
 inline constexpr std::string_view kServiceRootVariable = "VARNETH_SERVICE_ROOT";
 inline constexpr std::string_view kServiceCaVariable = "VARNETH_SERVICE_CA";
-inline constexpr std::string_view kUntrustedCertificateNotice =
-    "the service's certificate is not trusted: give its CA with --service-ca FILE "
-    "(or VARNETH_SERVICE_CA)";
+inline constexpr char kUntrustedCertificateNotice[] =
+    QT_TRANSLATE_NOOP("Online",
+                      "the service's certificate is not trusted: give its CA with --service-ca "
+                      "FILE (or VARNETH_SERVICE_CA)");
 
 // The service root: `option` (from "--service") when given, else the environment variable, else
 // the default; always ending in "/".
@@ -42,9 +44,9 @@ struct OnlineClient {
   std::function<void(uint64_t received, uint64_t total)> progress;
   // The CA file trusted for the service's own addresses (ChooseServiceCa).
   std::string serviceCa = ChooseServiceCa("");
-  // Tells the person at the machine something about the connection (in the player's language,
-  // not the game's); null writes it on standard error.
-  std::function<void(const std::string&)> notice;
+  // Tells the person at the machine something about the connection (the front-end says it in
+  // the player's language, not the game's); null writes it in English on standard error.
+  std::function<void(const UiMessage&)> notice;
   bool untrustedNoticeGiven = false;
 };
 
@@ -70,7 +72,7 @@ void PrepareRequest(Interpreter& in, HttpRequest& request);
 // After a failed request: an untrusted certificate is reported to the person, once per run.
 void NoteFailure(Interpreter& in, const HttpReply& reply);
 // A message for the person at the machine (OnlineClient::notice).
-void Notice(Interpreter& in, const std::string& text);
+void Notice(Interpreter& in, const UiMessage& message);
 
 // True for an address of this machine: localhost, 127.0.0.0/8 and ::1.
 bool IsThisMachine(std::string_view host);

@@ -140,8 +140,11 @@ void RegisterRemoteFileCommands(Dispatcher& d) {
 void WarnAboutPlainRemoteFiles(Interpreter& in) {
   const std::string& root = ClientOf(in).serviceRoot;
   if (!PlainHttpElsewhere(root)) return;
-  Notice(in, "warning: this game runs scripts fetched from " + root +
-                 " over plain HTTP: anyone on the way can change them; use an https:// service");
+  Notice(in, {"Online",
+              QT_TRANSLATE_NOOP("Online",
+                                "warning: this game runs scripts fetched from %1 over plain HTTP: "
+                                "anyone on the way can change them; use an https:// service"),
+              {root}});
 }
 
 void StartRemoteFiles(Interpreter& in) {

@@ -54,12 +54,12 @@ class TraceWindowTest : public testing::PlayerTest {
 };
 
 TEST_F(TraceWindowTest, TheConnectionsWarningsShowWhenItOpensAndWhileItIsOpen) {
-  online::Notice(player_.Interp(), "warning: first");
+  online::Notice(player_.Interp(), Untranslated("warning: first"));
   player_.Traces().Open();
   TraceWindow* window = player_.Traces().Window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Lines()->toPlainText(), QStringLiteral("warning: first"));
-  online::Notice(player_.Interp(), "warning: second");
+  online::Notice(player_.Interp(), Untranslated("warning: second"));
   EXPECT_EQ(window->Lines()->toPlainText(), QStringLiteral("warning: first\nwarning: second"));
 }
 

@@ -277,7 +277,7 @@ TEST_F(ServiceCaTest, AnUntrustedServiceIsToldOnceAndItsCaMakesItAnswer) {
   SetTransport(in, MakeCurlTransport());
   SetServiceRoot(in, server.Url());
   std::vector<std::string> notices;
-  ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+  ClientOf(in).notice = [&](const UiMessage& m) { notices.push_back(m.English()); };
   RunText("getdata 1," + server.Url() + "\ngetdata 2," + server.Url() + "\n");
   EXPECT_EQ(R(1), "");
   EXPECT_EQ(R(2), "");

@@ -172,7 +172,7 @@ TEST_F(RemoteFilesTest, RemoteFilesOverPlainHttpElsewhereAreWarnedAboutOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
     std::vector<std::string> notices;
-    ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+    ClientOf(in).notice = [&](const UiMessage& m) { notices.push_back(m.English()); };
     SetServiceRoot(in, c.root);
     fake->Answer("Ok!\n");  // the list, when it is asked for
     Start(c.remote, false, c.all);

@@ -144,7 +144,7 @@ TEST_F(ServiceTest, TheNoteCodeIsAStableSaltedHashInDecimalDigits) {
 
 TEST_F(ServiceTest, TheServicesCaGoesOnlyToTheServiceAndAnUntrustedOneIsToldOnce) {
   std::vector<std::string> notices;
-  ClientOf(in).notice = [&](const std::string& text) { notices.push_back(text); };
+  ClientOf(in).notice = [&](const UiMessage& m) { notices.push_back(m.English()); };
   SetServiceCa(in, "/etc/service-ca.pem");
   HttpReply untrusted = FakeTransport::Failed("certificate");
   untrusted.untrustedCertificate = true;
