@@ -13,6 +13,61 @@
     </message>
 </context>
 <context>
+    <name>GameLoad</name>
+    <message>
+        <source>%1, line %2: not a number (%3)</source>
+        <translation>%1, linha %2: não é um número (%3)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, line 5: the register count must lie between 0 and %2, not %3</source>
+        <translation>%1, linha 5: o número de registradores deve estar entre 0 e %2, não %3</translation>
+    </message>
+    <message>
+        <source>there is no folder %1 (looking for the settings file %2)</source>
+        <translation>não existe a pasta %1 (procurando o arquivo de configuração %2)</translation>
+    </message>
+    <message>
+        <source>there is no settings file %1</source>
+        <translation>não existe o arquivo de configuração %1</translation>
+    </message>
+    <message>
+        <source>cannot read the settings file %1</source>
+        <translation>não foi possível ler o arquivo de configuração %1</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the register count must be a whole number, not %3</source>
+        <translation>%1, linha %2: o número de registradores deve ser um número inteiro, não %3</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the window width must be a whole number, not %3</source>
+        <translation>%1, linha %2: a largura da janela deve ser um número inteiro, não %3</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the window height must be a whole number, not %3</source>
+        <translation>%1, linha %2: a altura da janela deve ser um número inteiro, não %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a game settings file</source>
+        <translation>%1 não é um arquivo de configuração de jogo</translation>
+    </message>
+    <message>
+        <source>cannot read the game&apos;s saved state file %1</source>
+        <translation>não foi possível ler o arquivo de estado salvo do jogo %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>não foi possível gravar %1</translation>
+    </message>
+    <message>
+        <source>a saved file has no usable name: %1</source>
+        <translation>um arquivo salvo não tem um nome utilizável: %1</translation>
+    </message>
+</context>
+<context>
     <name>Launcher</name>
     <message>
         <source>%1 is not a folder.</source>
@@ -105,6 +160,17 @@
     <message>
         <source>&amp;Link</source>
         <translation>&amp;Link</translation>
+    </message>
+</context>
+<context>
+    <name>Online</name>
+    <message>
+        <source>the service&apos;s certificate is not trusted: give its CA with --service-ca FILE (or VARNETH_SERVICE_CA)</source>
+        <translation>o certificado do serviço não é confiável: indique a sua autoridade certificadora com --service-ca ARQUIVO (ou VARNETH_SERVICE_CA)</translation>
+    </message>
+    <message>
+        <source>warning: this game runs scripts fetched from %1 over plain HTTP: anyone on the way can change them; use an https:// service</source>
+        <translation>aviso: este jogo executa scripts baixados de %1 por HTTP simples: qualquer um no caminho pode alterá-los; use um serviço https://</translation>
     </message>
 </context>
 <context>
@@ -472,6 +538,107 @@
   não pôde ser escrito no fim (isso é informado na saída de erros); 2 quando a linha de
   comando está errada, nenhuma tela é encontrada ou o jogo não pode ser carregado.
 </translation>
+    </message>
+</context>
+<context>
+    <name>varneth-service</name>
+    <message>
+        <source>Usage: varneth-service [--host ADDRESS] [--port N] [--db PATH|postgresql://...]
+                       [--files DIR] [--rate N] [--joins N] [--idle-days N]
+                       [--trusted-proxy ADDRESS]... [--max-connections N]
+                       [--per-address N] [--workers N] [--keep-alive SECONDS]
+  Answers the player&apos;s online requests: notes, multiplayer groups, chat and game files.
+  --host ADDRESS  the address to listen on (default 127.0.0.1)
+  --port N        the port (default 8080; 0 picks a free one, printed at start)
+  --db PATH       the SQLite file of the store (default $XDG_DATA_HOME/varneth/service.db)
+  --db URL        a postgresql:// URL: several services may then share one database
+  --files DIR     serve the game files DIR/&lt;game&gt;/&lt;name&gt; (none without it)
+  --rate N        requests a second allowed to each client address (default 200;
+                  0 for no limit, as behind a load balancer that limits them itself)
+  --joins N       group joins a minute allowed to each client address (default 30; 0 for
+                  no limit)
+  --idle-days N   days after which a group without members and without writes loses its
+                  registers, objects and messages (default 30; 0 keeps them for ever)
+  --trusted-proxy ADDRESS
+                  a reverse proxy (repeatable): for requests from it, the client&apos;s address
+                  is the last X-Forwarded-For entry that is not a trusted proxy; its own
+                  connections are not capped per address
+  --max-connections N  open connections in all (default 10000, within the descriptor
+                  limit)
+  --per-address N connections open at once from one address (default 64)
+  --workers N     threads that answer requests (default 16)
+  --keep-alive SECONDS  idle time before a kept-alive connection is closed (default 5;
+                  1 while every worker is busy or connections near their cap)
+  --help, --version
+See docs/service.md for every address and its replies, and for the limits.
+</source>
+        <translation>Uso: varneth-service [--host ENDEREÇO] [--port N] [--db CAMINHO|postgresql://...]
+                     [--files PASTA] [--rate N] [--joins N] [--idle-days N]
+                     [--trusted-proxy ENDEREÇO]... [--max-connections N]
+                     [--per-address N] [--workers N] [--keep-alive SEGUNDOS]
+  Atende aos pedidos online do player: recados, grupos multijogador, chat e arquivos de jogo.
+  --host ENDEREÇO o endereço em que escutar (padrão 127.0.0.1)
+  --port N        a porta (padrão 8080; 0 escolhe uma livre, mostrada no início)
+  --db CAMINHO    o arquivo SQLite do armazenamento (padrão
+                  $XDG_DATA_HOME/varneth/service.db)
+  --db URL        uma URL postgresql://: vários serviços podem então compartilhar um banco
+  --files PASTA   serve os arquivos de jogo PASTA/&lt;jogo&gt;/&lt;nome&gt; (nenhum sem ela)
+  --rate N        pedidos por segundo permitidos a cada endereço de cliente (padrão 200;
+                  0 para nenhum limite, como atrás de um balanceador que já os limita)
+  --joins N       entradas em grupos por minuto permitidas a cada endereço de cliente
+                  (padrão 30; 0 para nenhum limite)
+  --idle-days N   dias após os quais um grupo sem membros e sem escritas perde seus
+                  registradores, objetos e mensagens (padrão 30; 0 os guarda para sempre)
+  --trusted-proxy ENDEREÇO
+                  um proxy reverso (repetível): para os pedidos vindos dele, o endereço do
+                  cliente é a última entrada de X-Forwarded-For que não é um proxy confiável;
+                  as conexões dele não têm limite por endereço
+  --max-connections N  conexões abertas ao todo (padrão 10000, dentro do limite de
+                  descritores)
+  --per-address N conexões abertas ao mesmo tempo a partir de um endereço (padrão 64)
+  --workers N     threads que respondem aos pedidos (padrão 16)
+  --keep-alive SEGUNDOS  tempo ocioso antes que uma conexão mantida seja fechada (padrão 5;
+                  1 enquanto todas as threads estão ocupadas ou as conexões chegam perto do
+                  limite)
+  --help, --version
+Veja docs/service.md para cada endereço e suas respostas, e para os limites.
+</translation>
+    </message>
+    <message>
+        <source>unknown option or missing value: %1</source>
+        <translation>opção desconhecida ou valor ausente: %1</translation>
+    </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation>opção desconhecida: %1</translation>
+    </message>
+    <message>
+        <source>bad value for %1: %2</source>
+        <translation>valor inválido para %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 connections at most (the descriptor limit is %2)</source>
+        <translation>no máximo %1 conexões (o limite de descritores é %2)</translation>
+    </message>
+    <message>
+        <source>the store did not open: %1</source>
+        <translation>não foi possível abrir o armazenamento: %1</translation>
+    </message>
+    <message>
+        <source>no folder %1: no game files will be served</source>
+        <translation>a pasta %1 não existe: nenhum arquivo de jogo será servido</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1 port %2: %3</source>
+        <translation>não foi possível escutar em %1, porta %2: %3</translation>
+    </message>
+    <message>
+        <source>listening on %1 (store: %2)</source>
+        <translation>escutando em %1 (armazenamento: %2)</translation>
+    </message>
+    <message>
+        <source>the server stopped with an error: %1</source>
+        <translation>o servidor parou com um erro: %1</translation>
     </message>
 </context>
 <context>
