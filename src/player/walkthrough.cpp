@@ -167,6 +167,7 @@ std::optional<Walkthrough> ReadWalkthrough(std::string_view bytes, WalkError& er
       rest = TrimEnd(rest);
       if (rest.empty()) return fail(WalkError::Kind::kUnknownLine, i);
       walk.game = std::string(rest);
+      walk.gameFileLine = fileLine;
       haveGame = true;
     } else if (word == "state") {
       if (!walk.inputs.empty()) return fail(WalkError::Kind::kStateAfterStart, i);

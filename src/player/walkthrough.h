@@ -50,6 +50,7 @@ struct WalkStateFile {
 
 struct Walkthrough {
   std::string game;  // as written after "game"; empty when the file names none
+  int32_t gameFileLine = 0;
   std::vector<WalkStateFile> state;
   std::vector<WalkInput> inputs;  // the first is the start
 };

@@ -36,6 +36,7 @@ TEST(WalkthroughRead, EveryItem) {
   std::optional<Walkthrough> walk = ReadWalkthrough(kWalk, error);
   ASSERT_TRUE(walk) << static_cast<int>(error.kind) << " at line " << error.line;
   EXPECT_EQ(walk->game, "../jogo/jogo.ini");
+  EXPECT_EQ(walk->gameFileLine, 3);
   ASSERT_EQ(walk->state.size(), 2u);
   EXPECT_EQ(walk->state[0].name, "jogo.rgs");
   EXPECT_EQ(walk->state[0].lines, (std::vector<std::string>{"0", "", "caf\xE9"}));
