@@ -347,6 +347,36 @@ int Replay(const std::vector<std::string>& args) {
   const int64_t endMs = ends ? last.atMs : std::min(last.atMs + kTailMs, kMaxWalkTimeMs);
   int64_t startMs = 0;
   bool loaded = false;
+  // One input of the walkthrough, performed in the window; its trace goes under it.
+  std::function<void(size_t)> perform = [&](size_t i) {
+    const WalkInput& input = inputs[i];
+    if (!collecting) return;
+    replayed.emplace_back();
+    switch (input.kind) {
+      case WalkInput::Kind::kClick:
+        PerformWindowAction(player, loop, {WindowAction::Kind::kClick, input.x, input.y, {}});
+        break;
+      case WalkInput::Kind::kType:
+        // The tool types text in the local encoding; the walkthrough holds the game's bytes.
+        PerformWindowAction(
+            player, loop,
+            {WindowAction::Kind::kType, 0, 0, FromCp1252(input.text).toLocal8Bit().toStdString()});
+        break;
+      case WalkInput::Kind::kKey:
+        PerformWindowAction(player, loop, {WindowAction::Kind::kKey, 0, 0, input.text});
+        break;
+      case WalkInput::Kind::kClose:
+        loop.Quit();
+        break;
+      case WalkInput::Kind::kEnd:
+        collecting = false;
+        loop.Quit();
+        break;
+      case WalkInput::Kind::kStart:
+        break;
+    }
+    QApplication::processEvents();
+  };
   player.onGameLoaded = [&, before = std::move(player.onGameLoaded)] {
     if (before) before();
     if (loaded) return;  // a game that loads itself again goes on in the same walk
@@ -355,41 +385,12 @@ int Replay(const std::vector<std::string>& args) {
     collecting = true;
     replayed.emplace_back();
     // Each input comes at its game time, even in the middle of a run that waits, as it came
-    // to the player.
+    // to the player. A timer due at the same millisecond ticks first, as in a player that
+    // waited until then: the input is posted again behind the ticks of that moment.
     loop.SetTimeLimit(startMs + endMs);
-    for (size_t i = 1; i < inputs.size(); ++i) {
-      loop.PostAt(startMs + inputs[i].atMs, [&, i] {
-        const WalkInput& input = inputs[i];
-        if (!collecting) return;
-        replayed.emplace_back();
-        switch (input.kind) {
-          case WalkInput::Kind::kClick:
-            PerformWindowAction(player, loop, {WindowAction::Kind::kClick, input.x, input.y, {}});
-            break;
-          case WalkInput::Kind::kType:
-            // The tool types text in the local encoding; the walkthrough holds the game's bytes.
-            PerformWindowAction(player, loop,
-                                {WindowAction::Kind::kType, 0, 0,
-                                 FromCp1252(input.text).toLocal8Bit().toStdString()});
-            break;
-          case WalkInput::Kind::kKey:
-            PerformWindowAction(player, loop, {WindowAction::Kind::kKey, 0, 0, input.text});
-            break;
-          case WalkInput::Kind::kClose:
-            loop.Quit();
-            break;
-          case WalkInput::Kind::kEnd:
-            collecting = false;
-            loop.Quit();
-            break;
-          case WalkInput::Kind::kStart:
-            break;
-        }
-        QApplication::processEvents();
-      });
-    }
+    for (size_t i = 1; i < inputs.size(); ++i)
+      loop.PostAt(startMs + inputs[i].atMs, [&, i] { loop.Post([&, i] { perform(i); }); });
   };
-
   try {
     player.Start(copy.string() + "/", BaseNameWithoutExtension(*settings));
   } catch (const LoadError& e) {

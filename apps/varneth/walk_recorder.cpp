@@ -301,9 +301,12 @@ bool WalkRecorder::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      // Only the key's first delivery, as the menu takes it.
-      QWidget* first = QApplication::focusWidget();
-      if (first ? widget != first : widget->window() != widget) break;
+      // Only the key's first delivery: Qt offers the same event again to each parent it
+      // propagates to, before the key's release comes.
+      if (event == lastKeyEvent_ && key->key() == lastKey_ && key->timestamp() == lastStamp_) break;
+      lastKeyEvent_ = event;
+      lastKey_ = key->key();
+      lastStamp_ = key->timestamp();
       if (key->isAutoRepeat() || !IsGameWindow(widget->window())) break;
       // The player's own keys (Ctrl+S, Alt+Enter, ...) are not the game's.
       if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
@@ -323,6 +326,9 @@ bool WalkRecorder::eventFilter(QObject* watched, QEvent* event) {
       Record(std::move(pressed));
       break;
     }
+    case QEvent::KeyRelease:
+      lastKeyEvent_ = nullptr;
+      break;
     case QEvent::Close:
       if (widget == &player_.Main() || widget == &player_.Monitor())
         Record(InputOf(WalkInput::Kind::kClose));

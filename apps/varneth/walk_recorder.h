@@ -16,6 +16,7 @@
 #include "player/walkthrough.h"
 
 class QAction;
+class QEvent;
 class QWidget;
 
 namespace varneth {
@@ -80,6 +81,9 @@ class WalkRecorder : public QObject {
   QAction* stop_ = nullptr;
   QPoint pressedAt_;
   bool pressed_ = false;
+  // The key press seen last, to know its later deliveries to the parents.
+  const QEvent* lastKeyEvent_ = nullptr;
+  int lastKey_ = 0;
   uint64_t lastStamp_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
