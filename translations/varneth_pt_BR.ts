@@ -158,12 +158,12 @@
         <translation>&amp;Idioma</translation>
     </message>
     <message>
-        <source>Start recording</source>
-        <translation>Iniciar gravação</translation>
+        <source>Start re&amp;cording</source>
+        <translation>Iniciar &amp;gravação</translation>
     </message>
     <message>
-        <source>Stop recording</source>
-        <translation>Parar gravação</translation>
+        <source>Sto&amp;p recording</source>
+        <translation>&amp;Parar gravação</translation>
     </message>
 </context>
 <context>

@@ -72,9 +72,9 @@ WalkInput InputOf(WalkInput::Kind kind) {
 WalkRecorder::WalkRecorder(Player& player) : player_(player) {
   setParent(&player.Menu());
   PlayerMenu& menu = player.Menu();
-  start_ = menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "Start recording"), {},
+  start_ = menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "Start re&cording"), {},
                     [this](bool) { StartRecording(); });
-  stop_ = menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "Stop recording"), {},
+  stop_ = menu.Add(QT_TRANSLATE_NOOP("PlayerMenu", "Sto&p recording"), {},
                    [this](bool) { StopRecording(); });
   UpdateMenu();
   std::weak_ptr<bool> alive = alive_;
