@@ -223,6 +223,14 @@
         <source>Lan&amp;guage</source>
         <translation>&amp;Idioma</translation>
     </message>
+    <message>
+        <source>Start re&amp;cording</source>
+        <translation>Iniciar &amp;gravação</translation>
+    </message>
+    <message>
+        <source>Sto&amp;p recording</source>
+        <translation>&amp;Parar gravação</translation>
+    </message>
 </context>
 <context>
     <name>QtConsentAsker</name>
@@ -423,6 +431,33 @@
     <message>
         <source>%1   (paused)</source>
         <translation>%1   (pausado)</translation>
+    </message>
+</context>
+<context>
+    <name>WalkRecorder</name>
+    <message>
+        <source>There is nowhere to save the walkthrough: the home folder is missing</source>
+        <translation>Não há onde salvar o percurso: a pasta pessoal não existe</translation>
+    </message>
+    <message>
+        <source>Could not write the walkthrough %1</source>
+        <translation>Não foi possível escrever o percurso %1</translation>
+    </message>
+    <message>
+        <source>Recording into %1 when the game starts</source>
+        <translation>Gravando em %1 quando o jogo começar</translation>
+    </message>
+    <message>
+        <source>Recording stopped: the game was loaded again; the walkthrough is in %1</source>
+        <translation>Gravação parada: o jogo foi carregado de novo; o percurso está em %1</translation>
+    </message>
+    <message>
+        <source>Recording into %1</source>
+        <translation>Gravando em %1</translation>
+    </message>
+    <message>
+        <source>Walkthrough saved in %1</source>
+        <translation>Percurso salvo em %1</translation>
     </message>
 </context>
 <context>
@@ -724,6 +759,14 @@ Veja docs/service.md para cada endereço e suas respostas, e para os limites.
         <translation>não abriu %1 (os programas do jogo só rodam com --allow-programs)</translation>
     </message>
     <message>
+        <source>--service-ca: cannot read %1</source>
+        <translation>--service-ca: não é possível ler %1</translation>
+    </message>
+    <message>
+        <source>--screen takes WxH, each side from %1 to %2</source>
+        <translation>--screen recebe LxA, cada lado de %1 a %2</translation>
+    </message>
+    <message>
         <source>Usage:
   varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot FILE.png]
                    [--service URL] [--service-ca FILE] [--allow-programs]
@@ -803,16 +846,30 @@ Veja docs/service.md para cada endereço e suas respostas, e para os limites.
       references and rename of labels, and the outline of a script. See
       docs/editors.md. Exits with 0 after the editor&apos;s &quot;shutdown&quot; and &quot;exit&quot;, 1
       otherwise.
+  varneth-tool replay [--update] [--service URL] [--service-ca FILE] [--allow-programs]
+                      WALK [GAME]
+      Replays the walkthrough WALK (recorded by the player: its menu&apos;s &quot;Start
+      recording&quot;) on a copy of the game, in the player&apos;s window rendered offscreen:
+      each click, typed phrase and key at the game time at which it was recorded, the
+      game&apos;s time passing without waiting. The game starts from the state files that
+      the walkthrough holds. GAME (a NAME.ini or its folder) defaults to the game that
+      the walkthrough names, else the walkthrough&apos;s folder. The trace is compared line
+      by line with the one recorded: exits with 0 when they are the same, with 1 at the
+      first difference, reported on standard output (the input, the script and line,
+      what was expected, what came, and the lines around it), and with 2 when the
+      walkthrough (WALK:LINE: what is wrong) or the game cannot be read. The other
+      options are run&apos;s.
+      --update  write the replay&apos;s trace into WALK as the expected one (exit 0)
   varneth-tool --help | -h
       Prints this text.
   varneth-tool --version
       Prints the version of the tool and of the language it speaks.
 Exit status: 0 when the command did its work (for run: the run ended, even when a failure
 ended it or a file could not be written at shutdown; both are reported on standard error);
-1 when lint found an error; 2 when the command line is wrong (then this text goes to
-standard error), a game cannot be loaded or read, a file cannot be read or written by
-scramble or descramble, a key named by --key or --hold does not exist (checked before the
-game runs), or the screenshot cannot be written.
+1 when lint found an error or replay a difference; 2 when the command line is wrong (then
+this text goes to standard error), a game or a walkthrough cannot be loaded or read, a file
+cannot be read or written by scramble or descramble, a key named by --key or --hold does
+not exist (checked before the game runs), or the screenshot cannot be written.
 </source>
         <translation>Uso:
   varneth-tool run [--trace] [--for MS] [--max-time MS] [--screenshot ARQUIVO.png]
@@ -898,25 +955,147 @@ game runs), or the screenshot cannot be written.
       passar o ponteiro, ir para a definição, referências e renomeação de rótulos, e o
       esboço de um script. Veja docs/editors.md. Termina com 0 após o &quot;shutdown&quot; e o
       &quot;exit&quot; do editor, 1 caso contrário.
+  varneth-tool replay [--update] [--service URL] [--service-ca ARQUIVO] [--allow-programs]
+                      PERCURSO [JOGO]
+      Repete o percurso PERCURSO (gravado pelo player: &quot;Iniciar gravação&quot; no seu
+      menu) numa cópia do jogo, na janela do player desenhada fora da tela: cada clique,
+      frase digitada e tecla no tempo de jogo em que foi gravado, o tempo do jogo passando
+      sem esperar. O jogo começa dos arquivos de estado que o percurso guarda. JOGO (um
+      NOME.ini ou a sua pasta) é por padrão o jogo que o percurso cita, senão a pasta do
+      percurso. O rastro é comparado linha a linha com o gravado: termina com 0 quando são
+      iguais, com 1 na primeira diferença, mostrada na saída padrão (a entrada, o script e
+      a linha, o esperado, o obtido e as linhas em volta), e com 2 quando o percurso
+      (PERCURSO:LINHA: o que está errado) ou o jogo não pode ser lido. As outras opções são
+      as de run.
+      --update  escreve o rastro da repetição em PERCURSO como o esperado (termina com 0)
   varneth-tool --help | -h
       Mostra este texto.
   varneth-tool --version
       Mostra a versão da ferramenta e da linguagem que ela fala.
 Código de saída: 0 quando o comando fez o seu trabalho (para run: a execução terminou,
 mesmo quando uma falha a encerrou ou um arquivo não pôde ser escrito no encerramento; ambos
-são informados na saída de erros); 1 quando o lint encontrou um erro; 2 quando a linha de
-comando está errada (então este texto vai para a saída de erros), um jogo não pode ser
-carregado ou lido, um arquivo não pode ser lido ou escrito por scramble ou descramble, uma
-tecla citada por --key ou --hold não existe (verificado antes de o jogo rodar) ou a captura de tela não pode ser escrita.
+são informados na saída de erros); 1 quando o lint encontrou um erro ou o replay uma
+diferença; 2 quando a linha de comando está errada (então este texto vai para a saída de
+erros), um jogo ou um percurso não pode ser carregado ou lido, um arquivo não pode ser
+lido ou escrito por scramble ou descramble, uma tecla citada por --key ou --hold não
+existe (verificado antes de o jogo rodar) ou a captura de tela não pode ser escrita.
 </translation>
     </message>
     <message>
-        <source>--service-ca: cannot read %1</source>
-        <translation>--service-ca: não é possível ler %1</translation>
+        <source>replay needs a build with Qt</source>
+        <translation>replay precisa de uma compilação com Qt</translation>
     </message>
     <message>
-        <source>--screen takes WxH, each side from %1 to %2</source>
-        <translation>--screen recebe LxA, cada lado de %1 a %2</translation>
+        <source>not a walkthrough: its first line must be &quot;varneth walkthrough 1&quot;</source>
+        <translation>não é um percurso: a sua primeira linha deve ser &quot;varneth walkthrough 1&quot;</translation>
+    </message>
+    <message>
+        <source>a line that a walkthrough does not know</source>
+        <translation>uma linha que um percurso não conhece</translation>
+    </message>
+    <message>
+        <source>&quot;at&quot; needs a game time in milliseconds, from 0 to 604800000</source>
+        <translation>&quot;at&quot; precisa de um tempo de jogo em milissegundos, de 0 a 604800000</translation>
+    </message>
+    <message>
+        <source>this input comes before the one above it; times never go back</source>
+        <translation>esta entrada vem antes da que está acima dela; os tempos nunca voltam</translation>
+    </message>
+    <message>
+        <source>unknown input: a walkthrough knows start, click X,Y, type TEXT, key NAME, close and end</source>
+        <translation>entrada desconhecida: um percurso conhece start, click X,Y, type TEXTO, key NOME, close e end</translation>
+    </message>
+    <message>
+        <source>a click needs X,Y, each from -65535 to 65535</source>
+        <translation>um clique precisa de X,Y, cada um de -65535 a 65535</translation>
+    </message>
+    <message>
+        <source>&quot;key&quot; needs the name of one key</source>
+        <translation>&quot;key&quot; precisa do nome de uma tecla</translation>
+    </message>
+    <message>
+        <source>a state file is a plain file name ending in .rgs, .nrg, .obz or .obx</source>
+        <translation>um arquivo de estado é um nome de arquivo simples terminado em .rgs, .nrg, .obz ou .obx</translation>
+    </message>
+    <message>
+        <source>&quot;game&quot; and &quot;state&quot; come before the first input</source>
+        <translation>&quot;game&quot; e &quot;state&quot; vêm antes da primeira entrada</translation>
+    </message>
+    <message>
+        <source>the game is named twice</source>
+        <translation>o jogo é citado duas vezes</translation>
+    </message>
+    <message>
+        <source>a trace line (&quot;|&quot;) that belongs to no input or state file</source>
+        <translation>uma linha de rastro (&quot;|&quot;) que não pertence a nenhuma entrada nem arquivo de estado</translation>
+    </message>
+    <message>
+        <source>the first input must be &quot;at 0 start&quot;</source>
+        <translation>a primeira entrada deve ser &quot;at 0 start&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;start&quot; comes once, as the first input</source>
+        <translation>&quot;start&quot; vem uma vez, como a primeira entrada</translation>
+    </message>
+    <message>
+        <source>nothing comes after &quot;close&quot; or &quot;end&quot;</source>
+        <translation>nada vem depois de &quot;close&quot; ou &quot;end&quot;</translation>
+    </message>
+    <message>
+        <source>the walkthrough has no input (&quot;at 0 start&quot;)</source>
+        <translation>o percurso não tem entradas (&quot;at 0 start&quot;)</translation>
+    </message>
+    <message>
+        <source>%1:%2: the trace differs after the input at line %3 (%4)</source>
+        <translation>%1:%2: o rastro difere depois da entrada na linha %3 (%4)</translation>
+    </message>
+    <message>
+        <source>the game ended before this input: the replay performed none of it</source>
+        <translation>o jogo terminou antes desta entrada: a repetição não a fez</translation>
+    </message>
+    <message>
+        <source>script %1, line %2</source>
+        <translation>script %1, linha %2</translation>
+    </message>
+    <message>
+        <source>expected:</source>
+        <translation>esperado:</translation>
+    </message>
+    <message>
+        <source>(the recorded trace of this input ends here)</source>
+        <translation>(o rastro gravado desta entrada termina aqui)</translation>
+    </message>
+    <message>
+        <source>actual:</source>
+        <translation>obtido:</translation>
+    </message>
+    <message>
+        <source>(the replay&apos;s trace of this input ends here)</source>
+        <translation>(o rastro da repetição desta entrada termina aqui)</translation>
+    </message>
+    <message>
+        <source>around it (- recorded, + replayed):</source>
+        <translation>em volta (- gravado, + repetido):</translation>
+    </message>
+    <message>
+        <source>replay needs WALK [GAME]</source>
+        <translation>replay precisa de PERCURSO [JOGO]</translation>
+    </message>
+    <message>
+        <source>cannot find the game %1 (a NAME.ini, or a folder holding one)</source>
+        <translation>não encontro o jogo %1 (um NOME.ini, ou uma pasta que tenha um)</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary folder</source>
+        <translation>não consigo criar uma pasta temporária</translation>
+    </message>
+    <message>
+        <source>cannot copy the game folder of %1</source>
+        <translation>não consigo copiar a pasta do jogo de %1</translation>
+    </message>
+    <message>
+        <source>%1:%2: the game ended before this input; it has no trace now</source>
+        <translation>%1:%2: o jogo terminou antes desta entrada; ela agora não tem rastro</translation>
     </message>
 </context>
 </TS>

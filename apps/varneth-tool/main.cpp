@@ -17,6 +17,7 @@
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
 #include "platform/terminal_text.h"
+#include "replay.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "time_limit.h"
@@ -111,16 +112,30 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "      references and rename of labels, and the outline of a script. See\n"
     "      docs/editors.md. Exits with 0 after the editor's \"shutdown\" and \"exit\", 1\n"
     "      otherwise.\n"
+    "  varneth-tool replay [--update] [--service URL] [--service-ca FILE] [--allow-programs]\n"
+    "                      WALK [GAME]\n"
+    "      Replays the walkthrough WALK (recorded by the player: its menu's \"Start\n"
+    "      recording\") on a copy of the game, in the player's window rendered offscreen:\n"
+    "      each click, typed phrase and key at the game time at which it was recorded, the\n"
+    "      game's time passing without waiting. The game starts from the state files that\n"
+    "      the walkthrough holds. GAME (a NAME.ini or its folder) defaults to the game that\n"
+    "      the walkthrough names, else the walkthrough's folder. The trace is compared line\n"
+    "      by line with the one recorded: exits with 0 when they are the same, with 1 at the\n"
+    "      first difference, reported on standard output (the input, the script and line,\n"
+    "      what was expected, what came, and the lines around it), and with 2 when the\n"
+    "      walkthrough (WALK:LINE: what is wrong) or the game cannot be read. The other\n"
+    "      options are run's.\n"
+    "      --update  write the replay's trace into WALK as the expected one (exit 0)\n"
     "  varneth-tool --help | -h\n"
     "      Prints this text.\n"
     "  varneth-tool --version\n"
     "      Prints the version of the tool and of the language it speaks.\n"
     "Exit status: 0 when the command did its work (for run: the run ended, even when a failure\n"
     "ended it or a file could not be written at shutdown; both are reported on standard error);\n"
-    "1 when lint found an error; 2 when the command line is wrong (then this text goes to\n"
-    "standard error), a game cannot be loaded or read, a file cannot be read or written by\n"
-    "scramble or descramble, a key named by --key or --hold does not exist (checked before the\n"
-    "game runs), or the screenshot cannot be written.\n");
+    "1 when lint found an error or replay a difference; 2 when the command line is wrong (then\n"
+    "this text goes to standard error), a game or a walkthrough cannot be loaded or read, a file\n"
+    "cannot be read or written by scramble or descramble, a key named by --key or --hold does\n"
+    "not exist (checked before the game runs), or the screenshot cannot be written.\n");
 
 // True when `path` names a file that this process can open for reading.
 bool ReadableFile(const std::string& path) {
@@ -402,6 +417,13 @@ int main(int argc, char** argv) {
   if (verb == "keywords" && rest.size() == 1 && rest[0] == "--describe")
     return Keywords(false, true);
   if (verb == "lsp" && rest.empty()) return RunLanguageServer();
+  if (verb == "replay") {
+#if VARNETH_TOOL_WINDOW
+    return Replay(rest);
+#else
+    return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "replay needs a build with Qt")));
+#endif
+  }
   if (verb == "keywords" && !rest.empty() && rest.size() <= 2) {
     const bool arcade = std::find(rest.begin(), rest.end(), "--arcade") != rest.end();
     const bool signatures = std::find(rest.begin(), rest.end(), "--signatures") != rest.end();

@@ -135,6 +135,52 @@ bool Key(Player& player, const std::string& name, const std::function<void()>& w
 
 }  // namespace
 
+void UseOffscreenScreen(const QTemporaryDir& screenFolder, int width, int height) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if ((platform.isEmpty() || platform == "offscreen") && screenFolder.isValid()) {
+    QFile config(screenFolder.filePath(QStringLiteral("screen.json")));
+    const QByteArray json = QStringLiteral(
+                                "{\"screens\": [{\"name\": \"tool\", \"x\": 0, \"y\": 0, "
+                                "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                "\"logicalBaseDpi\": 96, \"dpr\": 1.0}]}")
+                                .arg(width)
+                                .arg(height)
+                                .toLatin1();
+    if (config.open(QIODevice::WriteOnly) && config.write(json) == json.size() && config.flush())
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    else
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+bool PerformWindowAction(Player& player, HeadlessEventLoop& loop, const WindowAction& action) {
+  switch (action.kind) {
+    case WindowAction::Kind::kClick: {
+      // A click inside the arcade window's place goes to its picture (it stays on top of
+      // everything), one over a floating window to that window.
+      QRect arcade;
+      QPoint at(action.x, action.y);
+      if (ArcadeOver(player, ShownWindow(player), arcade) && arcade.contains(at))
+        Click(player.ArcadeView(), at - arcade.topLeft());
+      else
+        ClickShown(player, at);
+      return true;
+    }
+    case WindowAction::Kind::kType:
+      Type(player, action.text);
+      return true;
+    case WindowAction::Kind::kKey:
+      return Key(player, action.text);
+    case WindowAction::Kind::kHold:
+      // Game time passes with the key down, as when a player holds an arrow to pan.
+      return Key(player, action.text, [&] {
+        QApplication::processEvents();
+        if (!loop.QuitRequested()) loop.Run(action.x);
+      });
+  }
+  return true;
+}
+
 int RunInWindow(const WindowRun& run) {
   // Every key is known before anything runs or is written.
   for (const WindowAction& action : run.actions)
@@ -143,21 +189,7 @@ int RunInWindow(const WindowRun& run) {
       return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
   // The offscreen screen, as large as asked: the game's window and its backdrop fit on it.
   QTemporaryDir screenFolder;
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if ((platform.isEmpty() || platform == "offscreen") && screenFolder.isValid()) {
-    QFile config(screenFolder.filePath(QStringLiteral("screen.json")));
-    const QByteArray json = QStringLiteral(
-                                "{\"screens\": [{\"name\": \"tool\", \"x\": 0, \"y\": 0, "
-                                "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                                "\"logicalBaseDpi\": 96, \"dpr\": 1.0}]}")
-                                .arg(run.screenWidth)
-                                .arg(run.screenHeight)
-                                .toLatin1();
-    if (config.open(QIODevice::WriteOnly) && config.write(json) == json.size() && config.flush())
-      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    else
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  UseOffscreenScreen(screenFolder, run.screenWidth, run.screenHeight);
   int argc = 1;
   char name[] = "varneth-tool";
   char* argv[] = {name, nullptr};
@@ -199,38 +231,9 @@ int RunInWindow(const WindowRun& run) {
   for (const WindowAction& action : run.actions) {
     if (loop.QuitRequested()) break;
     bounds.Start();
-    switch (action.kind) {
-      case WindowAction::Kind::kClick: {
-        // A click inside the arcade window's place goes to its picture (it stays on top of
-        // everything), one over a floating window to that window.
-        QRect arcade;
-        QPoint at(action.x, action.y);
-        if (ArcadeOver(player, ShownWindow(player), arcade) && arcade.contains(at))
-          Click(player.ArcadeView(), at - arcade.topLeft());
-        else
-          ClickShown(player, at);
-        break;
-      }
-      case WindowAction::Kind::kType:
-        Type(player, action.text);
-        break;
-      case WindowAction::Kind::kKey:
-        if (!Key(player, action.text)) {
-          status = Fail(
-              ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
-        }
-        break;
-      case WindowAction::Kind::kHold:
-        // Game time passes with the key down, as when a player holds an arrow to pan.
-        if (!Key(player, action.text, [&] {
-              QApplication::processEvents();
-              if (!loop.QuitRequested()) loop.Run(action.x);
-            })) {
-          status = Fail(
-              ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
-        }
-        break;
-    }
+    if (!PerformWindowAction(player, loop, action))
+      status =
+          Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "no key is named %1"), {action.text}));
     settle();
   }
   if (!run.screenshot.empty()) {

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+class QTemporaryDir;
+
 namespace varneth {
+
+class HeadlessEventLoop;
+class Player;
 
 // The offscreen screen of the window's runs, large enough for a game and its backdrop.
 inline constexpr int kDefaultScreenWidth = 1920, kDefaultScreenHeight = 1080;
@@ -32,13 +37,20 @@ struct WindowRun {
   std::vector<WindowAction> actions;  // in order
   std::string service;                // the online service's root; empty: the default
   int screenWidth = kDefaultScreenWidth, screenHeight = kDefaultScreenHeight;
-  std::string serviceCa;              // --service-ca; empty: VARNETH_SERVICE_CA or none
-  bool allowPrograms = false;         // --allow-programs
+  std::string serviceCa;       // --service-ca; empty: VARNETH_SERVICE_CA or none
+  bool allowPrograms = false;  // --allow-programs
 };
 
 // Loads the game into the player's main window (offscreen unless QT_QPA_PLATFORM says
 // otherwise), runs the script, performs the actions, writes the screenshot and shuts down as the
 // player does. Returns the exit status.
 int RunInWindow(const WindowRun& run);
+
+// Before the application starts: the offscreen screen of the given size, described in a file of
+// `folder` (unless QT_QPA_PLATFORM names another platform).
+void UseOffscreenScreen(const QTemporaryDir& folder, int width, int height);
+
+// Performs one action in the player's window as a person would; false for a key with no name.
+bool PerformWindowAction(Player& player, HeadlessEventLoop& loop, const WindowAction& action);
 
 }  // namespace varneth

@@ -21,6 +21,7 @@
 #include "save_slots.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
+#include "walk_recorder.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
@@ -126,6 +127,7 @@ Player::Player(Platform platform) : wired_(platform) {
   reading_ = std::make_unique<ReadAloud>(interpreter_, preferences_, MakeSystemSpeaker());
   reading_->AddMenuEntry(menu_);
   InstallLanguageMenu(*this);
+  InstallWalkRecorder(*this);
 }
 
 Player::~Player() {

@@ -38,9 +38,14 @@ void TraceRelay::SetWindowSink(TraceSink sink) {
   Install();
 }
 
+void TraceRelay::SetRecordSink(TraceSink sink) {
+  record_ = std::move(sink);
+  Install();
+}
+
 void TraceRelay::Install() {
   // No listener, no sink: the interpreter then skips building trace lines altogether.
-  if (!file_ && !window_) {
+  if (!file_ && !window_ && !record_) {
     in_.SetTraceSink(nullptr);
     return;
   }
@@ -52,6 +57,7 @@ void TraceRelay::Install() {
     } done{delivering_};
     // The file first: it holds the line even when the window pauses the run on it.
     if (file_) file_(line);
+    if (record_) record_(line);
     if (window_) window_(line);
   });
 }

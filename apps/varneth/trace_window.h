@@ -33,6 +33,8 @@ class TraceRelay {
   explicit TraceRelay(Interpreter& in) : in_(in) {}
   void SetFileSink(TraceSink sink);
   void SetWindowSink(TraceSink sink);
+  // The walkthrough being recorded.
+  void SetRecordSink(TraceSink sink);
   // True while a trace line is being delivered: the sink cannot be replaced then.
   bool Delivering() const { return delivering_ > 0; }
 
@@ -41,6 +43,7 @@ class TraceRelay {
   Interpreter& in_;
   TraceSink file_;
   TraceSink window_;
+  TraceSink record_;
   int delivering_ = 0;
 };
 

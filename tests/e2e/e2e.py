@@ -8,6 +8,7 @@
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox or python3-xlib here).
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -636,6 +637,69 @@ def scenario_missing_folder(s, a):
             raise Failure("no line on the terminal for %s:\n%s" % (folder, err))
 
 
+def menu_entry_from_the_end(s, window, steps):
+    """Opens the player's menu (Ctrl+M) and triggers the entry `steps` up from its end (the
+    disabled entries are passed over)."""
+    focus_input(s, window)
+    s.key("m", ctrl=True)
+    time.sleep(0.5)
+    for _ in range(steps):
+        s.key("Up")
+    s.key("Return")
+
+
+def scenario_record_walk(s, a):
+    """Start recording from the menu, walk with a typed command, a key and a click, stop, and the
+    tool replays the walkthrough to the same trace."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    praia = trace.places("praia")
+    # "Start recording" is the last entry that can be chosen while nothing records: the game
+    # starts again from its start script.
+    menu_entry_from_the_end(s, window, 1)
+    trace.wait_place("praia", praia)
+    window = demo_window(s, proc)
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    praia = trace.places("praia")
+    focus_input(s, window)
+    s.key("Down")
+    trace.wait_place("praia", praia)
+    s.click(*at(s, window, 820, 88))
+    trace.wait_place("gruta")
+    # "Stop recording" is the last entry now.
+    menu_entry_from_the_end(s, window, 1)
+    folder = os.path.join(s.env["XDG_DATA_HOME"], "varneth", "walkthroughs")
+
+    def finished():
+        walks = glob.glob(os.path.join(folder, "*.walk"))
+        if len(walks) != 1:
+            return None
+        with open(walks[0], "rb") as f:
+            lines = f.read().splitlines()
+        return walks[0] if lines and lines[-1].startswith(b"at ") and \
+            lines[-1].endswith(b" end") else None
+
+    walk = wait_for("the walkthrough to be saved", finished)
+    quit_by_end_button(s, window, proc)
+    with open(walk, "rb") as f:
+        inputs = [line for line in f.read().splitlines() if line.startswith(b"at ")]
+    # The clicks that gave the command line the keyboard are the game's clicks too.
+    kinds = [line.split(b" ")[2] for line in inputs if not line.endswith(b" click 324,392")]
+    if kinds != [b"start", b"type", b"key", b"click", b"end"]:
+        raise Failure("the walkthrough's inputs are %s" % b" / ".join(inputs))
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    replay = subprocess.run([a.tool, "replay", "--service", "http://127.0.0.1:9/", walk], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    if replay.returncode != 0:
+        raise Failure("the replay ended with %d:\n%s%s" % (
+            replay.returncode, replay.stdout.decode("cp1252", "replace"),
+            replay.stderr.decode(errors="replace")))
+
+
 SCENARIOS = {
     "demo_walk": (scenario_demo_walk, (1600, 900)),
     "undo": (scenario_undo, (1600, 900)),
@@ -645,6 +709,7 @@ SCENARIOS = {
     "chat_inside": (scenario_chat_inside, (1366, 768)),
     "two_players": (scenario_two_players, (1920, 1080)),
     "missing_folder": (scenario_missing_folder, (1280, 800)),
+    "record_walk": (scenario_record_walk, (1600, 900)),
 }
 
 
@@ -654,6 +719,7 @@ def main():
     parser.add_argument("--player", required=True)
     parser.add_argument("--demo", required=True)
     parser.add_argument("--service")
+    parser.add_argument("--tool")
     parser.add_argument("--work")
     a = parser.parse_args()
     missing = [p for p in ("Xvfb", "openbox") if not shutil.which(p)]
