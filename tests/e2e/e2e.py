@@ -304,7 +304,11 @@ PICTURE = (24, 20)
 
 
 def demo_window(s, proc):
-    return s.wait_window("the demo's window", proc.pid, *DEMO_SIZE)
+    window = s.wait_window("the demo's window", proc.pid, *DEMO_SIZE)
+    # Mapped is not yet placed: the window manager may still move it, and a click aimed at it
+    # would land beside it.
+    settled("the demo's window to settle", lambda: s.geometry(window))
+    return window
 
 
 def at(s, window, x, y):
@@ -504,6 +508,7 @@ def scenario_slots(s, a):
                       lambda: next((w for w in s.clients(proc.pid)
                                     if s.geometry(w)[2:] != DEMO_SIZE and
                                     s.geometry(w)[2:] != (s.width, s.height)), None))
+    wait_active(s, "the list of slots", dialog)
     s.key("Return")
     wait_for("the slot on disk", lambda: os.path.exists(slot))
     wait_for("the list to close", lambda: dialog not in s.clients(proc.pid))
@@ -512,9 +517,9 @@ def scenario_slots(s, a):
     praia = trace.places("praia")
     focus_input(s, window)
     s.key("o", ctrl=True)
-    wait_for("the list of slots",
-             lambda: any(s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))
-                         for w in s.clients(proc.pid)))
+    dialog = wait_for("the list of slots",
+                      lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
+    wait_active(s, "the list of slots", dialog)
     s.key("Return")
     trace.wait_place("praia", praia)
     window = demo_window(s, proc)
@@ -573,7 +578,7 @@ def scenario_chat_inside(s, a):
                                   if s.geometry(w)[2] >= 300 and
                                   s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))),
                                  None))
-    x, y, w, h = s.geometry(chat)
+    x, y, w, h = settled("the chat window's place", lambda: s.geometry(chat))
     if x < 0 or y < 0 or x + w > s.width or y + h > s.height:
         raise Failure("the chat window %s lies outside the %dx%d screen" %
                       ((x, y, w, h), s.width, s.height))
@@ -596,7 +601,7 @@ def scenario_two_players(s, a):
     wait_for("the second backdrop", lambda: s.window_of_size(second.pid, s.width, s.height))
 
     def rect(w):
-        x, y, ww, hh = s.geometry(w)
+        x, y, ww, hh = settled("a window's place", lambda: s.geometry(w))
         return x, y, x + ww, y + hh
 
     # Two windows of 900 x 420 cannot lie apart on this screen once the first is centred: the
@@ -628,12 +633,41 @@ def scenario_missing_folder(s, a):
     os.makedirs(empty)
     for folder in (os.path.join(a.work, "naoha"), empty):
         proc = s.start_player(a.player, [folder], os.path.join(a.work, "trace.txt"))
-        wait_for("the box that says so", lambda: s.clients(proc.pid))
+        box = wait_for("the box that says so", lambda: s.clients(proc.pid))[0]
+        wait_active(s, "the box", box)
         s.key("Return")
         expect_exit(proc, 2)
         err = proc.stderr.read().decode(errors="replace")
         if folder not in err:
             raise Failure("no line on the terminal for %s:\n%s" % (folder, err))
+
+
+# --- waits for the window manager ---------------------------------------------------------------
+
+def settled(what, look, polls=3, interval=0.1):
+    """What `look` gives once it has given the same `polls` times in a row: the window manager
+    and the player have stopped moving, drawing or placing."""
+    seen = []
+
+    def same():
+        seen.append(look())
+        return len(seen) >= polls and all(v == seen[-1] for v in seen[-polls:]) and (seen[-1],)
+
+    return wait_for(what, same, interval=interval)[0]
+
+
+def active_window(s):
+    prop = s.root.get_full_property(s.atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+    return prop.value[0] if prop and len(prop.value) else 0
+
+
+def wait_active(s, what, window):
+    wait_for(what + " to be active", lambda: active_window(s) == window.id)
+
+
+def other_window(s, proc, known):
+    """A window of the player other than those of the sizes in `known`."""
+    return next((w for w in s.clients(proc.pid) if s.geometry(w)[2:] not in known), None)
 
 
 SCENARIOS = {
