@@ -480,6 +480,8 @@ def scenario_fullscreen(s, a):
         return mine and s.geometry(mine[-1])[2:] == (s.width, s.height)
 
     wait_for("a window over the whole screen, on top", full_on_top)
+    # The second F11 goes to the full-screen view only once it has the keys.
+    wait_active(s, "the full-screen view", s.clients(proc.pid)[-1])
     s.key("F11")
     def back_in_place():
         back = s.window_of_size(proc.pid, *DEMO_SIZE)
