@@ -480,8 +480,14 @@ def scenario_fullscreen(s, a):
         return mine and s.geometry(mine[-1])[2:] == (s.width, s.height)
 
     wait_for("a window over the whole screen, on top", full_on_top)
-    # The second F11 goes to the full-screen view only once it has the keys.
-    wait_active(s, "the full-screen view", s.clients(proc.pid)[-1])
+    # The second F11 goes to the full-screen view only once it has the keys; the backdrop, as
+    # large, may be on top for a moment before the view is.
+    def view_has_keys():
+        mine = s.clients(proc.pid)
+        return (mine and mine[-1].id == active_window(s) and
+                s.geometry(mine[-1])[2:] == (s.width, s.height))
+
+    wait_for("the full-screen view on top with the keys", view_has_keys)
     s.key("F11")
     def back_in_place():
         back = s.window_of_size(proc.pid, *DEMO_SIZE)
