@@ -73,7 +73,9 @@ Player::Player(Platform platform) : wired_(platform) {
   };
   arcade_ = std::make_unique<ArcadeWindow>(ArcadeOf(interpreter_), main_.get(), main_->Abok1());
   // Keys held while the arcade window has the focus are keys of the game, as in the main window.
-  arcade_->onKeyDown = [this](int key) { game_.LastKeyDown = VirtualKeyOf(key); };
+  arcade_->onKeyDown = [this](int key) {
+    game_.LastKeyDown = game_.LastKeyPressed = VirtualKeyOf(key);
+  };
   arcade_->onKeyUp = [this](int) { game_.LastKeyDown = 0; };
   backdrop_ = std::make_unique<BackdropWindow>(interpreter_, *main_);
   // What a read-only game writes goes below the data folder that the desktop names.

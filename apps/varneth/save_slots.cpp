@@ -28,6 +28,7 @@
 #include "platform/qt/ui_language.h"
 #include "player.h"
 #include "present/map/map.h"
+#include "present/screen/scene_setup_file.h"
 #include "screen_image.h"
 
 namespace varneth {
@@ -35,6 +36,7 @@ namespace {
 
 constexpr char kManifestName[] = "slot.txt";
 constexpr char kThumbnailName[] = "thumbnail.png";
+constexpr char kSetUpName[] = "setup";
 constexpr char kFirstLine[] = "varneth-slot 1";
 // Bounds on what a slot read from disk may hold: far above any game's state, far below what
 // would exhaust memory.
@@ -111,6 +113,9 @@ bool WriteSlotFolder(const QString& folder, const SlotContents& contents, const 
     }
     manifest += "file " + Encoded(file.name) + " " + stored + "\n";
   }
+  if (!contents.setUp.empty())
+    ok =
+        ok && WriteWholeFile(staging + "/" + kSetUpName, QByteArray::fromStdString(contents.setUp));
   if (!thumbnail.isNull()) ok = ok && thumbnail.save(staging + "/" + kThumbnailName, "PNG");
   // The manifest last: a staging folder without one is no slot.
   ok = ok && WriteWholeFile(staging + "/" + kManifestName, manifest);
@@ -167,6 +172,10 @@ std::optional<SlotContents> ReadSlotFolder(const QString& given) {
     }
   }
   if (contents.snapshot.files.empty() || !contents.date.isValid()) return std::nullopt;
+  // A set-up that is missing or too large leaves the slot as an older player wrote it.
+  if (std::optional<QByteArray> setUp =
+          ReadBoundedFile(folder + "/" + kSetUpName, kMaxSceneSetUpBytes))
+    contents.setUp = setUp->toStdString();
   return contents;
 }
 
@@ -261,7 +270,8 @@ bool SaveSlots::SaveToSlot(int slot) {
     return false;
   }
   SlotContents contents{TakeStateSnapshot(game, Window(), MapFiles()), game.GameName,
-                        QDateTime::currentDateTimeUtc()};
+                        QDateTime::currentDateTimeUtc(),
+                        WriteSceneSetUp(*TakeSceneSetUp(player_.Interp()))};
   // The game's window as it stands on the screen, with whatever covers it; the backdrop around
   // it would leave the game a speck in the thumbnail.
   QImage screen = ScreenImage(player_);
@@ -296,8 +306,10 @@ bool SaveSlots::LoadFromSlot(int slot) {
   // Loading a slot is a move like any other: undo goes back to where the player was.
   UndoStep before{TakeStateSnapshot(game, Window(), MapFiles()), TakeSceneSetUp(player_.Interp()),
                   inputSerial_};
-  // A slot holds the state files; the scene comes back as the game set it up in this session.
-  if (!Reload(contents->snapshot, *before.setUp)) return false;
+  // The scene comes back as the game had set it up when the slot was saved; a slot without its
+  // set-up keeps the one of this session.
+  std::shared_ptr<const SceneSetUp> saved = ReadSceneSetUp(contents->setUp, *before.setUp);
+  if (!Reload(contents->snapshot, saved ? *saved : *before.setUp)) return false;
   undo_.push_back(std::move(before));
   while (undo_.size() > kUndoSteps) undo_.pop_front();
   return true;

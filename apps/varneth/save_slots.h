@@ -30,6 +30,8 @@ struct SlotContents {
   StateSnapshot snapshot;
   std::string gameName;
   QDateTime date;
+  // The game's set-up at that moment, as its file holds it; empty in slots of older players.
+  std::string setUp;
 };
 
 // What the list of slots shows of a slot.
@@ -40,7 +42,8 @@ struct SlotSummary {
   QImage thumbnail;
 };
 
-// A slot folder: "slot.txt" (what it holds), "files/" (the state files) and "thumbnail.png".
+// A slot folder: "slot.txt" (what it holds), "files/" (the state files), "setup" (the game's
+// set-up) and "thumbnail.png".
 // The folder is written in full beside its place and then swapped in, so a slot is never half
 // written. Returns false when it could not be written.
 bool WriteSlotFolder(const QString& folder, const SlotContents& contents, const QImage& thumbnail);

@@ -139,17 +139,19 @@ void WaitForInput(Arcade& a) {
   EventLoop& loop = a.platform.loop;
   // A loop that can deliver no input any more (the headless tool with nothing queued) ends the
   // wait, and so does closing the program: the arcade window never holds the player here.
-  while (a.game.LastKeyDown == 0 && a.state.pressedButton.empty() && !loop.QuitRequested() &&
-         !loop.Idle()) {
+  a.game.LastKeyPressed = 0;
+  while (a.game.LastKeyDown == 0 && a.game.LastKeyPressed == 0 && a.state.pressedButton.empty() &&
+         !loop.QuitRequested() && !loop.Idle()) {
     loop.ProcessEvents();
     loop.Sleep(10);
   }
   std::string* reg = a.Reg(n);
-  if (reg && a.game.LastKeyDown != 0)
-    *reg = KeyName(a.game.LastKeyDown);
+  const int32_t key = a.game.LastKeyDown != 0 ? a.game.LastKeyDown : a.game.LastKeyPressed;
+  if (reg && key != 0)
+    *reg = KeyName(key);
   else if (reg && !a.state.pressedButton.empty())
     *reg = a.state.pressedButton;
-  a.game.LastKeyDown = 0;
+  a.game.LastKeyDown = a.game.LastKeyPressed = 0;
   a.state.pressedButton.clear();
 }
 

@@ -82,6 +82,10 @@ struct GameState {
 
   // Input state read by "stop": the virtual-key code held down, and the mouse button pressed.
   int32_t LastKeyDown = 0;
+  // The last key pressed, kept after its release until a wait takes it: a quick tap is pressed and
+  // released within one pass of the event loop, and a wait that looked only at the key held down
+  // would never see it.
+  int32_t LastKeyPressed = 0;
   std::string PressedButton;
 
   // Settings line i, or an empty text for a line the list does not hold.

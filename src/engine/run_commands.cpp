@@ -57,17 +57,18 @@ void WaitForInput(Interpreter& in) {
   EventLoop& loop = in.platform.loop;
   // A loop that can never deliver input (the headless tool with nothing queued) ends the wait
   // instead of hanging.
-  while (game.LastKeyDown == 0 && game.PressedButton.empty() && !loop.QuitRequested() &&
-         !loop.Idle()) {
+  game.LastKeyPressed = 0;
+  while (game.LastKeyDown == 0 && game.LastKeyPressed == 0 && game.PressedButton.empty() &&
+         !loop.QuitRequested() && !loop.Idle()) {
     loop.ProcessEvents();
     loop.Sleep(10);
   }
-  if (game.LastKeyDown != 0)
-    RegisterAt(game, reg) = KeyName(game.LastKeyDown);
+  if (int32_t key = game.LastKeyDown != 0 ? game.LastKeyDown : game.LastKeyPressed)
+    RegisterAt(game, reg) = KeyName(key);
   else if (!game.PressedButton.empty())
     RegisterAt(game, reg) = game.PressedButton;
   game.PressedButton.clear();
-  game.LastKeyDown = 0;
+  game.LastKeyDown = game.LastKeyPressed = 0;
 }
 
 // A relative file name that exists in the game folder is opened from there.

@@ -61,7 +61,7 @@ void MonitorPointerReleased(Interpreter& in, int32_t x, int32_t y) {
 }
 
 bool MonitorKeyWentDown(Interpreter& in, int32_t key) {
-  in.game.LastKeyDown = key;
+  in.game.LastKeyDown = in.game.LastKeyPressed = key;
   if (key != kKeyEnter) return false;
   CaptionPressed(in);  // Enter does what a press on the caption does: the screen script
   return true;

@@ -161,13 +161,25 @@ TEST_F(DemoKeysTest, TheRegisterFieldTakesItsValueOnEnter) {
 TEST_F(DemoKeysTest, StopWaitsForAKeyPressedInTheWindow) {
   WriteScript("espera", "stop 9\r\nreg= 10,depois\r\n");
   MainWindow& window = player_.Main();
-  loop_.PostAt(loop_.NowMs() + 500, [&] { QTest::keyPress(&window, Qt::Key_F12); });
-  player_.Interp().RunScript("espera", -1);
-  EXPECT_EQ(player_.Game().Registers[9], "F12");
-  EXPECT_EQ(player_.Game().Registers[10], "depois");
-  EXPECT_GE(loop_.NowMs(), 500);
-  QTest::keyRelease(&window, Qt::Key_F12);
-  EXPECT_EQ(player_.Game().LastKeyDown, 0);
+  GameState& game = player_.Game();
+  // Held down, or tapped: pressed and released within one pass of the loop, before the wait
+  // looks again.
+  for (bool tapped : {false, true}) {
+    SCOPED_TRACE(tapped ? "tapped" : "held");
+    game.Registers[9].clear();
+    game.Registers[10].clear();
+    const int64_t start = loop_.NowMs();
+    loop_.PostAt(start + 500, [&] {
+      QTest::keyPress(&window, Qt::Key_F12);
+      if (tapped) QTest::keyRelease(&window, Qt::Key_F12);
+    });
+    player_.Interp().RunScript("espera", -1);
+    EXPECT_EQ(game.Registers[9], "F12");
+    EXPECT_EQ(game.Registers[10], "depois");
+    EXPECT_GE(loop_.NowMs(), start + 500);
+    if (!tapped) QTest::keyRelease(&window, Qt::Key_F12);
+    EXPECT_EQ(game.LastKeyDown, 0);
+  }
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ class SetUpTest : public testing::PlayerTest {
   SetUpTest() {
     SetDataFolder(data_.path().toStdString() + "/varneth");
     const std::string fixture = std::string(VARNETH_SAVES_FIXTURE) + "/";
-    for (const char* name : {"jogo.ini", "jogo.rgs", "jogo.obx", "jogo.obz", "mapa.bmp"})
+    for (const char* name :
+         {"jogo.ini", "jogo.rgs", "jogo.obx", "jogo.obz", "mapa.bmp", "marca.bmp"})
       std::filesystem::copy_file(fixture + name, dir_ + name);
     Write("start.scp",
           "corlnk= 1050A0\r\ncorvzk= 204060\r\n"
@@ -252,6 +253,10 @@ class SetUpTest : public testing::PlayerTest {
     Bitmap map;
     bool operator==(const Looks&) const = default;
   };
+  void Execute(const std::string& line) {
+    player_.Interp().RestOfLine = line;
+    player_.Interp().ExecuteLine();
+  }
   Looks Now() {
     Display& d = player_.Screen();
     return {d.style.linkColor, d.style.visitedLinkColor, MapOf(player_.Interp()).picture};
@@ -272,15 +277,36 @@ TEST_F(SetUpTest, UndoAndASlotKeepWhatTheGameSetUpOutsideTheStateFiles) {
   EXPECT_EQ(player_.Game().CurrentLocation, "sala");
   EXPECT_TRUE(Now() == before) << "the undo lost the game's set-up";
 
-  // A slot loaded later in the session, with other colours set meanwhile.
-  player_.Interp().RestOfLine = "corlnk= 00FF00";
-  player_.Interp().ExecuteLine();
+  // A slot loaded later, with other colours and another map set meanwhile, as a new session
+  // that has not run the game's start finds them: the slot's set-up comes back.
+  Execute("corlnk= 00FF00");
+  Execute("loadmap= marca.bmp");
+  ASSERT_NE(Now().map, before.map);
   ASSERT_TRUE(slots_->LoadFromSlot(2));
   EXPECT_EQ(player_.Game().CurrentLocation, "praia");
-  EXPECT_EQ(Now().map, before.map);
+  EXPECT_TRUE(Now() == before) << "the slot lost the game's set-up";
   // Undoing the load puts back the colours it found.
   ASSERT_TRUE(slots_->Undo());
   EXPECT_EQ(Now().link, Rgb(0, 0xFF, 0));
+}
+
+TEST_F(SetUpTest, ASlotOfAnOlderPlayerLoadsWithTheSetUpOfTheSession) {
+  Press(Qt::Key_Right);
+  ASSERT_TRUE(slots_->SaveToSlot(4));
+  const std::string setUp = slots_->SlotFolder(4).toStdString() + "/setup";
+  ASSERT_TRUE(std::filesystem::exists(setUp));
+  Execute("corlnk= 00FF00");
+  const Looks session = Now();
+  for (const char* bytes : {"", "varneth-setup 1\ncut short", "\x89PNG\r\n"}) {
+    SCOPED_TRACE(bytes);
+    std::ofstream(setUp, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(slots_->LoadFromSlot(4));
+    EXPECT_EQ(player_.Game().CurrentLocation, "praia");
+    EXPECT_TRUE(Now() == session);
+  }
+  std::filesystem::remove(setUp);
+  ASSERT_TRUE(slots_->LoadFromSlot(4));
+  EXPECT_TRUE(Now() == session);
 }
 
 TEST_F(SetUpTest, UndoWithNothingToUndoSaysSo) {

@@ -126,5 +126,20 @@ TEST_F(ArcadeWindowTest, TakesTheKeysWhileOpenAndGivesThemBackWhenItCloses) {
   view.SetOn(false);
 }
 
+// A key tapped on the arcade while "stop" waits, pressed and released within one pass of the loop,
+// is the key the wait stores.
+TEST_F(ArcadeWindowTest, StopTakesAKeyTappedOnTheArcade) {
+  ArcadeWindow& arcade = player_.ArcadeView();
+  Write("abre.scp", "zonplay= tecla,30,40,300,200\r\n");
+  Write("tecla.scp", "reg= 2,nada\r\nstop 2\r\n");
+  loop_.PostAt(loop_.NowMs() + 100, [&] {
+    QTest::keyPress(&arcade, Qt::Key_Left);
+    QTest::keyRelease(&arcade, Qt::Key_Left);
+  });
+  player_.Interp().RunScript("abre", -1);
+  EXPECT_EQ(player_.Game().Registers[2], "Left");
+  EXPECT_EQ(player_.Game().LastKeyDown, 0);
+}
+
 }  // namespace
 }  // namespace varneth

@@ -305,7 +305,11 @@ PICTURE = (24, 20)
 
 
 def demo_window(s, proc):
-    return s.wait_window("the demo's window", proc.pid, *DEMO_SIZE)
+    window = s.wait_window("the demo's window", proc.pid, *DEMO_SIZE)
+    # Mapped is not yet placed: the window manager may still move it, and a click aimed at it
+    # would land beside it.
+    settled("the demo's window to settle", lambda: s.geometry(window))
+    return window
 
 
 def at(s, window, x, y):
@@ -477,6 +481,14 @@ def scenario_fullscreen(s, a):
         return mine and s.geometry(mine[-1])[2:] == (s.width, s.height)
 
     wait_for("a window over the whole screen, on top", full_on_top)
+    # The second F11 goes to the full-screen view only once it has the keys; the backdrop, as
+    # large, may be on top for a moment before the view is.
+    def view_has_keys():
+        mine = s.clients(proc.pid)
+        return (mine and mine[-1].id == active_window(s) and
+                s.geometry(mine[-1])[2:] == (s.width, s.height))
+
+    wait_for("the full-screen view on top with the keys", view_has_keys)
     s.key("F11")
     def back_in_place():
         back = s.window_of_size(proc.pid, *DEMO_SIZE)
@@ -505,6 +517,7 @@ def scenario_slots(s, a):
                       lambda: next((w for w in s.clients(proc.pid)
                                     if s.geometry(w)[2:] != DEMO_SIZE and
                                     s.geometry(w)[2:] != (s.width, s.height)), None))
+    wait_active(s, "the list of slots", dialog)
     s.key("Return")
     wait_for("the slot on disk", lambda: os.path.exists(slot))
     wait_for("the list to close", lambda: dialog not in s.clients(proc.pid))
@@ -513,9 +526,9 @@ def scenario_slots(s, a):
     praia = trace.places("praia")
     focus_input(s, window)
     s.key("o", ctrl=True)
-    wait_for("the list of slots",
-             lambda: any(s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))
-                         for w in s.clients(proc.pid)))
+    dialog = wait_for("the list of slots",
+                      lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
+    wait_active(s, "the list of slots", dialog)
     s.key("Return")
     trace.wait_place("praia", praia)
     window = demo_window(s, proc)
@@ -574,7 +587,7 @@ def scenario_chat_inside(s, a):
                                   if s.geometry(w)[2] >= 300 and
                                   s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))),
                                  None))
-    x, y, w, h = s.geometry(chat)
+    x, y, w, h = settled("the chat window's place", lambda: s.geometry(chat))
     if x < 0 or y < 0 or x + w > s.width or y + h > s.height:
         raise Failure("the chat window %s lies outside the %dx%d screen" %
                       ((x, y, w, h), s.width, s.height))
@@ -597,7 +610,7 @@ def scenario_two_players(s, a):
     wait_for("the second backdrop", lambda: s.window_of_size(second.pid, s.width, s.height))
 
     def rect(w):
-        x, y, ww, hh = s.geometry(w)
+        x, y, ww, hh = settled("a window's place", lambda: s.geometry(w))
         return x, y, x + ww, y + hh
 
     # Two windows of 900 x 420 cannot lie apart on this screen once the first is centred: the
@@ -629,12 +642,279 @@ def scenario_missing_folder(s, a):
     os.makedirs(empty)
     for folder in (os.path.join(a.work, "naoha"), empty):
         proc = s.start_player(a.player, [folder], os.path.join(a.work, "trace.txt"))
-        wait_for("the box that says so", lambda: s.clients(proc.pid))
+        box = wait_for("the box that says so", lambda: s.clients(proc.pid))[0]
+        wait_active(s, "the box", box)
         s.key("Return")
         expect_exit(proc, 2)
         err = proc.stderr.read().decode(errors="replace")
         if folder not in err:
             raise Failure("no line on the terminal for %s:\n%s" % (folder, err))
+
+
+# --- waits for the window manager ---------------------------------------------------------------
+
+def settled(what, look, polls=3, interval=0.1):
+    """What `look` gives once it has given the same `polls` times in a row: the window manager
+    and the player have stopped moving, drawing or placing."""
+    seen = []
+
+    def same():
+        seen.append(look())
+        return len(seen) >= polls and all(v == seen[-1] for v in seen[-polls:]) and (seen[-1],)
+
+    return wait_for(what, same, interval=interval)[0]
+
+
+def active_window(s):
+    prop = s.root.get_full_property(s.atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+    return prop.value[0] if prop and len(prop.value) else 0
+
+
+def wait_active(s, what, window):
+    wait_for(what + " to be active", lambda: active_window(s) == window.id)
+
+
+def other_window(s, proc, known):
+    """A window of the player other than those of the sizes in `known`."""
+    return next((w for w in s.clients(proc.pid) if s.geometry(w)[2:] not in known), None)
+
+
+# --- helpers of the scenarios below --------------------------------------------------------------
+
+FIXTURES = os.path.dirname(os.path.abspath(__file__))
+
+
+def popups(s):
+    """The mapped windows that no window manager places: menus and tooltips."""
+    found = []
+    for w in s.root.query_tree().children:
+        try:
+            attrs = w.get_attributes()
+            if attrs.override_redirect and attrs.map_state == X.IsViewable:
+                found.append(w.id)
+        except Exception:
+            continue
+    return found
+
+
+def demo_looks(s, window):
+    """The demo's picture with its links, and the panel with its buttons and the map's."""
+    return [region(s, window, *r) for r in ((PICTURE[0], PICTURE[1], 592, 271),
+                                            (650, 20, 230, 281))]
+
+
+def use_first_slot(s, window, proc, key):
+    """Ctrl+S or Ctrl+O, and Enter on the first slot of the list once the list has the keys."""
+    focus_input(s, window)
+    s.key(key, ctrl=True)
+    dialog = wait_for("the list of slots",
+                      lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
+    wait_active(s, "the list of slots", dialog)
+    s.key("Return")
+    wait_for("the list to close", lambda: dialog.id not in [w.id for w in s.clients(proc.pid)])
+
+
+def start_service(s, a):
+    """The service on a free port of this machine, or None where there is none to start."""
+    if not a.service or not os.path.exists(a.service):
+        return None
+    port = free_port()
+    data = os.path.join(a.work, "service")
+    os.makedirs(data)
+    service = subprocess.Popen(
+        [a.service, "--host", "127.0.0.1", "--port", str(port), "--db",
+         os.path.join(data, "service.db")], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    s.procs.append(service)
+
+    def answers():
+        try:
+            with socket.create_connection(("127.0.0.1", port), 0.5):
+                return True
+        except OSError:
+            return service.poll() is not None
+
+    wait_for("the service", answers)
+    if service.poll() is not None:
+        raise Failure("the service did not start: " + service.stderr.read().decode(errors="replace"))
+    return "http://127.0.0.1:%d/" % port
+
+
+def toggle_map(s, window, before):
+    """A click on the map's button on the panel, and the window once it has changed and
+    settled."""
+    s.click(*at(s, window, 650 + 140 + 30, 20 + 150 + 20))
+    wait_for("the map to open or close", lambda: demo_looks(s, window) != before)
+    return settled("the map to open or close", lambda: demo_looks(s, window))
+
+
+def drag_map(s, window):
+    """Drags the open map 300 pixels to the left, to show its eastern part, and returns the
+    window once it has settled."""
+    x, y = at(s, window, PICTURE[0] + 500, PICTURE[1] + 200)
+    s.move(x, y)
+    xtest.fake_input(s.d, X.ButtonPress, 1)
+    s.d.sync()
+    for step in range(1, 11):
+        s.move(x - 30 * step, y)
+    xtest.fake_input(s.d, X.ButtonRelease, 1)
+    s.d.sync()
+    return settled("the map to settle", lambda: demo_looks(s, window))
+
+
+def scenario_slot_next_session(s, a):
+    """A slot saved in one session looks, loaded in the next, as the game did when it was saved,
+    though the map changed after the save: the picture with its links, the panel with the map's
+    button, and the map."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    # The pointer rests on the command line, where loading the slot will leave it.
+    focus_input(s, window)
+    beach = settled("the beach to settle", lambda: demo_looks(s, window))
+    toggle_map(s, window, beach)
+    mapped = drag_map(s, window)
+    toggle_map(s, window, mapped)
+    slot = os.path.join(s.env["XDG_DATA_HOME"], "varneth/saves/demo/slots/1/slot.txt")
+    use_first_slot(s, window, proc, "s")
+    wait_for("the slot on disk", lambda: os.path.exists(slot))
+    # The cave goes onto the map, which the next session starts with.
+    type_command(s, window, "LESTE")
+    trace.wait_place("gruta")
+    quit_by_end_button(s, window, proc)
+
+    trace = Trace(os.path.join(a.work, "trace2.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    praia = trace.places("praia")
+    use_first_slot(s, window, proc, "o")
+    trace.wait_place("praia", praia)
+
+    def looks_as_saved(what, looks):
+        try:
+            wait_for(what + " as it was saved", lambda: demo_looks(s, window) == looks)
+        except Failure:
+            now = demo_looks(s, window)
+            raise Failure("%s does not look as when the slot was saved: %s differs" %
+                          (what, " and ".join(part for part, was, shown in zip(
+                              ("the picture", "the panel"), looks, now) if was != shown)))
+
+    looks_as_saved("the beach", beach)
+    toggle_map(s, window, beach)
+    drag_map(s, window)
+    looks_as_saved("the map's eastern part", mapped)
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_trace_window(s, a):
+    """The player's menu (Ctrl+M) opens the trace window, and a click on the game brings its
+    lines there."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    focus_input(s, window)
+    before = popups(s)
+    s.key("m", ctrl=True)
+    wait_for("the player's menu", lambda: set(popups(s)) - set(before))
+    s.key("t")
+    viewer = wait_for("the trace window",
+                      lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
+    vx, vy, vw, vh = settled("the trace window's place", lambda: s.geometry(viewer))
+    # The lines take the left of the window below its bar; the registers the right.
+    lines = (vx + 10, vy + 80, vw // 2, vh - 100)
+    shown = settled("the trace window to settle", lambda: s.pixels(*lines))
+    # The sign on the beach leads to the lighthouse; or the panel's north button, where the
+    # trace window covers the sign.
+    gx, gy, _, _ = s.geometry(window)
+    targets = [(gx + PICTURE[0] + 40, gy + PICTURE[1] + 160), (gx + 650 + 75, gy + 20 + 20)]
+    target = next(((x, y) for x, y in targets
+                   if not (vx <= x < vx + vw and vy <= y < vy + vh)), None)
+    if target is None:
+        raise Failure("the trace window %s covers the game's window" % ((vx, vy, vw, vh),))
+    farol = trace.places("farol")
+    s.click(*target)
+    trace.wait_place("farol", farol)
+    wait_for("the new lines in the trace window", lambda: s.pixels(*lines) != shown)
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_arcade_keys(s, a):
+    """The arcade takes the keys when it opens, without a click, and gives them back to the
+    game's command line when it closes."""
+    game = shutil.copytree(os.path.join(FIXTURES, "arcade_keys"), os.path.join(a.work, "teclas"))
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", os.path.join(game, "teclas.ini")],
+                          trace.path)
+    window = demo_window(s, proc)
+    trace.wait_script("start")
+    trace.wait_idle()
+    # The keys in the command line, as a player leaves them; then the link that opens the arcade.
+    focus_input(s, window)
+    s.click(*at(s, window, PICTURE[0] + 20 + 12, PICTURE[1] + 20 + 6))
+    arcade = s.wait_window("the arcade window", proc.pid, 300, 200)
+    wait_active(s, "the arcade window", arcade)
+    # The arcade's game reads the arrow; the game's window, which has a west exit, must not.
+    s.key("Left")
+    trace.wait("the arrow reached the arcade")
+    trace.wait_idle()
+    if trace.places("fora"):
+        raise Failure("the arrow pressed in the arcade walked the game's west exit")
+    wait_active(s, "the game's window, once the arcade closed,", window)
+    s.key("Right")
+    trace.wait_place("praia")
+
+
+def scenario_chat_inactive(s, a):
+    """Two players in the group: a line that the first writes reaches the second's chat within a
+    few seconds while the second's windows are all inactive."""
+    service = start_service(s, a)
+    if not service:
+        log("no varneth-service: skipped")
+        return SKIP
+    players = []
+    for name in ("Ana", "Rui"):
+        ini = copy_demo(a.demo, os.path.join(a.work, name))
+        trace = Trace(os.path.join(a.work, name + ".txt"))
+        proc = s.start_player(a.player, ["--skip-opening", "--service", service, ini], trace.path)
+        window = demo_window(s, proc)
+        trace.wait_place("praia")
+        type_command(s, window, "NORTE")
+        trace.wait_place("farol")
+        s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
+        trace.wait_script("grupo")
+        if "o servi\u00e7o online n\u00e3o responde" in trace.text():
+            log("the game finds no network here: skipped")
+            return SKIP
+        s.click(*at(s, window, PICTURE[0] + 30 + 100, PICTURE[1] + 230 + 13))
+        s.type(name + "\n")
+        chat = wait_for("the chat window of " + name,
+                        lambda: next((w for w in s.clients(proc.pid)
+                                      if s.geometry(w)[2] >= 300 and
+                                      s.geometry(w)[2:] not in (DEMO_SIZE, (s.width, s.height))),
+                                     None))
+        players.append((proc, window, chat))
+    (first, first_window, first_chat), (second, second_window, second_chat) = players
+    # The second's history (the right three quarters of its chat window, above the typing
+    # field) once both players are listed and nothing moves.
+    cx, cy, cw, ch = settled("the second's chat window's place", lambda: s.geometry(second_chat))
+    history = (cx + cw // 4 + 5, cy, cw - cw // 4 - 5, ch - 60)
+    quiet = settled("the second's chat to settle", lambda: s.pixels(*history), polls=15)
+    # The first writes in its typing field, which makes the first's chat the active window.
+    fx, fy, fw, fh = s.geometry(first_chat)
+    s.click(fx + fw // 2, fy + fh - 20)
+    wait_for("the first's chat to take the keys",
+             lambda: active_window(s) in (first_chat.id, first_window.id))
+    s.type("Ola\n")
+    mine = [w.id for w in s.clients(second.pid)]
+    if active_window(s) in mine:
+        raise Failure("a window of the second player is active")
+    wait_for("the line in the second's chat", lambda: s.pixels(*history) != quiet, timeout=8)
+    quit_by_end_button(s, second_window, second)
+    quit_by_end_button(s, first_window, first)
 
 
 def menu_entry_from_the_end(s, window, steps):
@@ -709,6 +989,10 @@ SCENARIOS = {
     "chat_inside": (scenario_chat_inside, (1366, 768)),
     "two_players": (scenario_two_players, (1920, 1080)),
     "missing_folder": (scenario_missing_folder, (1280, 800)),
+    "slot_next_session": (scenario_slot_next_session, (1600, 900)),
+    "trace_window": (scenario_trace_window, (1600, 900)),
+    "arcade_keys": (scenario_arcade_keys, (1600, 900)),
+    "chat_inactive": (scenario_chat_inactive, (1920, 1080)),
     "record_walk": (scenario_record_walk, (1600, 900)),
 }
 

@@ -135,7 +135,7 @@ void InputLineKeyReleased(Interpreter& in, int32_t key) {
 }
 
 bool KeyWentDown(Interpreter& in, int32_t key) {
-  in.game.LastKeyDown = key;
+  in.game.LastKeyDown = in.game.LastKeyPressed = key;
   if (VisorSteers(in)) return VisorSteeringOf(in).keyDown(in, key);
   if (!IsArrow(key) || InputOf(in).VisorMode != "000") return false;
   in.RunGuarded([&] { RunExit(in, ExitOfArrow(key)); });

@@ -182,7 +182,8 @@ bool MonitorWindow::Key(QWidget* widget, QEvent* event) {
       // Enter in the field confirms the field; anywhere else it is the window's.
       if (!(inField && IsEnter(key)) && MonitorKeyWentDown(in_, VirtualKeyOf(key->key())))
         return true;
-      if (inField && IsEnter(key)) in_.game.LastKeyDown = VirtualKeyOf(key->key());
+      if (inField && IsEnter(key))
+        in_.game.LastKeyDown = in_.game.LastKeyPressed = VirtualKeyOf(key->key());
     } else {
       MonitorKeyWentUp(in_);
     }
