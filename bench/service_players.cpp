@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -269,6 +270,9 @@ struct Player {
   Clock::time_point sentAt;
   Clock::time_point nextPoll, nextPosition, nextChat, nextNote;
   long lastMessage = 0;
+  // Where the player is: each position moves it to the other place, so that every position is
+  // a write, as a real player's is; the chat's poll names the place too.
+  bool onBeach = true;
   int writes = 0;
   int joinTries = 0;
   char error[CURL_ERROR_SIZE] = {};
@@ -295,6 +299,15 @@ class Players {
     multi_ = curl_multi_init();
     // Every player's connection stays in the cache between its requests.
     curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(o_.players + 64));
+    // libcurl says which sockets to watch and when its next time-out is due; the loop waits on
+    // them with epoll and hands libcurl only the sockets that are ready. (curl_multi_perform
+    // would look at every request in flight, each with a system call, at every turn: with
+    // thousands in flight the generator, not the service, was what the latencies measured.)
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, WatchSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, SetTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     const int polling = o_.polling < 0 ? o_.players : std::min(o_.polling, o_.players);
     players_.resize(static_cast<std::size_t>(o_.players));
     for (int i = 0; i < o_.players; ++i) {
@@ -319,6 +332,7 @@ class Players {
       curl_mime_free(p.mime);
     }
     curl_multi_cleanup(multi_);
+    if (epoll_ >= 0) close(epoll_);
   }
 
   int Run() {
@@ -457,8 +471,10 @@ class Players {
     const std::string nick = "p" + std::to_string(p.index) +
                              (p.joinTries ? "r" + std::to_string(p.joinTries) : std::string());
     const std::string group = "g" + std::to_string(p.group);
+    const std::string place = p.onBeach ? "praia" : "farol";
     return "Pfx=" + Escape(game_) + (chatNames ? "&Grupo=" : "&Grp=") + group +
-           (chatNames ? "&Posic=praia&Nick=" + nick : "&Jog=" + Escape(nick + "|praia|carga"));
+           (chatNames ? "&Posic=" + place + "&Nick=" + nick
+                      : "&Jog=" + Escape(nick + "|" + place + "|carga"));
   }
 
   void Start(Player& p, Step step) {
@@ -484,6 +500,7 @@ class Players {
         url += "MPgetmsg.php?" + Query(p, true) + "&NuMsg=" + std::to_string(p.lastMessage);
         break;
       case Step::kPosition:
+        p.onBeach = !p.onBeach;
         url += "MPputjogpos.php?" + Query(p, false);
         break;
       case Step::kChat:
@@ -649,9 +666,39 @@ class Players {
       p.lastMessage = std::max(p.lastMessage, number);
   }
 
+  static int WatchSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    const int epoll = static_cast<Players*>(self)->epoll_;
+    if (what == CURL_POLL_REMOVE) {
+      epoll_ctl(epoll, EPOLL_CTL_DEL, socket, nullptr);
+      return 0;
+    }
+    epoll_event event{};
+    event.events =
+        ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    event.data.fd = socket;
+    if (epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &event) != 0 && errno == ENOENT)
+      epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event);
+    return 0;
+  }
+  static int SetTimer(CURLM*, long ms, void* self) {
+    auto& players = *static_cast<Players*>(self);
+    players.curlTimer_ =
+        ms < 0 ? std::nullopt : std::optional(Clock::now() + std::chrono::milliseconds(ms));
+    return 0;
+  }
+
+  void TakeFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    }
+  }
+
   template <typename Done>
   void Loop(MemoryWatch& memory, Done done, Clock::time_point giveUp) {
     auto nextSample = Clock::now();
+    std::vector<epoll_event> events(1024);
+    int running = 0;
     while (!done() && Clock::now() < giveUp && !(stopRequested && !stopping_)) {
       auto now = Clock::now();
       while (!due_.empty() && due_.top().first <= now) {
@@ -659,11 +706,10 @@ class Players {
         due_.pop();
         StartDue(players_[static_cast<std::size_t>(index)], now);
       }
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-        if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+      if (curlTimer_ && *curlTimer_ <= Clock::now()) {
+        curlTimer_.reset();
+        curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+        TakeFinished();
       }
       now = Clock::now();
       if (now >= nextSample) {
@@ -678,13 +724,21 @@ class Players {
         std::printf("service_load: killed %d with SIGKILL\n", o_.killPid);
         std::fflush(stdout);
       }
-      int waitMs = 20;
-      if (!due_.empty()) {
-        const auto until =
-            std::chrono::duration_cast<std::chrono::milliseconds>(due_.top().first - Clock::now());
-        waitMs = static_cast<int>(std::clamp<std::int64_t>(until.count(), 0, 20));
+      // Until the next player's request, libcurl's time-out, or 20 ms at most.
+      auto until = now + std::chrono::milliseconds(20);
+      if (!due_.empty()) until = std::min(until, due_.top().first);
+      if (curlTimer_) until = std::min(until, *curlTimer_);
+      const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
+                               static_cast<int>(std::clamp<std::int64_t>(waitMs, 0, 20)));
+      for (int i = 0; i < n; ++i) {
+        int flags = 0;
+        if (events[i].events & (EPOLLIN | EPOLLHUP)) flags |= CURL_CSELECT_IN;
+        if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
+        if (events[i].events & EPOLLERR) flags |= CURL_CSELECT_ERR;
+        curl_multi_socket_action(multi_, events[i].data.fd, flags, &running);
       }
-      if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+      if (n > 0) TakeFinished();
     }
   }
 
@@ -780,6 +834,8 @@ class Players {
   std::mt19937 random_;
   std::string game_;
   CURLM* multi_ = nullptr;
+  int epoll_ = -1;
+  std::optional<Clock::time_point> curlTimer_;  // when libcurl wants its time-outs run
   std::vector<Player> players_;
   int groups_ = 0;
   using Due = std::pair<Clock::time_point, int>;
