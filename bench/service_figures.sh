@@ -151,9 +151,10 @@ for name in "${rows[@]}"; do
         </dev/null &
       node=$!
       port=
-      for ((i = 0; i < 300 && -z "$port"; i++)); do
+      for ((i = 0; i < 300; i++)); do
         port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/idle.node")
-        [[ -n "$port" ]] || sleep 0.1
+        [[ -z "$port" ]] || break
+        sleep 0.1
       done
       [[ -n "$port" ]] || { echo "figures: the node did not start" >&2; cat "$work/idle.node" >&2; exit 1; }
       "$load" --idle 1000 --seconds 20 --service "http://127.0.0.1:$port/" \
