@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -184,14 +185,19 @@ std::vector<int> AllProcesses() {
   return pids;
 }
 
-// VmRSS in KiB, 0 when the process is gone.
-long ResidentKiB(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+// A field in KiB of a /proc file ("VmRSS:" of status), 0 when the process is gone.
+long KiBField(int pid, const char* file, std::string_view field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("VmRSS:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.starts_with(field)) return std::strtol(line.c_str() + field.size(), nullptr, 10);
   }
   return 0;
 }
+long ResidentKiB(int pid) { return KiBField(pid, "status", "VmRSS:"); }
+// The proportional set size: the pages shared by several processes (nginx's master and workers
+// share their code and the TLS session cache) counted once in all, so that the processes' figures
+// add up to what they hold together.
+long ProportionalKiB(int pid) { return KiBField(pid, "smaps_rollup", "Pss:"); }
 
 // The processes watched: those given and their children (nginx's workers), or without any
 // given, every varneth-service and nginx process of the machine.
@@ -205,19 +211,22 @@ class MemoryWatch {
                         : chosen.contains(ParentOf(pid)))
         chosen.insert(pid);
     }
-    for (const int pid : chosen) watched_.push_back({pid, ProcessName(pid), 0, 0});
+    for (const int pid : chosen) watched_.push_back({pid, ProcessName(pid), 0, 0, 0});
   }
   void Sample() {
     for (auto& w : watched_) {
       const long kib = ResidentKiB(w.pid);
       if (kib > 0) w.last = kib;
       w.peak = std::max(w.peak, kib);
+      w.pssPeak = std::max(w.pssPeak, ProportionalKiB(w.pid));
     }
   }
   void Print() const {
     for (const auto& w : watched_) {
-      std::printf("service_load: memory of %d (%s): VmRSS %.1f MB at the end, %.1f MB at most\n",
-                  w.pid, w.name.c_str(), w.last / 1024.0, w.peak / 1024.0);
+      std::printf(
+          "service_load: memory of %d (%s): VmRSS %.1f MB at the end, %.1f MB at most; PSS "
+          "%.1f MB at most\n",
+          w.pid, w.name.c_str(), w.last / 1024.0, w.peak / 1024.0, w.pssPeak / 1024.0);
     }
   }
 
@@ -225,7 +234,7 @@ class MemoryWatch {
   struct Watched {
     int pid;
     std::string name;
-    long last, peak;
+    long last, peak, pssPeak;
   };
   std::vector<Watched> watched_;
 };
@@ -269,6 +278,9 @@ struct Player {
   Clock::time_point sentAt;
   Clock::time_point nextPoll, nextPosition, nextChat, nextNote;
   long lastMessage = 0;
+  // Where the player is: each position moves it to the other place, so that every position is
+  // a write, as a real player's is; the chat's poll names the place too.
+  bool onBeach = true;
   int writes = 0;
   int joinTries = 0;
   char error[CURL_ERROR_SIZE] = {};
@@ -292,9 +304,28 @@ class Players {
   Players(const PlayersOptions& options, const Target& target)
       : o_(options), target_(target), random_(20261213) {
     game_ = "carga-" + std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr));
-    multi_ = curl_multi_init();
-    // Every player's connection stays in the cache between its requests.
-    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(o_.players + 64));
+    // libcurl says which sockets to watch and when its next time-out is due; the loop waits on
+    // them with epoll and hands libcurl only the sockets that are ready. (curl_multi_perform
+    // would look at every request in flight, each with a system call, at every turn: with
+    // thousands in flight the generator, not the service, was what the latencies measured.)
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    // A multi handle for every kPlayersPerMulti players: libcurl finds a connection to reuse in
+    // a hash table of a fixed 97 slots, so with 10,000 connections in one handle each request
+    // walked long lists, and the generator spent half its time there.
+    shards_.resize(
+        static_cast<std::size_t>((o_.players + kPlayersPerMulti - 1) / kPlayersPerMulti));
+    for (std::size_t i = 0; i < shards_.size(); ++i) {
+      Shard& shard = shards_[i];
+      shard.owner = this;
+      shard.index = static_cast<std::uint32_t>(i);
+      shard.multi = curl_multi_init();
+      // Every player's connection stays in the cache between its requests.
+      curl_multi_setopt(shard.multi, CURLMOPT_MAXCONNECTS, long{kPlayersPerMulti + 64});
+      curl_multi_setopt(shard.multi, CURLMOPT_SOCKETFUNCTION, WatchSocket);
+      curl_multi_setopt(shard.multi, CURLMOPT_SOCKETDATA, &shard);
+      curl_multi_setopt(shard.multi, CURLMOPT_TIMERFUNCTION, SetTimer);
+      curl_multi_setopt(shard.multi, CURLMOPT_TIMERDATA, &shard);
+    }
     const int polling = o_.polling < 0 ? o_.players : std::min(o_.polling, o_.players);
     players_.resize(static_cast<std::size_t>(o_.players));
     for (int i = 0; i < o_.players; ++i) {
@@ -312,13 +343,14 @@ class Players {
   }
   ~Players() {
     for (Player& p : players_) {
-      if (p.busy) curl_multi_remove_handle(multi_, p.easy);
+      if (p.busy) curl_multi_remove_handle(MultiOf(p), p.easy);
       curl_easy_cleanup(p.easy);
       curl_slist_free_all(p.resolve);
       curl_slist_free_all(p.connectTo);
       curl_mime_free(p.mime);
     }
-    curl_multi_cleanup(multi_);
+    for (Shard& shard : shards_) curl_multi_cleanup(shard.multi);
+    if (epoll_ >= 0) close(epoll_);
   }
 
   int Run() {
@@ -457,8 +489,10 @@ class Players {
     const std::string nick = "p" + std::to_string(p.index) +
                              (p.joinTries ? "r" + std::to_string(p.joinTries) : std::string());
     const std::string group = "g" + std::to_string(p.group);
+    const std::string place = p.onBeach ? "praia" : "farol";
     return "Pfx=" + Escape(game_) + (chatNames ? "&Grupo=" : "&Grp=") + group +
-           (chatNames ? "&Posic=praia&Nick=" + nick : "&Jog=" + Escape(nick + "|praia|carga"));
+           (chatNames ? "&Posic=" + place + "&Nick=" + nick
+                      : "&Jog=" + Escape(nick + "|" + place + "|carga"));
   }
 
   void Start(Player& p, Step step) {
@@ -484,6 +518,7 @@ class Players {
         url += "MPgetmsg.php?" + Query(p, true) + "&NuMsg=" + std::to_string(p.lastMessage);
         break;
       case Step::kPosition:
+        p.onBeach = !p.onBeach;
         url += "MPputjogpos.php?" + Query(p, false);
         break;
       case Step::kChat:
@@ -504,7 +539,7 @@ class Players {
     p.sentAt = Clock::now();
     p.busy = true;
     ++inFlight_;
-    curl_multi_add_handle(multi_, p.easy);
+    curl_multi_add_handle(MultiOf(p), p.easy);
   }
 
   // The request that is due for this player now.
@@ -554,7 +589,7 @@ class Players {
     Player* pp = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &pp);
     Player& p = *pp;
-    curl_multi_remove_handle(multi_, easy);
+    curl_multi_remove_handle(MultiOf(p), easy);
     p.busy = false;
     --inFlight_;
     const auto now = Clock::now();
@@ -649,9 +684,44 @@ class Players {
       p.lastMessage = std::max(p.lastMessage, number);
   }
 
+  CURLM* MultiOf(const Player& p) {
+    return shards_[static_cast<std::size_t>(p.index / kPlayersPerMulti)].multi;
+  }
+
+  static int WatchSocket(CURL*, curl_socket_t socket, int what, void* data, void*) {
+    const Shard& shard = *static_cast<Shard*>(data);
+    const int epoll = shard.owner->epoll_;
+    if (what == CURL_POLL_REMOVE) {
+      epoll_ctl(epoll, EPOLL_CTL_DEL, socket, nullptr);
+      return 0;
+    }
+    epoll_event event{};
+    event.events =
+        ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    // The shard and the socket, so that the loop hands the socket to its own multi handle.
+    event.data.u64 = (std::uint64_t{shard.index} << 32) | static_cast<std::uint32_t>(socket);
+    if (epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &event) != 0 && errno == ENOENT)
+      epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event);
+    return 0;
+  }
+  static int SetTimer(CURLM*, long ms, void* data) {
+    static_cast<Shard*>(data)->timer =
+        ms < 0 ? std::nullopt : std::optional(Clock::now() + std::chrono::milliseconds(ms));
+    return 0;
+  }
+
+  void TakeFinished(CURLM* multi) {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    }
+  }
+
   template <typename Done>
   void Loop(MemoryWatch& memory, Done done, Clock::time_point giveUp) {
     auto nextSample = Clock::now();
+    std::vector<epoll_event> events(1024);
+    int running = 0;
     while (!done() && Clock::now() < giveUp && !(stopRequested && !stopping_)) {
       auto now = Clock::now();
       while (!due_.empty() && due_.top().first <= now) {
@@ -659,11 +729,11 @@ class Players {
         due_.pop();
         StartDue(players_[static_cast<std::size_t>(index)], now);
       }
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-        if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+      for (Shard& shard : shards_) {
+        if (!shard.timer || *shard.timer > Clock::now()) continue;
+        shard.timer.reset();
+        curl_multi_socket_action(shard.multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        TakeFinished(shard.multi);
       }
       now = Clock::now();
       if (now >= nextSample) {
@@ -678,13 +748,24 @@ class Players {
         std::printf("service_load: killed %d with SIGKILL\n", o_.killPid);
         std::fflush(stdout);
       }
-      int waitMs = 20;
-      if (!due_.empty()) {
-        const auto until =
-            std::chrono::duration_cast<std::chrono::milliseconds>(due_.top().first - Clock::now());
-        waitMs = static_cast<int>(std::clamp<std::int64_t>(until.count(), 0, 20));
+      // Until the next player's request, libcurl's time-out, or 20 ms at most.
+      auto until = now + std::chrono::milliseconds(20);
+      if (!due_.empty()) until = std::min(until, due_.top().first);
+      for (const Shard& shard : shards_)
+        if (shard.timer) until = std::min(until, *shard.timer);
+      const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
+                               static_cast<int>(std::clamp<std::int64_t>(waitMs, 0, 20)));
+      for (int i = 0; i < n; ++i) {
+        int flags = 0;
+        if (events[i].events & (EPOLLIN | EPOLLHUP)) flags |= CURL_CSELECT_IN;
+        if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
+        if (events[i].events & EPOLLERR) flags |= CURL_CSELECT_ERR;
+        CURLM* multi = shards_[events[i].data.u64 >> 32].multi;
+        curl_multi_socket_action(multi, static_cast<curl_socket_t>(events[i].data.u64 & 0xffffffff),
+                                 flags, &running);
+        TakeFinished(multi);
       }
-      if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
     }
   }
 
@@ -779,7 +860,16 @@ class Players {
   const Target& target_;
   std::mt19937 random_;
   std::string game_;
-  CURLM* multi_ = nullptr;
+  // One multi handle and the time when libcurl wants its time-outs run there.
+  struct Shard {
+    Players* owner = nullptr;
+    std::uint32_t index = 0;
+    CURLM* multi = nullptr;
+    std::optional<Clock::time_point> timer;
+  };
+  static constexpr int kPlayersPerMulti = 250;
+  std::vector<Shard> shards_;  // sized once: libcurl holds pointers to its elements
+  int epoll_ = -1;
   std::vector<Player> players_;
   int groups_ = 0;
   using Due = std::pair<Clock::time_point, int>;

@@ -241,6 +241,9 @@ EOF
 
 deploy_stop() {
   [[ -n "$deploy_dir" ]] || return 0
+  # A second Ctrl+C or SIGTERM while stopping would end the script here and leave the nodes and
+  # PostgreSQL running: the stop goes on to the end.
+  trap '' INT TERM
   local pid
   if [[ -n "$deploy_nginx_pid" ]]; then
     kill -QUIT "$deploy_nginx_pid" 2>/dev/null || true

@@ -158,6 +158,24 @@ std::optional<Member> Caller(const Context& c, std::string_view game, std::strin
   return c.store.MemberBySecret(game, group, SecretHash(*secret), c.StaleBefore() - grace);
 }
 
+// A member's last-seen time is written again only when it is this old: the chat polls every
+// second, and a write for each poll would be a commit a second for every player. A member stays
+// listed as long as its requests come; its time of leaving is known to within these seconds.
+std::int64_t RefreshAfter(const ServiceOptions& options) {
+  return std::clamp<std::int64_t>(options.memberTimeout / 12, 0, 10);
+}
+
+// Records a sign of life of `member`, and where it is now when that is given: written only when
+// the place or tag differs from the stored one, or the last-seen time is getting old.
+void MarkSeen(const Context& c, std::string_view game, std::string_view group, const Member& member,
+              std::optional<std::string_view> location = std::nullopt,
+              std::optional<std::string_view> tag = std::nullopt) {
+  const bool moved = (location && *location != member.location) || (tag && *tag != member.tag);
+  if (!moved && member.lastSeen >= c.now - RefreshAfter(c.options)) return;
+  c.store.Touch({std::string(game), std::string(group), NickKey(member.nick)}, location, tag,
+                c.now);
+}
+
 // The caller when it is the member of that nickname. An action for a member is a sign of life.
 std::optional<Member> ActingMember(const Context& c, std::string_view game, std::string_view group,
                                    std::string_view nick,
@@ -165,8 +183,7 @@ std::optional<Member> ActingMember(const Context& c, std::string_view game, std:
                                    std::optional<std::string_view> tag = std::nullopt) {
   auto member = Caller(c, game, group);
   if (!member || NickKey(member->nick) != NickKey(nick)) return std::nullopt;
-  c.store.Touch({std::string(game), std::string(group), NickKey(member->nick)}, location, tag,
-                c.now);
+  MarkSeen(c, game, group, *member, location, tag);
   return member;
 }
 
@@ -291,8 +308,7 @@ bool GroupMember(const Context& c, std::string_view game, std::string_view group
   const auto member = Caller(c, game, group, handingBack ? kHandBackSeconds : 0);
   if (!member) return false;
   if (member->lastSeen < c.StaleBefore()) return true;  // gone: handing back, not coming back
-  c.store.Touch({std::string(game), std::string(group), NickKey(member->nick)}, std::nullopt,
-                std::nullopt, c.now);
+  MarkSeen(c, game, group, *member);
   return true;
 }
 

@@ -23,9 +23,14 @@ CREATE TABLE IF NOT EXISTS members (
   game BYTEA NOT NULL, grp BYTEA NOT NULL, nick_key BYTEA NOT NULL, nick BYTEA NOT NULL,
   location BYTEA NOT NULL, tag BYTEA NOT NULL, secret BYTEA NOT NULL, last_seen BIGINT NOT NULL,
   PRIMARY KEY (game, grp, nick_key));
-CREATE INDEX IF NOT EXISTS members_by_game ON members (game, last_seen);
 CREATE INDEX IF NOT EXISTS members_by_secret ON members (game, grp, secret);
-CREATE INDEX IF NOT EXISTS members_by_time ON members (last_seen);
+-- No index holds last_seen: a member's sign of life then rewrites its row in place (a HOT
+-- update) instead of adding an entry to every index. The game's groups are found through the
+-- primary key, and the hourly sweep of stale members reads the whole table.
+DROP INDEX IF EXISTS members_by_game;
+DROP INDEX IF EXISTS members_by_time;
+-- Room left in each page for those updates.
+ALTER TABLE members SET (fillfactor = 70);
 CREATE TABLE IF NOT EXISTS group_registers (
   game BYTEA NOT NULL, grp BYTEA NOT NULL, idx BIGINT NOT NULL, value BYTEA NOT NULL,
   PRIMARY KEY (game, grp, idx));

@@ -636,6 +636,121 @@ def scenario_two_players(s, a):
     quit_by_end_button(s, first_window, first)
 
 
+def start_https_deployment(s, a):
+    """scripts/service --nodes 1 --port 0: one node on SQLite behind nginx with HTTPS and a
+    certificate made for the run. Its address and the certificate, or None to skip."""
+    if not a.service or not os.path.exists(a.service):
+        log("no varneth-service: skipped")
+        return None
+    missing = [p for p in ("nginx", "openssl")
+               if not shutil.which(p) and not os.path.exists("/usr/sbin/" + p)]
+    if missing:
+        log("SKIPPED: %s not installed (scripts/install-deps installs them)" % ", ".join(missing))
+        return None
+    root = os.path.dirname(os.path.dirname(os.path.abspath(a.demo)))
+    out = os.path.join(a.work, "deployment.txt")
+    env = dict(os.environ, VARNETH_SERVICE_BINARY=a.service, TMPDIR=a.work)
+    with open(out, "wb") as sink:
+        deployment = subprocess.Popen(
+            [os.path.join(root, "scripts", "service"), "--nodes", "1", "--port", "0", "--db",
+             os.path.join(a.work, "service.db")], env=env, stdout=sink, stderr=subprocess.STDOUT)
+    s.procs.append(deployment)
+
+    def said():
+        with open(out, errors="replace") as f:
+            text = f.read()
+        return ("ready on" in text or deployment.poll() is not None) and text
+
+    text = wait_for("the deployment", said, 60)
+    if deployment.poll() is not None:
+        raise Failure("the deployment did not start:\n" + text)
+    url = text.split("ready on ", 1)[1].split()[0]
+    ca = text.split("the certificate players must trust: ", 1)[1].split()[0]
+    return url, ca
+
+
+def https_get(url, ca):
+    import ssl
+    import urllib.request
+    context = ssl.create_default_context(cafile=ca)
+    with urllib.request.urlopen(url, context=context, timeout=5) as reply:
+        return reply.read().decode("cp1252")
+
+
+def join_lighthouse_group(s, window, proc, trace, nick):
+    """Walks to the lighthouse, joins its group as `nick` and returns the chat window."""
+    trace.wait_place("praia")
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
+    trace.wait_script("grupo")
+    if "o servi\u00e7o online n\u00e3o responde" in trace.text():
+        raise Failure("%s's player found no service over HTTPS" % nick)
+    s.click(*at(s, window, PICTURE[0] + 30 + 100, PICTURE[1] + 230 + 13))
+    s.type(nick + "\n")
+    return wait_for("%s's chat window" % nick,
+                    lambda: next((w for w in s.clients(proc.pid)
+                                  if s.geometry(w)[2:] == (440, 400)), None))
+
+
+def say_in_chat(s, chat, text):
+    """Types a line into the chat's typing field, at the foot of its window, and sends it."""
+    x, y, w, h = s.geometry(chat)
+    s.click(x + w // 2, y + h - 24)
+    active = s.atom("_NET_ACTIVE_WINDOW")
+
+    def chat_active():
+        prop = s.root.get_full_property(active, X.AnyPropertyType)
+        return prop and prop.value and prop.value[0] == chat.id
+
+    wait_for("the chat window to be active", chat_active)
+    s.d.sync()
+    s.type(text + "\n")
+
+
+def scenario_two_players_https(s, a):
+    """Two players join the lighthouse's group and chat through the reference deployment: nginx
+    with HTTPS and a certificate of its own, which the players trust with --service-ca."""
+    deployment = start_https_deployment(s, a)
+    if not deployment:
+        return SKIP
+    url, ca = deployment
+    base = url + "varneth/trovk/"
+    group = "Pfx=demo&Grupo=farol&Posic=&Nick="
+
+    def players():
+        return https_get(base + "MPgetjgs.php?" + group, ca)
+
+    def messages():
+        return https_get(base + "MPgetmsg.php?" + group + "&NuMsg=0", ca)
+
+    started = []
+    for name in ("Ana", "Bia"):
+        ini = copy_demo(a.demo, os.path.join(a.work, name))
+        trace = Trace(os.path.join(a.work, name + ".txt"))
+        proc = s.start_player(a.player, ["--skip-opening", "--service", url, "--service-ca", ca,
+                                         ini], trace.path)
+        window = demo_window(s, proc)
+        chat = join_lighthouse_group(s, window, proc, trace, name)
+        wait_for("%s in the group's list" % name, lambda: name + " (farol)" in players())
+        # The top of the chat's history, right of the player list.
+        x, y, _, _ = s.geometry(chat)
+        started.append((proc, window, chat, s.pixels(x + 120, y, 300, 120)))
+    (ana, ana_window, ana_chat, ana_history), (bia, bia_window, bia_chat, _) = started
+
+    say_in_chat(s, bia_chat, "Ola Ana")
+    wait_for("Bia's line in the service", lambda: "\nBia\nOla Ana" in messages())
+    # Bia's windows go, so that Ana's are seen whole: her history shows the line that her own
+    # poll brought (a failed poll never writes there).
+    quit_by_end_button(s, bia_window, bia)
+    x, y, _, _ = s.geometry(ana_chat)
+    wait_for("Bia's line in Ana's chat",
+             lambda: s.pixels(x + 120, y, 300, 120) != ana_history)
+    say_in_chat(s, ana_chat, "Oi Bia")
+    wait_for("Ana's line in the service", lambda: "\nAna\nOi Bia" in messages())
+    quit_by_end_button(s, ana_window, ana)
+
+
 def scenario_missing_folder(s, a):
     """A game folder that is missing, and one that holds no game: a line and a box for each."""
     empty = os.path.join(a.work, "vazia")
@@ -988,6 +1103,7 @@ SCENARIOS = {
     "slots": (scenario_slots, (1600, 900)),
     "chat_inside": (scenario_chat_inside, (1366, 768)),
     "two_players": (scenario_two_players, (1920, 1080)),
+    "two_players_https": (scenario_two_players_https, (1920, 1080)),
     "missing_folder": (scenario_missing_folder, (1280, 800)),
     "slot_next_session": (scenario_slot_next_session, (1600, 900)),
     "trace_window": (scenario_trace_window, (1600, 900)),

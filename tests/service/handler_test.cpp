@@ -184,6 +184,40 @@ TEST_P(ServiceSuite, MembersWhoStopPollingExpireAfterTwoMinutes) {
   EXPECT_EQ(Body(Get("MPgetjogadores.php", "Grp=g")), "*Ana:torre:|");
 }
 
+// A member's last-seen time is written when it moves, or when the time is 10 s old: not at
+// every poll of the chat, which comes every second.
+TEST_P(ServiceSuite, PollsWriteTheLastSeenTimeOnlyWhenItGetsOld) {
+  const std::string ana = Join("g", "Ana|praia|");
+  const auto lastSeen = [&] {
+    const auto members = store_->Members(game_, "g", 0);
+    return members.size() == 1 ? members.front().lastSeen - kStart : -1;
+  };
+  const std::string poll = "MPgetjgs.php", position = "MPputjogpos.php";
+  struct Step {
+    std::int64_t later;
+    std::string address, query;
+    std::int64_t seen;  // the stored last-seen time afterwards, from the start
+  };
+  const std::vector<Step> steps = {
+      {1, poll, "Grupo=g&Posic=praia&Nick=Ana", 0},  {9, poll, "Grupo=g&Posic=praia&Nick=Ana", 0},
+      {1, poll, "Grupo=g&Posic=praia&Nick=Ana", 11}, {1, poll, "Grupo=g&Posic=farol&Nick=Ana", 12},
+      {1, position, "Grp=g&Jog=Ana|farol|", 12},     {1, position, "Grp=g&Jog=Ana|farol|x", 14},
+      {1, position, "Grp=g&Jog=Ana|torre|x", 15},
+  };
+  for (const Step& step : steps) {
+    now_ += step.later;
+    SCOPED_TRACE(step.query + " at " + std::to_string(now_ - kStart));
+    EXPECT_EQ(Body(Get(step.address, step.query, ana)).substr(0, 1), "*");
+    EXPECT_EQ(lastSeen(), step.seen);
+  }
+  // Polling every 7 s for ten minutes, she never drops out of the list.
+  for (int i = 0; i < 90; ++i) {
+    now_ += 7;
+    ASSERT_EQ(Body(Get(poll, "Grupo=g&Posic=torre&Nick=Ana", ana)), "*\nAna (torre)") << i;
+    ASSERT_GE(lastSeen(), now_ - kStart - 10) << i;
+  }
+}
+
 TEST_P(ServiceSuite, GroupRegistersRoundTrip) {
   const std::string ana = Join("g", "Ana|praia|");
   const auto Post = [&](const std::string& address, const std::string& query, FieldMap fields) {
