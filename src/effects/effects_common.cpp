@@ -7,7 +7,7 @@
 #include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth {
 

@@ -8,8 +8,8 @@
 #include "online/client.h"
 #include "online/online_state.h"
 #include "present/screen/display.h"
+#include "present/screen/monitor_state.h"
 #include "windows/floating.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

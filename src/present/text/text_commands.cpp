@@ -6,9 +6,9 @@
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/shown_text.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
