@@ -36,8 +36,7 @@ TEST(LayeringTest, EveryIncludeRunsDownTheLayers) {
       std::stringstream text;
       text << in.rdbuf();
       const std::string relative = fs::relative(file, root).generic_string();
-      for (const LayerBreak& b :
-           CheckIncludes(relative, text.str(), [&](std::string_view name) {
+      for (const LayerBreak& b : CheckIncludes(relative, text.str(), [&](std::string_view name) {
              return SourceLayerOf(root, file, name);
            }))
         ADD_FAILURE() << relative << ":" << b.line << ": \"" << b.include << "\": " << b.rule;
@@ -58,6 +57,8 @@ TEST(LayeringTest, TableIsConsistent) {
       EXPECT_NE(used, layer.folder);
       EXPECT_EQ(std::ranges::count(folders, used), 1) << layer.folder << " uses " << used;
     }
+  for (std::string_view core : MachineFreeLayers())
+    EXPECT_EQ(std::ranges::count(folders, core), 1) << core;
   for (const LayerException& e : LayerExceptions()) {
     EXPECT_EQ(std::ranges::count(folders, e.from), 1) << e.from;
     EXPECT_EQ(std::ranges::count(folders, e.to), 1) << e.to;
@@ -102,8 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
              "online may not include online/widgets"},
         Case{"src/engine/a.cpp", "#  include <QString>\n", 1, "engine includes no Qt"},
         Case{"src/graphics/a.cpp", "#include <QtCore/QFile>\n", 1, "graphics includes no Qt"},
-        Case{"src/present/widgets/a.cpp", "#include <QWidget>\n#include \"present/text/x.h\"\n",
-             0, ""},
+        Case{"src/shell/a.cpp", "#include <vector>\n#include <sys/statvfs.h>\n", 2,
+             "shell reaches the machine only through platform"},
+        Case{"src/engine/a.cpp", "#include <unistd.h>\n", 1,
+             "engine reaches the machine only through platform"},
+        Case{"src/platform/a.cpp", "#include <sys/stat.h>\n#include <unistd.h>\n", 0, ""},
+        Case{"src/present/widgets/a.cpp", "#include <QWidget>\n#include \"present/text/x.h\"\n", 0,
+             ""},
         Case{"src/engine/a.cpp", "#include \"nowhere/x.h\"\n", 1,
              "the include lies in no folder of the layering table"},
         Case{"src/elsewhere/a.cpp", "", 0,

@@ -29,7 +29,9 @@ const std::vector<Layer>& Layers() {
       {"present/widgets",
        kToolkit,
        {"present", "shell", "sound", "world", "engine", "graphics", "platform/qt", "platform"}},
-      {"effects", kNoToolkit, {"present", "shell", "sound", "world", "engine", "graphics", "platform"}},
+      {"effects",
+       kNoToolkit,
+       {"present", "shell", "sound", "world", "engine", "graphics", "platform"}},
       {"online", kNoToolkit, {"present", "shell", "world", "engine", "graphics", "platform"}},
       {"online/widgets",
        kToolkit,
@@ -38,7 +40,8 @@ const std::vector<Layer>& Layers() {
       // The floating windows hold the chat in window 1.
       {"windows",
        kNoToolkit,
-       {"online", "effects", "present", "shell", "sound", "world", "engine", "graphics", "platform"}},
+       {"online", "effects", "present", "shell", "sound", "world", "engine", "graphics",
+        "platform"}},
       {"windows/widgets",
        kToolkit,
        {"windows", "online/widgets", "online", "present/widgets", "present", "world", "engine",
@@ -67,17 +70,24 @@ const std::vector<Layer>& Layers() {
         "world", "engine", "graphics", "arcade/pixels", "platform/qt", "platform"}},
       {"apps/varneth",
        kToolkit,
-       {"player", "wiring", "tools", "arcade/widgets", "arcade", "windows/widgets", "windows",
-        "online/widgets", "online", "effects", "system", "present/widgets", "present", "shell",
-        "sound", "world", "engine", "graphics", "arcade/pixels", "platform/qt", "platform"}},
+       {"player",        "wiring",         "tools",   "arcade/widgets", "arcade", "windows/widgets",
+        "windows",       "online/widgets", "online",  "effects",        "system", "present/widgets",
+        "present",       "shell",          "sound",   "world",          "engine", "graphics",
+        "arcade/pixels", "platform/qt",    "platform"}},
       {"apps/varneth-tool",
        kToolkit,
-       {"player", "wiring", "tools/lsp", "tools", "arcade/widgets", "arcade", "windows/widgets",
-        "windows", "online/widgets", "online", "effects", "system", "present/widgets", "present",
-        "shell", "sound", "world", "engine", "graphics", "arcade/pixels", "platform/qt",
-        "platform"}},
+       {"player",          "wiring",        "tools/lsp",      "tools",   "arcade/widgets", "arcade",
+        "windows/widgets", "windows",       "online/widgets", "online",  "effects",        "system",
+        "present/widgets", "present",       "shell",          "sound",   "world",          "engine",
+        "graphics",        "arcade/pixels", "platform/qt",    "platform"}},
       {"apps/varneth-service", kNoToolkit, {"service", "platform"}},
   };
+  return layers;
+}
+
+const std::vector<std::string_view>& MachineFreeLayers() {
+  static const std::vector<std::string_view> layers = {"engine", "world", "shell", "graphics",
+                                                       "system"};
   return layers;
 }
 
@@ -112,9 +122,8 @@ const Layer* FindLayer(std::string_view folder) {
 }
 
 bool Excepted(std::string_view from, std::string_view to) {
-  return std::ranges::any_of(LayerExceptions(), [&](const LayerException& e) {
-    return e.from == from && e.to == to;
-  });
+  return std::ranges::any_of(LayerExceptions(),
+                             [&](const LayerException& e) { return e.from == from && e.to == to; });
 }
 
 }  // namespace
@@ -123,9 +132,13 @@ std::vector<LayerBreak> CheckIncludes(std::string_view path, std::string_view te
                                       const PlainNameLayer& plainNameLayer) {
   static const std::regex kQuoted(R"(^\s*#\s*include\s*"([^"]+)\")");
   static const std::regex kToolkitHeader(R"(^\s*#\s*include\s*<(Q[A-Za-z0-9]*)(/[^>]*)?>)");
+  static const std::regex kSystemHeader(
+      R"(^\s*#\s*include\s*<((sys|arpa|netinet|linux)/[^>]+|(unistd|dirent|fcntl|netdb|poll|signal|spawn|pwd|dlfcn|termios)\.h)>)");
   std::vector<LayerBreak> breaks;
   const std::string from = LayerOf(path);
   const Layer* layer = FindLayer(from);
+  const bool machineFree =
+      std::ranges::find(MachineFreeLayers(), from) != MachineFreeLayers().end();
   if (!layer) {
     breaks.push_back({0, "", "the file lies in no folder of the layering table: add a row"});
     return breaks;
@@ -140,8 +153,13 @@ std::vector<LayerBreak> CheckIncludes(std::string_view path, std::string_view te
     ++lineNumber;
     std::smatch m;
     if (std::regex_search(line, m, kToolkitHeader)) {
-      if (!layer->toolkit)
-        breaks.push_back({lineNumber, m[1].str(), from + " includes no Qt"});
+      if (!layer->toolkit) breaks.push_back({lineNumber, m[1].str(), from + " includes no Qt"});
+      continue;
+    }
+    if (std::regex_search(line, m, kSystemHeader)) {
+      if (machineFree)
+        breaks.push_back(
+            {lineNumber, m[1].str(), from + " reaches the machine only through platform"});
       continue;
     }
     if (!std::regex_search(line, m, kQuoted)) continue;
@@ -149,7 +167,8 @@ std::vector<LayerBreak> CheckIncludes(std::string_view path, std::string_view te
     const std::string to =
         include.find('/') == std::string::npos ? plainNameLayer(include) : LayerOf(include);
     if (to.empty()) {
-      breaks.push_back({lineNumber, include, "the include lies in no folder of the layering table"});
+      breaks.push_back(
+          {lineNumber, include, "the include lies in no folder of the layering table"});
       continue;
     }
     if (to == from || Excepted(from, to)) continue;

@@ -10,8 +10,8 @@
 namespace varneth::testing {
 
 struct Layer {
-  std::string_view folder;  // "present", "present/widgets", "apps/varneth"
-  bool toolkit;             // may include Qt
+  std::string_view folder;             // "present", "present/widgets", "apps/varneth"
+  bool toolkit;                        // may include Qt
   std::vector<std::string_view> uses;  // the folders below it that it may include
 };
 
@@ -22,6 +22,9 @@ struct LayerException {
 };
 
 const std::vector<Layer>& Layers();
+// The folders of the game's core, which reach the machine only through platform/: no system
+// header of their own.
+const std::vector<std::string_view>& MachineFreeLayers();
 const std::vector<LayerException>& LayerExceptions();
 
 struct LayerBreak {
