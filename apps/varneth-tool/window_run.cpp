@@ -18,12 +18,12 @@
 #include "platform/stderr_dialogs.h"
 #include "player.h"
 #include "present/widgets/key_input.h"
-#include "screen_image.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
 #include "time_limit.h"
 #include "tool_output.h"
 #include "windows/floating.h"
+#include "windows/widgets/screen_image.h"
 
 namespace varneth {
 namespace {
@@ -77,7 +77,7 @@ QWidget& ShownWindow(Player& player) {
 void ClickShown(Player& player, QPoint at) {
   QWidget& shown = ShownWindow(player);
   QPoint global = shown.geometry().topLeft() + at;
-  if (QWidget* floating = FloatingWindowAt(player, global))
+  if (QWidget* floating = FloatingWindowAt(player.Windows(), global))
     return Click(*floating, global - floating->geometry().topLeft());
   Click(shown, at);
 }
@@ -248,7 +248,8 @@ int RunInWindow(const WindowRun& run) {
           Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {run.screenshot}));
   }
   if (!run.screenScreenshot.empty() &&
-      !ScreenImage(player).save(QString::fromLocal8Bit(run.screenScreenshot.c_str()), "PNG"))
+      !ScreenImage(player.Windows())
+           .save(QString::fromLocal8Bit(run.screenScreenshot.c_str()), "PNG"))
     status = Fail(
         ToolText(QT_TRANSLATE_NOOP("varneth-tool", "could not write %1"), {run.screenScreenshot}));
   std::fflush(stdout);

@@ -25,6 +25,7 @@
 #include "windows/widgets/backdrop_window.h"
 #include "windows/widgets/floating_window.h"
 #include "windows/widgets/monitor_window.h"
+#include "windows/widgets/screen_image.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
@@ -44,6 +45,9 @@ class Player {
   KeyInput& Keys() { return *keys_; }
   TextBoxView& TextBox() { return *textBox_; }
   Display& Screen() { return DisplayOf(wired_.interpreter); }
+  ScreenWindows Windows() {
+    return {Interp(), Backdrop(), Main(), Floating(), Monitor(), ArcadeView()};
+  }
   // The player's own menu and preferences, around whatever game runs.
   PlayerMenu& Menu() { return menu_; }
   PlayerPreferences& Preferences() { return preferences_; }

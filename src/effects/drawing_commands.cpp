@@ -16,7 +16,7 @@
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/surface.h"
 
 namespace varneth {
 namespace {
@@ -37,17 +37,8 @@ uint32_t TextColour(Interpreter& in) { return DisplayOf(in).style.textColor; }
 uint32_t BackColour(Interpreter& in) { return DisplayOf(in).style.backColor; }
 
 ClickPoint* PenOf(Interpreter& in) {
-  EffectsState& e = EffectsOf(in);
-  switch (in.game.Model()) {
-    case DisplayModel::kPictureScreen:
-      return &e.pens[static_cast<size_t>(DrawSurface::kScreen)];
-    case DisplayModel::kCanvas:
-      return &e.pens[static_cast<size_t>(DrawSurface::kCanvas)];
-    case DisplayModel::kMonitor:
-      return &e.pens[static_cast<size_t>(DrawSurface::kMonitor)];
-    default:
-      return nullptr;
-  }
+  const DrawingSurface surface = CurrentSurface(in);
+  return surface ? &EffectsOf(in).pens[surface.Index()] : nullptr;
 }
 
 // The pen width of lines and outlines: PixelSize, scaled on the Monitor.
@@ -234,7 +225,6 @@ void ScanPlot(Interpreter& in) {
 // "getfoto", "tirafoto": register, "tel" or "buf". The picture is written as a JPEG into the
 // game folder under the register's value; names that leave the folder are refused.
 void GetPhoto(Interpreter& in) {
-  Display& d = DisplayOf(in);
   std::string name = "foto.jpg";
   if (!Trim(in.Args[1]).empty()) {
     name = RegisterAt(in.game, RegisterNumber(in, 1));
@@ -247,22 +237,10 @@ void GetPhoto(Interpreter& in) {
   name += ".jpg";
   std::string which = ArgValue(in, 2);
   if (which.empty()) which = "tel";
-  const Bitmap* picture = nullptr;
-  bool visible = which == "tel";
   if (which != "tel" && which != "buf") return;
-  switch (in.game.Model()) {
-    case DisplayModel::kPictureScreen:
-      picture = visible ? &d.tela : &d.screenBuffer;
-      break;
-    case DisplayModel::kCanvas:
-      picture = visible ? &d.tela3 : &d.telMod3;
-      break;
-    case DisplayModel::kMonitor:
-      picture = visible ? &MonitorOf(in).picture : &MonitorOf(in).buffer;
-      break;
-    default:
-      return;
-  }
+  const DrawingSurface surface = CurrentSurface(in);
+  if (!surface) return;
+  const Bitmap* picture = which == "tel" ? surface.visible : surface.buffer;
   std::optional<std::string> path;
   if (IsPlainFileName(name)) path = GameFileIn(in.game.GameDir, name);
   if (!path) return in.Trace(std::string(kOutsideGameFolder));

@@ -7,29 +7,18 @@
 #include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
-#include "windows/monitor_state.h"
+#include "present/screen/surface.h"
 
 namespace varneth {
 
 int32_t ScaledByMonitor(Interpreter& in, int64_t value) {
-  double scale = in.game.Model() == DisplayModel::kMonitor ? MonitorOf(in).scale : 1.0;
+  const double scale = CurrentSurface(in).scale;
   double scaled = std::clamp(static_cast<double>(value) * scale, double{-kMaxCoordinate},
                              double{kMaxCoordinate});
   return static_cast<int32_t>(scaled);
 }
 
-Bitmap* ModelSurface(Interpreter& in) {
-  switch (in.game.Model()) {
-    case DisplayModel::kPictureScreen:
-      return &DisplayOf(in).screenBuffer;
-    case DisplayModel::kCanvas:
-      return &DisplayOf(in).telMod3;
-    case DisplayModel::kMonitor:
-      return &MonitorOf(in).buffer;
-    default:
-      return nullptr;
-  }
-}
+Bitmap* ModelSurface(Interpreter& in) { return CurrentSurface(in).buffer; }
 
 Bitmap* MapSurface(Interpreter& in) {
   Display& d = DisplayOf(in);

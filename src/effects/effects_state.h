@@ -10,6 +10,7 @@
 #include "engine/game_state.h"
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
+#include "present/screen/surface.h"
 
 namespace varneth {
 
@@ -27,15 +28,12 @@ struct RainState {
   Bitmap compose;                // ComposeBuffer: where each frame is put together
 };
 
-// The surfaces that the drawing commands draw on, one pen position each.
-enum class DrawSurface { kScreen, kCanvas, kMonitor };
-
 struct EffectsState {
   RainState rain;
   bool rollOn = false;  // "rollon": scrolling up brings the top strip back at the bottom
   int32_t plotWidth = 5, plotHeight = 5;
   int32_t pixelSize = 1;
-  std::array<ClickPoint, 3> pens{};  // by DrawSurface
+  std::array<ClickPoint, kSurfaceKindCount> pens{};  // by SurfaceKind
 };
 
 inline EffectsState& EffectsOf(Interpreter& in) { return in.Subsystem<EffectsState>(); }

@@ -11,7 +11,8 @@
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
+#include "present/screen/surface.h"
 
 namespace varneth {
 namespace {
@@ -199,14 +200,9 @@ void Refresh(Interpreter& in) {
   }
   if (which == "fnc") {
     DrawPicture(d.panelBuffer, d.telCmd, 0, 0, false);
-  } else if (in.game.Model() == DisplayModel::kPictureScreen) {
-    // The visible pictures take their buffer's size, as at the end of a run.
-    d.tela = d.screenBuffer;
-  } else if (in.game.Model() == DisplayModel::kCanvas) {
-    d.tela3 = d.telMod3;
-  } else if (in.game.Model() == DisplayModel::kMonitor) {
-    MonitorState& m = MonitorOf(in);
-    m.picture = m.buffer;
+  } else if (const DrawingSurface surface = CurrentSurface(in)) {
+    // The visible picture takes its buffer's size, as at the end of a run.
+    *surface.visible = *surface.buffer;
   }
   d.PicturesChanged();
   in.platform.loop.ProcessEvents();

@@ -2,7 +2,6 @@
 #include "engine/interpreter.h"
 
 #include <charconv>
-#include <chrono>
 
 #include "engine/failure.h"
 #include "engine/registers.h"
@@ -26,11 +25,8 @@ void StartTrace(std::string& trace, int32_t line) {
 }  // namespace
 
 Interpreter::Interpreter(GameState& game, Platform& platform) : game(game), platform(platform) {
-  // Each game session gets its own sequence: the clock seeds the generator.
-  std::seed_seq seed{
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
-  random.seed(seed);
+  // Each game session gets its own sequence, unless the platform fixes the seed.
+  random.seed(SystemOf(platform).RandomSeed());
   runTimer_ = platform.loop.MakeTimer([this] { RunTimerTick(); });
   RegisterEngineCommands(dispatcher_);
 }

@@ -1,12 +1,10 @@
 // The decoded-picture cache: file identity checks, verification of recent files, LRU eviction.
 #include "graphics/picture_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace varneth {
@@ -24,24 +22,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
-
 bool Identify(const std::string& path, FileIdentity& id) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = st.st_size;
-  id.modifiedNs = Nanoseconds(st.st_mtim);
-  id.changedNs = Nanoseconds(st.st_ctim);
+  const FileStatus st = StatusOf(path);
+  if (!st.isFile) return false;
+  id.device = st.device;
+  id.inode = st.inode;
+  id.size = st.size;
+  id.modifiedNs = st.modifiedNs;
+  id.changedNs = st.changedNs;
   return true;
-}
-
-// The wall clock, which file times follow.
-int64_t NowNs() {
-  timespec t;
-  ::clock_gettime(CLOCK_REALTIME, &t);
-  return Nanoseconds(t);
 }
 
 std::string KeyOf(const std::string& path, PictureFormat format) {
@@ -69,7 +58,7 @@ PictureCache::~PictureCache() = default;
 PictureResult PictureCache::Load(const std::string& path, PictureFormat format) {
   std::string key = KeyOf(path, format);
   // Taken before the file is examined: any change after this moment gets a later change time.
-  int64_t readAt = NowNs();
+  int64_t readAt = FileClockNs();
   FileIdentity identity;
   bool identified = Identify(path, identity);
   auto isRacy = [&](const FileIdentity& id) {

@@ -8,18 +8,13 @@
 #include "online/client.h"
 #include "online/online_state.h"
 #include "present/screen/display.h"
-#include "windows/floating.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth {
 namespace {
 
-constexpr size_t kChatWindow = 0;  // window 1, TForm14
-
-FloatingWindow& Window1(Interpreter& in) { return FloatingOf(in).windows[kChatWindow]; }
-
-void Window1Changed(Interpreter& in) {
-  if (FloatingView* view = FloatingOf(in).view) view->WindowChanged(static_cast<int>(kChatWindow));
+void ShowWindow1(Interpreter& in, bool visible) {
+  if (ChatHostWindow* host = ChatOf(in).host) host->SetVisible(visible);
 }
 
 void StopChatter(ChatWindow& c) {
@@ -45,8 +40,8 @@ ChatLooks CurrentLooks(Interpreter& in) {
 
 void LayOut(Interpreter& in, const online::ChatLayoutArgs& args) {
   ChatWindow& c = ChatOf(in);
-  const FloatingWindow& w = Window1(in);
-  c.layout = online::LayOutChat(args, MonitorOf(in).scale, w.width, w.height);
+  const int32_t width = c.host ? c.host->Width() : 0, height = c.host ? c.host->Height() : 0;
+  c.layout = online::LayOutChat(args, MonitorOf(in).scale, width, height);
   c.looks = CurrentLooks(in);
   c.laidOut = true;
   if (c.chatter) c.chatter->SetInterval(c.layout.pollIntervalMs);
@@ -58,12 +53,11 @@ void ShowChat(Interpreter& in) {
   ChatWindow& c = ChatOf(in);
   // A chat shown before any layout covers the window with the default parts.
   if (!c.laidOut) LayOut(in, {});
-  Window1(in).visible = true;
-  Window1Changed(in);
+  ShowWindow1(in, true);
   c.shown = true;
   if (c.view) c.view->ChatShownChanged();
   in.platform.loop.ProcessEvents();
-  if (FloatingView* view = FloatingOf(in).view) view->RaiseWindow(static_cast<int>(kChatWindow));
+  if (c.host) c.host->Raise();
   if (c.view) c.view->FocusPlayers();
   if (!c.chatter) c.chatter = in.platform.loop.MakeTimer([&in] { ChatterTick(in); });
   c.chatter->SetInterval(c.layout.pollIntervalMs);
@@ -76,8 +70,7 @@ void HideChat(Interpreter& in) {
   StopChatter(c);
   c.shown = false;
   if (c.view) c.view->ChatShownChanged();
-  Window1(in).visible = false;
-  Window1Changed(in);
+  ShowWindow1(in, false);
   if (c.chat) c.chat->ClearHistory();
 }
 
@@ -123,8 +116,9 @@ void InstallChat(Interpreter& in, std::unique_ptr<online::HttpTransport> transpo
   if (!c.context) c.context = std::make_unique<GameChatContext>(in);
   c.chat = std::make_unique<online::Chat>(*c.context, *c.transport);
   c.chat->SetView(c.view);
-  FloatingOf(in).stopChatPoll = [&in] { StopChatter(ChatOf(in)); };
 }
+
+void StopChatPoll(Interpreter& in) { StopChatter(ChatOf(in)); }
 
 void SetChatView(Interpreter& in, ChatWindowView* view) {
   ChatWindow& c = ChatOf(in);

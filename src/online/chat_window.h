@@ -25,6 +25,19 @@ class ChatWindowView : public online::ChatView {
   virtual void FocusPlayers() {}
 };
 
+// Floating window 1 as the chat sees it. The windows library implements it and hands it over when
+// a game is wired; without one the chat lays itself out in an empty window and shows nothing.
+class ChatHostWindow {
+ public:
+  virtual ~ChatHostWindow() = default;
+  virtual int32_t Width() = 0;
+  virtual int32_t Height() = 0;
+  // Shows or hides the window, and tells its view.
+  virtual void SetVisible(bool visible) = 0;
+  // Brings the window to the front.
+  virtual void Raise() = 0;
+};
+
 // The fonts and colours that the layout gives the parts.
 struct ChatLooks {
   uint32_t backColor = kOpaqueBlack;  // BackColor: Chat, Parts and Texto
@@ -70,12 +83,15 @@ struct ChatWindow {
   ChatLooks looks;
   std::unique_ptr<Timer> chatter;  // Chatter: the poll, made at the first "on"
   ChatWindowView* view = nullptr;
+  ChatHostWindow* host = nullptr;  // window 1
 };
 
 ChatWindow& ChatOf(Interpreter& in);
 
-// Gives the chat its own HTTP client, and hooks it to window 1: hiding the window stops the poll.
+// Gives the chat its own HTTP client.
 void InstallChat(Interpreter& in, std::unique_ptr<online::HttpTransport> transport);
+// Window 1 was hidden by the game: the poll stops.
+void StopChatPoll(Interpreter& in);
 // Connects a view to the chat (null disconnects it).
 void SetChatView(Interpreter& in, ChatWindowView* view);
 

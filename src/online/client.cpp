@@ -221,23 +221,26 @@ bool PlainHttpElsewhere(const std::string& serviceRoot) {
   return !IsThisMachine(host);
 }
 
-bool ServiceReachable(const std::string& serviceRoot) {
+bool ServiceReachable(const std::string& serviceRoot, ReachabilityMemo& memo) {
   using Clock = std::chrono::steady_clock;
-  static std::string lastRoot;
-  static Clock::time_point lastAsked;
-  static bool lastAnswer = false;
   const Clock::time_point now = Clock::now();
-  if (serviceRoot == lastRoot && now - lastAsked < std::chrono::seconds(5)) return lastAnswer;
+  if (serviceRoot == memo.root && now - memo.asked < std::chrono::seconds(5)) return memo.answer;
   std::string host, port;
-  lastAnswer = HostAndPort(serviceRoot, host, port) && Connects(host, port, 1000);
-  lastRoot = serviceRoot;
-  lastAsked = Clock::now();
-  return lastAnswer;
+  memo.answer = HostAndPort(serviceRoot, host, port) && Connects(host, port, 1000);
+  memo.root = serviceRoot;
+  memo.asked = Clock::now();
+  return memo.answer;
+}
+
+bool ServiceReachable(const std::string& serviceRoot) {
+  ReachabilityMemo fresh;
+  return ServiceReachable(serviceRoot, fresh);
 }
 
 bool IsOnline(Interpreter& in) {
   OnlineClient& client = ClientOf(in);
-  return client.isOnline ? client.isOnline() : ServiceReachable(client.serviceRoot);
+  return client.isOnline ? client.isOnline()
+                         : ServiceReachable(client.serviceRoot, client.reachability);
 }
 
 std::string NoteCode(std::string_view machineCode) {

@@ -2,6 +2,7 @@
 // request to the next, the transport, and the machine's reachability.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,14 @@ std::string ChooseServiceRoot(std::string_view option);
 // else the environment variable; empty for the system's authorities alone.
 std::string ChooseServiceCa(std::string_view option);
 
+// The last answer of ServiceReachable, kept for a few seconds so that a game asking on every run
+// does not wait for a connection each time.
+struct ReachabilityMemo {
+  std::string root;
+  std::chrono::steady_clock::time_point asked;
+  bool answer = false;
+};
+
 struct OnlineClient {
   std::string serviceRoot = ChooseServiceRoot("");
   // The libcurl transport is made on the first request when nothing was installed.
@@ -48,6 +57,7 @@ struct OnlineClient {
   // the player's language, not the game's); null writes it in English on standard error.
   std::function<void(const UiMessage&)> notice;
   bool untrustedNoticeGiven = false;
+  ReachabilityMemo reachability;
 };
 
 OnlineClient& ClientOf(Interpreter& in);
@@ -93,6 +103,8 @@ std::string PostOrFail(Interpreter& in, const std::string& url, HeaderList formF
 // second. The only thing a game talks to is the service, so a machine with a network but no
 // service is offline for it, and the game can say so instead of failing its requests. The answer
 // is kept for a few seconds, so a script that asks in a loop does not wait each time.
+bool ServiceReachable(const std::string& serviceRoot, ReachabilityMemo& memo);
+// The same, asking every time.
 bool ServiceReachable(const std::string& serviceRoot);
 bool IsOnline(Interpreter& in);
 

@@ -1,8 +1,6 @@
 // Game files kept on the online service: fetched before each read, or all at start-up.
 #include "online/remote_files.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 
 #include "engine/failure.h"
@@ -10,6 +8,7 @@
 #include "graphics/picture_loader.h"
 #include "online/client.h"
 #include "online/online_commands.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 #include "platform/remote_files.h"
 #include "present/screen/display.h"
@@ -71,10 +70,14 @@ bool IsRemotePictureName(std::string_view name) {
 }
 
 std::string LocalDateText(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const FileStatus st = StatusOf(path);
+  if (!st.isFile) return {};
   std::tm local{};
-  const time_t modified = st.st_mtime;
+  // Whole seconds, rounded down as the file system's own seconds are.
+  constexpr int64_t kNsPerSecond = 1'000'000'000;
+  int64_t seconds = st.modifiedNs / kNsPerSecond;
+  if (st.modifiedNs % kNsPerSecond < 0) --seconds;
+  const auto modified = static_cast<time_t>(seconds);
   if (!::localtime_r(&modified, &local)) return {};
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ class HeadlessSystemServices : public SystemServices {
     offsets_[fromUtcMs] = seconds;
   }
 
+  uint64_t RandomSeed() const override {
+    return randomSeed ? *randomSeed : SystemServices::RandomSeed();
+  }
+
   std::string productName = "Linux";
+  // A fixed seed for the random numbers of the sessions started from here on; none: the clocks'.
+  std::optional<uint64_t> randomSeed;
   std::vector<std::string> fonts;  // "name|path" for every font added
 
  private:

@@ -24,4 +24,9 @@ struct Platform {
   RemoteFiles* remoteFiles = nullptr;
 };
 
+// The platform's system services, the real ones when it names none.
+inline SystemServices& SystemOf(const Platform& platform) {
+  return platform.system ? *platform.system : DefaultSystemServices();
+}
+
 }  // namespace varneth

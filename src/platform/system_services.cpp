@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <string_view>
 
 namespace varneth {
@@ -54,6 +55,15 @@ std::string PosixSystemServices::ProductName() const {
 
 bool PosixSystemServices::AddApplicationFont(const std::string&, const std::string&) {
   return false;
+}
+
+uint64_t SystemServices::RandomSeed() const {
+  std::seed_seq seed{
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  uint32_t words[2];
+  seed.generate(words, words + 2);
+  return uint64_t{words[0]} << 32 | words[1];
 }
 
 SystemServices& DefaultSystemServices() {

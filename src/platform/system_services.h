@@ -1,5 +1,6 @@
 // The facts and services of the machine that the system queries read: the clock with its time
-// zone, the operating system's product name, and the fonts a game brings.
+// zone, the operating system's product name, the fonts a game brings, and the seed of a game's
+// random numbers.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ class SystemServices {
   // Makes the font file at `path` usable by this program only, under its own family names and
   // under `name`. Nothing is written anywhere. False when the file is no font or no toolkit runs.
   virtual bool AddApplicationFont(const std::string& name, const std::string& path) = 0;
+  // The seed of a new game session's random numbers; by default one taken from the clocks, so that
+  // each session gets its own sequence.
+  virtual uint64_t RandomSeed() const;
 };
 
 // The real clock and zone (the C library's, so TZ is honoured) and the product name from

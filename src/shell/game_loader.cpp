@@ -1,13 +1,10 @@
 // Starting the program on a game and loading the game, as the opening picture's click does.
 #include "shell/game_loader.h"
 
-#include <sys/statvfs.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/text.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 #include "platform/remote_files.h"
 #include "shell/settings.h"
@@ -35,21 +32,10 @@ void ApplySettingsNames(GameState& game, const std::string& path) {
   game.CurrentLocation = game.Settings[SettingsLine::kCurrentLocation];
 }
 
-std::string AbsoluteFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  std::string path = folder.empty() ? "." : folder;
-  std::string abs = ::realpath(path.c_str(), resolved) ? resolved : path;
-  if (abs.empty() || abs.back() != '/') abs += '/';
-  return abs;
-}
-
 }  // namespace
 
 std::string MachineCodeFor(const std::string& programDir) {
-  struct statvfs fs;
-  uint32_t serial = 0;
-  if (::statvfs(programDir.empty() ? "." : programDir.c_str(), &fs) == 0)
-    serial = static_cast<uint32_t>(fs.f_fsid);
+  const auto serial = static_cast<uint32_t>(FileSystemId(programDir));
   return IntText(serial & 0x0F2FFFDFu) + "-571";
 }
 

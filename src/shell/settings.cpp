@@ -1,12 +1,11 @@
 // The settings file: read, padded to 110 lines, and its required integer lines checked.
 #include "shell/settings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/settings_lines.h"
 #include "engine/text.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace varneth {
@@ -30,9 +29,8 @@ std::string FolderPart(const std::string& path) {
 
 // Why a settings file could not be read, said as a player can act on it.
 LoadError UnreadableReason(const std::string& path) {
-  struct stat st;
   const std::string folder = FolderPart(path);
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (!StatusOf(folder).isFolder)
     return LoadError(
         QT_TRANSLATE_NOOP("GameLoad", "there is no folder %1 (looking for the settings file %2)"),
         {folder, path});

@@ -11,7 +11,7 @@
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -224,7 +224,8 @@ void Janela(Interpreter& in) {
   } else if (option == "off") {
     w.visible = false;
     if (w.timer) w.timer->Stop();
-    if (index == 0 && FloatingOf(in).stopChatPoll) FloatingOf(in).stopChatPoll();
+    // Window 1 holds the chat: hiding it also stops the chat's poll.
+    if (index == 0) StopChatPoll(in);
     Changed(in, index);
   } else if (option == "foco" || option == "top") {
     if (w.visible && FloatingOf(in).view) FloatingOf(in).view->RaiseWindow(index);
@@ -259,7 +260,32 @@ void Janela(Interpreter& in) {
   }
 }
 
+// Window 1, TForm14, as the chat reaches it.
+class ChatWindowHost : public ChatHostWindow {
+ public:
+  explicit ChatWindowHost(Interpreter& in) : in_(in) {}
+  int32_t Width() override { return Window().width; }
+  int32_t Height() override { return Window().height; }
+  void SetVisible(bool visible) override {
+    Window().visible = visible;
+    Changed(in_, 0);
+  }
+  void Raise() override {
+    if (FloatingView* view = FloatingOf(in_).view) view->RaiseWindow(0);
+  }
+
+ private:
+  FloatingWindow& Window() { return FloatingOf(in_).windows[0]; }
+  Interpreter& in_;
+};
+
 }  // namespace
+
+void InstallFloatingChatHost(Interpreter& in) {
+  FloatingWindows& f = FloatingOf(in);
+  if (!f.chatHost) f.chatHost = std::make_unique<ChatWindowHost>(in);
+  ChatOf(in).host = f.chatHost.get();
+}
 
 FloatingWindows::FloatingWindows() {
   // Window 1, the chat window, ticks every two seconds until "timeon" says otherwise.

@@ -13,6 +13,7 @@
 #include "engine/interpreter.h"
 #include "graphics/bitmap.h"
 #include "graphics/drawing.h"
+#include "online/chat_window.h"
 #include "present/clicks/click_areas.h"
 #include "present/screen/areas.h"
 
@@ -76,8 +77,8 @@ struct FloatingWindows {
   // Whether the program is the active application; the timers tick only then. Null: always,
   // as in the tool, whose game time is all there is.
   std::function<bool()> applicationActive;
-  // Window 1 holds the chat: hiding it also stops the chat's poll, which the chat hooks in here.
-  std::function<void()> stopChatPoll;
+  // Window 1 as the chat reaches it.
+  std::unique_ptr<ChatHostWindow> chatHost;
 };
 
 FloatingWindows& FloatingOf(Interpreter& in);
@@ -98,6 +99,9 @@ void MainWindowMoved(Interpreter& in, int32_t dx, int32_t dy);
 // One tick of window `index`'s timer: its script runs through the side runner, unless the
 // program is not the active application or the window's previous tick is still running.
 void FloatingTimerTick(Interpreter& in, int index);
+
+// Hands window 1 to the chat, which lives in it.
+void InstallFloatingChatHost(Interpreter& in);
 
 // At the end of every run: each visible window shows its page and takes its pending outline.
 void FinishFloatingWindows(Interpreter& in);

@@ -10,7 +10,7 @@
 #include "present/input/input.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth {
 namespace {

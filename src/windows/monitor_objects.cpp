@@ -6,8 +6,8 @@
 #include "graphics/drawing.h"
 #include "present/pictures/object_display.h"
 #include "present/screen/display.h"
+#include "present/screen/monitor_state.h"
 #include "windows/monitor.h"
-#include "windows/monitor_state.h"
 #include "world/objects.h"
 
 namespace varneth {

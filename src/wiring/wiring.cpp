@@ -54,6 +54,7 @@ void WireGame(Interpreter& in) {
   RegisterAllCommands(in.Commands());
   RegisterAllRunSteps(in);
   InstallMonitorObjectGrid(in);
+  InstallFloatingChatHost(in);
   InstallVisor(in);
   StartSystemQueries(in);
   // The chat window has its own client, apart from the main window's, with the same cookies: the

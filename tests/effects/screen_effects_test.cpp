@@ -5,7 +5,7 @@
 #include "present/map/map.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include "online/online_state.h"
 #include "present/present_fixture.h"
 #include "present/screen/display.h"
+#include "present/screen/monitor_state.h"
 #include "windows/floating.h"
-#include "windows/monitor_state.h"
 
 namespace varneth::testing {
 namespace {

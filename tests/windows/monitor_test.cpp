@@ -7,8 +7,8 @@
 #include "present/input/input.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 #include "world/objects.h"
 
 namespace varneth::testing {

@@ -13,8 +13,8 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 #include "world/objects.h"
 
 namespace varneth {

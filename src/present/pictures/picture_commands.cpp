@@ -13,8 +13,8 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "shell/settings.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

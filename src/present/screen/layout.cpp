@@ -13,9 +13,9 @@
 #include "present/input/input.h"
 #include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_output.h"
 #include "shell/settings.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

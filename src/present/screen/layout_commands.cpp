@@ -7,7 +7,7 @@
 #include "present/present_commands.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
-#include "windows/monitor_state.h"
+#include "present/screen/monitor_state.h"
 
 namespace varneth {
 namespace {

@@ -9,9 +9,9 @@
 #include "present/map/map.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_box.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

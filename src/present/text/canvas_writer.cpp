@@ -8,9 +8,9 @@
 #include "present/html/html_page.h"
 #include "present/map/map.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/shown_text.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

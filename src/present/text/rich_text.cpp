@@ -12,8 +12,8 @@
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_box.h"
-#include "windows/monitor_state.h"
 #include "world/objects.h"
 
 namespace varneth {

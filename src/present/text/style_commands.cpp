@@ -3,8 +3,8 @@
 #include "engine/commands.h"
 #include "engine/text.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

@@ -11,8 +11,8 @@
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
 #include "sound/sound.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {

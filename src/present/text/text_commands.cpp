@@ -6,9 +6,10 @@
 #include "graphics/drawing.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
+#include "present/screen/monitor_state.h"
+#include "present/screen/surface.h"
 #include "present/text/shown_text.h"
 #include "present/text/text_output.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 namespace {
@@ -160,10 +161,8 @@ void Print(Interpreter& in) {
   if (colour.empty()) colour = ColorText(d.style.textColor);
   std::string letters = ArgValue(in, 7);
   if (letters.empty()) {
-    const FontSpec& font = model == DisplayModel::kCanvas    ? d.telMod3Font
-                           : model == DisplayModel::kMonitor ? MonitorOf(in).font
-                                                             : d.screenFont;
-    letters = LettersOf(font);
+    const DrawingSurface surface = CurrentSurface(in);
+    letters = LettersOf(surface ? *surface.font : d.screenFont);
   }
   std::string background = ArgValue(in, 8);
   if (background.empty()) background = ColorText(d.style.backColor);

@@ -12,9 +12,9 @@
 
 #include "engine/interpreter.h"
 #include "present/screen/display.h"
+#include "present/screen/monitor_state.h"
 #include "present/widgets/picture_view.h"
 #include "present/widgets/text_box_view.h"
-#include "windows/monitor_state.h"
 
 namespace varneth {
 

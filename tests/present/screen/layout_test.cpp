@@ -7,8 +7,8 @@
 
 #include "engine/failure.h"
 #include "present/present_fixture.h"
+#include "present/screen/monitor_state.h"
 #include "shell/settings.h"
-#include "windows/monitor_state.h"
 
 namespace varneth::testing {
 namespace {

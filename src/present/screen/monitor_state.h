@@ -36,14 +36,13 @@ struct MonitorState {
   // Inpt4, the register or command input field.
   InputField input{Area{0, 0, 100, 30, false, Rgb(255, 255, 255), InputField::kDesignFont}};
 
-  // MonitorObjectGrid, which the object display calls in this model. The windows library puts
-  // it here when a game is wired, since the main window's commands do not link the windows;
-  // while it is null nothing is drawn.
+  // MonitorObjectGrid, which the object display calls in this model. The windows library, above
+  // this one, puts it here when a game is wired; while it is null nothing is drawn.
   void (*objectGrid)(Interpreter& in, const std::string& place) = nullptr;
 };
 
-// Header-only, so that the main window's drawing commands of model "4" reach the Monitor
-// without linking the windows.
+// The drawing commands of model "4" draw on the Monitor's canvas from here; its window and
+// commands live in the windows library.
 inline MonitorState& MonitorOf(Interpreter& in) { return in.Subsystem<MonitorState>(); }
 
 }  // namespace varneth
