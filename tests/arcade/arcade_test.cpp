@@ -77,6 +77,14 @@ TEST_F(ArcadeTest, FlowAndRegistersAreSharedWithTheMainGame) {
       // One gosub level: a second gosub while one is pending does nothing.
       {"gosub :a\nreg$ 1,4\nfim\n:a\nreg= 1,1\ngosub :b\nreg$ 1,2\nreturn\n:b\nreg$ 1,x", "124"},
       {"reg= 1,r\nreturn\nreg$ 1,s", "rs"},
+      // The arcade's own keywords and rules, where the main engine's differ.
+      {"reg= 1,10\nadd 1,5\nsub 1,2\nmul 1,3\nint 1,4", "9"},
+      {"reg= 1,7\nreg: 1,2.5", "7"},                // an integer divisor: "2.5" is none, so 1
+      {"if~ 1,,c,reg$,1,x", "x"},                   // an empty bound stays empty
+      {"reg= 1,abc\nif< 1,5,reg=,1,less", "less"},  // a register's text reads as 0
+      {"reg= 1,a\nparam= 1,Prm", "a"},              // parameters in lower case only
+      {"reg= 0,\nreg$ zz,q\nreg= 1,#0", "q"},       // no number is register 0
+      {"reg= 2,b\nregtxt= 1,'a\n#2\nc'", "a b c"},  // "#" and a register number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
