@@ -826,6 +826,9 @@ Veja docs/service.md para cada endereço e suas respostas, e para os limites.
                 letter a slot (r register, n register given as a value, v value,
                 s script, l label, p picture, t text or picture, f other file,
                 c command word, * any further arguments); nothing for none
+  varneth-tool keywords [--arcade] --where
+      One command family a line: its keywords, a tab, and the source file that
+      registers it (its home in the player&apos;s source tree).
   varneth-tool keywords --describe
       One command family a line: its keywords, a tab, and what it does, where the
       table has a description for it.
@@ -934,6 +937,9 @@ not exist (checked before the game runs), or the screenshot cannot be written.
                 uma letra por posição (r registrador, n registrador dado como valor,
                 v valor, s script, l rótulo, p imagem, t texto ou imagem, f outro arquivo,
                 c palavra de comando, * quaisquer outros argumentos); nada para nenhum
+  varneth-tool keywords [--arcade] --where
+      Uma família de comandos por linha: as suas palavras-chave, uma tabulação e o
+      arquivo-fonte que a registra (o seu lugar no código-fonte do player).
   varneth-tool keywords --describe
       Uma família de comandos por linha: as suas palavras-chave, uma tabulação e o que
       ela faz, onde a tabela tem uma descrição para ela.

@@ -92,6 +92,9 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
     "                letter a slot (r register, n register given as a value, v value,\n"
     "                s script, l label, p picture, t text or picture, f other file,\n"
     "                c command word, * any further arguments); nothing for none\n"
+    "  varneth-tool keywords [--arcade] --where\n"
+    "      One command family a line: its keywords, a tab, and the source file that\n"
+    "      registers it (its home in the player's source tree).\n"
     "  varneth-tool keywords --describe\n"
     "      One command family a line: its keywords, a tab, and what it does, where the\n"
     "      table has a description for it.\n"
@@ -299,10 +302,22 @@ int Scramble(const std::string& path, bool scramble) {
   return 0;
 }
 
+// Each family's keywords, a tab, and the source file that registered it.
+template <class Family>
+int KeywordHomes(const std::vector<Family>& families) {
+  for (const Family& family : families) {
+    std::string line;
+    for (const std::string& k : family.keywords) line += (line.empty() ? "" : " ") + k;
+    std::printf("%s\t%s\n", line.c_str(), family.home.c_str());
+  }
+  return 0;
+}
+
 // The arcade's families, listed as the main table's are.
-int ArcadeKeywords(bool signatures) {
+int ArcadeKeywords(bool signatures, bool where = false) {
   ArcadeTable table;
   RegisterAllArcadeCommands(table);
+  if (where) return KeywordHomes(table.Families());
   for (const ArcadeFamily& family : table.Families()) {
     std::string line;
     for (const std::string& k : family.keywords) {
@@ -316,11 +331,12 @@ int ArcadeKeywords(bool signatures) {
   return 0;
 }
 
-int Keywords(bool signatures, bool describe = false) {
+int Keywords(bool signatures, bool describe = false, bool where = false) {
   HeadlessEventLoop loop;
   PosixShell shell;
   StderrDialogs dialogs;
   WiredGame wired({loop, shell, dialogs});
+  if (where) return KeywordHomes(wired.interpreter.Commands().Families());
   for (const CommandFamily& family : wired.interpreter.Commands().Families()) {
     if (signatures) {
       for (const std::string& k : family.keywords)
@@ -428,6 +444,9 @@ int main(int argc, char** argv) {
     const bool arcade = std::find(rest.begin(), rest.end(), "--arcade") != rest.end();
     const bool signatures = std::find(rest.begin(), rest.end(), "--signatures") != rest.end();
     if (arcade && rest.size() == 1u + (signatures ? 1u : 0u)) return ArcadeKeywords(signatures);
+    const bool where = std::find(rest.begin(), rest.end(), "--where") != rest.end();
+    if (where && !signatures && rest.size() == 1u + (arcade ? 1u : 0u))
+      return arcade ? ArcadeKeywords(false, true) : Keywords(false, false, true);
   }
   std::fputs(MessageForTerminal(ToolText(kUsage)).c_str(), stderr);
   return 2;

@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
+#include "graphics/colour_text.h"
 #include "platform/files.h"
 
 namespace varneth {
@@ -37,29 +38,8 @@ Rect ArcadeHost::ScreenArea(const GameState& game) const {
           SettingInt(game, SettingsLine::kDisplayHeight, 420)};
 }
 
-void ArcadeHost::MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
-                             int32_t& height) {
-  // About the average advance and line height of a proportional font, saturated.
-  int64_t size = font.size > 0 ? font.size : 10;
-  width = ClampCoordinate(static_cast<int64_t>(text.size()) * size * 3 / 5 + 1);
-  height = ClampCoordinate(size * 3 / 2);
-}
-
 uint32_t ArcadeColor(std::string_view text, uint32_t fallback) {
-  text = Trim(text);
-  if (text.empty() || text.size() > 6) return fallback;
-  uint32_t value = 0;
-  for (char c : text) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-    if (digit < 0) return fallback;
-    value = value << 4 | static_cast<uint32_t>(digit);
-  }
-  // A shorter text gives what its pairs give, as RRGGBB read from the left.
-  value <<= 4 * (6 - text.size());
-  return 0xFF000000u | value;
+  return ParseColourText(text, ColourForm::kFromLeft).value_or(fallback);
 }
 
 Arcade& ArcadeOf(Interpreter& in) {

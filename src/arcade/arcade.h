@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -15,8 +14,10 @@
 #include "engine/dispatcher.h"
 #include "engine/game_state.h"
 #include "engine/line_cut.h"
+#include "engine/subsystem_slots.h"
 #include "graphics/bitmap.h"
 #include "graphics/drawing.h"
+#include "graphics/text_painter.h"
 #include "platform/platform.h"
 
 namespace varneth {
@@ -37,17 +38,12 @@ struct ArcadeArea {
   std::string extra;
 };
 
-// The font the arcade draws text with: the game font settings applied to a surface.
-struct ArcadeFont {
-  std::string name = "MS Sans Serif";
-  int32_t size = 10;
-  uint32_t color = kOpaqueBlack;
-  bool bold = false, italic = false, underline = false;
-};
+// The window's own font, which the surfaces have until a game's font reaches them.
+inline const FontSpec kArcadeWindowFont{"MS Sans Serif", 10, kOpaqueBlack};
 
 // The style of the input box InputReg, set by "inptdef=".
 struct ArcadeInputStyle {
-  ArcadeFont font{"Courier New", 10, kOpaqueBlack, true};
+  FontSpec font{"Courier New", 10, kOpaqueBlack, true};
   uint32_t background = 0xFFFFFFFF;
   bool border = false;
   bool upperCase = false;
@@ -69,7 +65,7 @@ struct ArcadeState {
   Bitmap buffer, backBuffer, tela, bufShp;
   uint32_t brush = kOpaqueBlack;  // ArcadeBuffer's brush: the page background colour
   uint32_t telaBrush = kOpaqueBlack;
-  ArcadeFont bufferFont, telaFont;
+  FontSpec bufferFont = kArcadeWindowFont, telaFont = kArcadeWindowFont;
   int32_t penX = 0, penY = 0;
   std::string memo;  // Memo3, the text accumulator that "print $" shows
 
@@ -110,10 +106,11 @@ class ArcadeHost {
   virtual void InputChanged(const ArcadeState&) {}
   // The pointer on the screen; nothing when no pointer is known.
   virtual bool Pointer(int32_t& x, int32_t& y) const { return x = y = 0, false; }
-  // Text on the arcade's surfaces.
-  virtual void MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
-                           int32_t& height);
-  virtual void DrawText(Bitmap&, int32_t, int32_t, const ArcadeFont&, std::string_view) {}
+  // What measures and writes text on the arcade's surfaces.
+  virtual TextPainter& Text() { return estimator_; }
+
+ private:
+  EstimatingTextPainter estimator_;
 };
 
 // The arcade interpreter: its own lines, current line, gosub and areas; the registers, names,
@@ -141,10 +138,8 @@ class Arcade {
   // The state of a family added by another file (the plot grid, sprites, pixel size), made on
   // first use and kept as long as the arcade.
   template <class T>
-  T& Part() {
-    std::shared_ptr<void>& slot = parts_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+  T& Subsystem() {
+    return parts_.Get<T>();
   }
 
   // "zonplay=": opens the window with a script and runs it, or closes the window ("off").
@@ -219,7 +214,7 @@ class Arcade {
 
   std::shared_ptr<Script> lines_ = std::make_shared<Script>();
   std::unordered_map<std::string, std::shared_ptr<Script>> scripts_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
+  SubsystemSlots parts_;
   ArcadeTable table_;
   ArcadeHost fallbackHost_;
   ArcadeHost* host_ = &fallbackHost_;

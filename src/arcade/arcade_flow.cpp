@@ -2,6 +2,7 @@
 // pauses.
 #include "arcade/arcade.h"
 #include "engine/commands.h"
+#include "engine/conditions.h"
 #include "engine/failure.h"
 #include "engine/key_names.h"
 #include "engine/script_files.h"
@@ -71,16 +72,10 @@ void IfRegJump(Arcade& a) {
   std::string* reg = a.RegArg(1);
   if (!reg) return;
   const std::string value = a.Value(2);
-  const std::string& w = a.CommandWord;
-  bool holds;
-  if (w == "ifreg=")
-    holds = *reg == value;
-  else if (w == "ifreg#")
-    holds = *reg != value;
-  else if (w == "ifreg>")
-    holds = IntOr(*reg, 0) > IntOr(value, 0);
-  else
-    holds = IntOr(*reg, 0) < IntOr(value, 0);
+  // An integer that is none reads as 0.
+  const bool holds = RegisterTestHolds(a.CommandWord[5], *reg, value, [&] {
+    return std::pair{IntOr(*reg, 0), IntOr(value, 0)};
+  });
   if (holds) a.GoToLabel(a.Value(3));
 }
 
@@ -94,12 +89,7 @@ void IfMode(Arcade& a) {
 // The arguments after `commandSlot` move to the front and the command word there runs.
 void RunInline(Arcade& a, int commandSlot) {
   std::string word = std::move(a.Args[commandSlot]);
-  for (int i = 1; i <= 9; ++i) {
-    if (i + commandSlot <= 9)
-      a.Args[i].swap(a.Args[i + commandSlot]);
-    else
-      a.Args[i].clear();
-  }
+  ShiftArguments(a.Args, commandSlot);
   a.Dispatch(word);
 }
 
@@ -110,25 +100,15 @@ void IfInline(Arcade& a) {
   if (!reg) return;
   const std::string& w = a.CommandWord;
   if (w == "if~") {
-    const std::string low = a.Value(2), high = a.Value(3);
-    // Texts compared by their character codes, as unsigned bytes.
-    auto bytes = [](const std::string& s) {
-      return std::basic_string_view<unsigned char>(reinterpret_cast<const unsigned char*>(s.data()),
-                                                   s.size());
-    };
-    if (bytes(low) <= bytes(*reg) && bytes(*reg) <= bytes(high)) RunInline(a, 4);
+    // Empty bounds stay empty here.
+    if (InByteRange(a.Value(2), *reg, a.Value(3))) RunInline(a, 4);
     return;
   }
   const std::string value = a.Value(2);
-  bool holds;
-  if (w == "if=")
-    holds = *reg == value;
-  else if (w == "if#")
-    holds = *reg != value;
-  else {
-    int32_t v = StrictInt(value, NotAnInteger::kInvalidInteger);
-    holds = w == "if>" ? IntOr(*reg, 0) > v : IntOr(*reg, 0) < v;
-  }
+  // A value that is not an integer ends the run; the register's text reads as 0.
+  const bool holds = RegisterTestHolds(w[2], *reg, value, [&] {
+    return std::pair{IntOr(*reg, 0), StrictInt(value, NotAnInteger::kInvalidInteger)};
+  });
   if (holds) RunInline(a, 3);
 }
 

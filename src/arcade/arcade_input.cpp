@@ -54,9 +54,7 @@ void InputStyle(Arcade& a) {
   st.border = a.Value(5) == "1";
   std::string style = a.Value(6);
   if (style.empty()) style = "biu";
-  st.font.bold = style.size() > 0 && style[0] == 'B';
-  st.font.italic = style.size() > 1 && style[1] == 'I';
-  st.font.underline = style.size() > 2 && style[2] == 'U';
+  ApplyStyleLetters(style, st.font);
   const std::string c = a.Value(7);
   st.upperCase = c == "up" || c == "on" || c == "UP";
   a.Host().InputChanged(a.state);

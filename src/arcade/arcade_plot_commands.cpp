@@ -21,7 +21,7 @@ struct DrawingPart {
 }  // namespace
 
 ArcadeDrawing& DrawingOf(Arcade& a) {
-  DrawingPart& part = a.Part<DrawingPart>();
+  DrawingPart& part = a.Subsystem<DrawingPart>();
   if (!part.hooked) {
     part.hooked = true;
     a.onBufferCleared.push_back([](Arcade& arcade) { DrawingOf(arcade).plot.grid.Clear(); });

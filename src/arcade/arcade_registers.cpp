@@ -1,19 +1,19 @@
-// Arcade register commands: the main engine's, without trace, and doing nothing on a register
-// out of reach.
+// Arcade register commands: the main engine's bodies (engine/register_bodies.h) under the
+// arcade's rules: no trace, and a register out of reach makes the command do nothing.
 #include <algorithm>
 #include <random>
 
 #include "arcade/arcade.h"
-#include "engine/failure.h"
 #include "engine/interpreter.h"
+#include "engine/register_bodies.h"
 #include "engine/text.h"
 
 namespace varneth {
 namespace {
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+namespace bodies = register_bodies;
 
-// "~" becomes a blank and "^" a comma.
+// "~" becomes a blank and "^" a comma; the section sign stays.
 std::string Markup(std::string text) {
   for (char& c : text) {
     if (c == '~') c = ' ';
@@ -22,139 +22,97 @@ std::string Markup(std::string text) {
   return text;
 }
 
-// "reg=": register, value.
-void SetRegister(Arcade& a) {
-  if (std::string* r = a.RegArg(1)) *r = a.Value(2);
-}
+struct ArcadeRules {
+  static constexpr bool kCapitalParams = false;
 
-// "dup", "copy", "swap", "trocar": target, source, count (default 1), both numbers advancing.
-void CopyBlock(Arcade& a) {
-  int64_t target = IntOr(a.RegNumberText(1), 0), source = IntOr(a.RegNumberText(2), 0);
-  // The count is a game's number: more than the registers there are cannot do anything more.
-  int64_t count = std::clamp<int64_t>(IntOr(a.Value(3), 1), 0, a.game.Registers.size());
-  const bool swap = a.CommandWord == "swap" || a.CommandWord == "trocar";
-  for (int64_t i = 0; i < count; ++i) {
-    std::string* t = a.Reg(target + i);
-    std::string* s = a.Reg(source + i);
-    if (!t || !s) return;
-    if (swap)
-      t->swap(*s);
-    else
-      *t = *s;
+  explicit ArcadeRules(Arcade& a) : a(a), random(a.main.random) {}
+  Arcade& a;
+  std::mt19937_64& random;
+
+  std::string_view Word() const { return a.CommandWord; }
+  const std::string& Arg(int slot) const { return a.Args[slot]; }
+  std::string Value(int slot) const { return a.Value(slot); }
+  std::string_view ValueView(int slot) const { return a.main.RegValueView(a.Args[slot]); }
+  int64_t RegNumber(int slot) const { return a.main.RegNumberOf(a.Args[slot]); }
+  bool InRange(int64_t n, std::string_view) { return a.Reg(n) != nullptr; }
+  std::string& At(int64_t n) { return a.game.Registers[static_cast<size_t>(n)]; }
+  bool IntOf(int64_t n, int32_t& value) const {
+    return a.main.RegisterInt(static_cast<size_t>(n), value);
   }
-}
+  void SetInt(int64_t n, int32_t value) { a.main.SetRegisterInt(static_cast<size_t>(n), value); }
+  const ScriptParams& Params() const { return a.game.Params; }
 
-// "reg$", "concat": the text appended.
-void Concat(Arcade& a) {
-  if (std::string* r = a.RegArg(1)) *r += Markup(a.Value(2));
-}
+  // No trace.
+  bool Tracing() const { return false; }
+  void Trace(std::string_view) {}
+  void TraceNumber(int64_t) {}
 
-void TrimRegister(Arcade& a) {
-  if (std::string* r = a.RegArg(1)) *r = std::string(Trim(*r));
-}
+  // The divisor of "reg:" is an integer; anything else divides by 1.
+  double Divisor(int slot) const { return IntOr(Value(slot), 1); }
+  // A register number that is none is register 0.
+  void CheckRegisterText(int) const {}
+  std::string MarkupOf(std::string text) const { return Markup(std::move(text)); }
 
-// "regtxt=", "regtxt+": a text gathered over the following lines, up to an apostrophe.
-void GatherText(Arcade& a) {
-  std::string* r = a.RegArg(1);
-  if (!r) return;
-  std::string result = a.CommandWord == "regtxt+" ? *r : std::string();
-  std::string piece(Trim(a.Value(2)));
-  if (StartsWith(piece, "'")) piece = std::string(Trim(std::string_view(piece).substr(1)));
-  while (piece.find('\'') == std::string::npos) {
-    piece = Markup(piece);
+  // "regtxt=" reads the arcade's following lines; a piece's "~" and "^" are expanded first, then
+  // a piece "#" and a register number in reach is that register's value.
+  std::string GatherFirst(int slot) const { return std::string(Trim(Value(slot))); }
+  std::string GatherPiece(std::string piece) {
+    piece = Markup(std::move(piece));
     if (piece.size() > 1 && piece[0] == '#') {
       int32_t n;
       if (ParseInt(std::string_view(piece).substr(1), n))
         if (std::string* v = a.Reg(n)) piece = *v;
     }
-    result += piece;
-    result += ' ';
+    return piece;
+  }
+  std::string GatherNextLine() {
     ++a.state.line;
     const std::string* next = a.LineText(a.state.line);
-    piece = next ? std::string(Trim(*next)) : std::string("'");
+    return next ? std::string(Trim(*next)) : std::string("'");
   }
-  result += piece.substr(0, piece.find('\''));
-  // The register may have moved if a gathered piece named it: look it up again.
-  if ((r = a.RegArg(1))) *r = std::move(result);
-}
 
-// "reg+", "add", "reg-", "sub", "inc", "dec", "reg*", "mul", "reg/", "int".
-void Arithmetic(Arcade& a) {
-  std::string* r = a.RegArg(1);
-  if (!r) return;
-  const std::string& w = a.CommandWord;
-  int64_t value = IntOr(*r, 0);
-  if (w == "inc" || w == "dec") {
-    value += w == "inc" ? 1 : -1;
-  } else if (w == "reg+" || w == "add" || w == "reg-" || w == "sub") {
-    int64_t amount = IntOr(a.Value(2), 0);
-    value += w == "reg+" || w == "add" ? amount : -amount;
-  } else {
-    int64_t factor = IntOr(a.Value(2), 1);
-    if (w == "reg*" || w == "mul") {
-      value *= factor;
-    } else {
-      if (factor == 0) throw ScriptFailure("Divis\xE3o por zero");
-      value /= factor;  // in 64 bits, so INT_MIN / -1 wraps instead of trapping
-    }
+  // A block stops at the first register out of reach; its count is kept to the registers there
+  // are, since more cannot do anything more.
+  int64_t BlockCount(bool) const {
+    return std::clamp<int64_t>(IntOr(Value(3), 1), 0, a.game.Registers.size());
   }
-  *r = IntText(Wrap(value));
-}
+  std::string* BlockRegister(int64_t n) { return a.Reg(n); }
 
-// "reg:", "div": division as a real.
-void RealDivide(Arcade& a) {
-  std::string* r = a.RegArg(1);
-  if (!r) return;
-  int32_t divisor = IntOr(a.Value(2), 1);
-  if (divisor == 0) throw ScriptFailure("Divis\xE3o por zero");
-  *r = GeneralRealText(static_cast<double>(IntOr(*r, 0)) / divisor);
-}
+  // "defreg": a register out of reach keeps its name; the names are not saved here.
+  void NameRegister(int32_t n, const std::string&, std::string name) {
+    if (n < 0 || n > a.game.RegisterCount || static_cast<size_t>(n) >= a.game.RegisterNames.size())
+      return;
+    a.game.RegisterNames[static_cast<size_t>(n)] = std::move(name);
+    a.main.RegisterNamesChanged();
+  }
+};
 
-// "reg?", "rand": a random integer from 0 to n added.
-void Random(Arcade& a) {
-  std::string* r = a.RegArg(1);
-  if (!r) return;
-  int32_t maximum = IntOr(a.Value(2), 0);
-  std::uniform_int_distribution<int64_t> pick(std::min<int64_t>(0, maximum),
-                                              std::max<int64_t>(0, maximum));
-  *r = IntText(Wrap(IntOr(*r, 0) + pick(a.main.random)));
-}
-
-// "defreg", "regnome=": the register's name; the arguments are taken as written.
-void NameRegister(Arcade& a) {
-  int32_t n = IntOr(a.Args[1], 0);
-  if (n < 0 || n > a.game.RegisterCount || static_cast<size_t>(n) >= a.game.RegisterNames.size())
-    return;
-  a.game.RegisterNames[static_cast<size_t>(n)] = a.Args[2].empty() ? "reg" + a.Args[1] : a.Args[2];
-  a.main.RegisterNamesChanged();
-}
-
-// "param=": register, "prm", "prx" or "pry".
-void Param(Arcade& a) {
-  std::string* r = a.RegArg(1);
-  if (!r) return;
-  const std::string which = a.Value(2);
-  if (which == "prm") *r = a.game.Params.Prm;
-  if (which == "prx") *r = a.game.Params.Prx;
-  if (which == "pry") *r = a.game.Params.Pry;
+// A shared body run under the arcade's rules.
+template <void (*Body)(ArcadeRules&)>
+void InArcade(Arcade& a) {
+  ArcadeRules rules(a);
+  Body(rules);
 }
 
 }  // namespace
 
 void RegisterArcadeRegisterCommands(ArcadeTable& t) {
-  t.Register({"reg=", {"reg="}, SetRegister, "rv"});
-  t.Register({"dup", {"dup", "copy", "swap", "trocar"}, CopyBlock, "rrv"});
-  t.Register({"reg$", {"reg$", "concat"}, Concat, "rv"});
-  t.Register({"trim", {"trim"}, TrimRegister, "r"});
-  t.Register({"regtxt=", {"regtxt=", "regtxt+"}, GatherText, "rv"});
+  t.Register({"reg=", {"reg="}, InArcade<bodies::SetRegister>, "rv"});
+  t.Register({"dup", {"dup", "copy", "swap", "trocar"}, InArcade<bodies::CopyBlock>, "rrv"});
+  t.Register({"reg$", {"reg$", "concat"}, InArcade<bodies::Concat>, "rv"});
+  t.Register({"trim", {"trim"}, InArcade<bodies::TrimRegister>, "r"});
+  t.Register({"regtxt=", {"regtxt=", "regtxt+"}, InArcade<bodies::GatherText>, "rv"});
   t.Register({"reg+",
               {"reg-", "sub", "dec", "reg+", "add", "inc", "reg*", "mul", "reg/", "int"},
-              Arithmetic,
+              InArcade<bodies::Arithmetic>,
               "rv"});
-  t.Register({"reg:", {"reg:", "div"}, RealDivide, "rv"});
-  t.Register({"reg?", {"reg?", "rand"}, Random, "rv"});
-  t.Register({"defreg", {"defreg", "defreg=", "regnome=", "regname="}, NameRegister, "rv"});
-  t.Register({"param=", {"param="}, Param, "rv"});
+  t.Register({"reg:", {"reg:", "div"}, InArcade<bodies::RealDivide>, "rv"});
+  t.Register({"reg?", {"reg?", "rand"}, InArcade<bodies::Random>, "rv"});
+  t.Register({"defreg",
+              {"defreg", "defreg=", "regnome=", "regname="},
+              InArcade<bodies::NameRegister>,
+              "rv"});
+  t.Register({"param=", {"param="}, InArcade<bodies::Param>, "rv"});
 }
 
 }  // namespace varneth

@@ -101,7 +101,7 @@ void Clear(Arcade& a) {
   const bool buffer = a.CommandWord == "clearbuf";
   Bitmap& target = buffer ? s.buffer : s.tela;
   const uint32_t background = ArcadeColor(a.game.Setting(SettingsLine::kBackColor), kOpaqueBlack);
-  ArcadeFont& font = buffer ? s.bufferFont : s.telaFont;
+  FontSpec& font = buffer ? s.bufferFont : s.telaFont;
   font.color = ArcadeColor(a.game.Setting(SettingsLine::kTextColor), kOpaqueBlack);
   font.name = a.game.Setting(SettingsLine::kTextFontName);
   font.size = a.Scaled(IntOr(a.game.Setting(SettingsLine::kTextFontSize), 10));
@@ -143,14 +143,11 @@ void Snapshot(Arcade& a) {
 
 void ApplyFontToSurfaces(Arcade& a) {
   const GameState& g = a.game;
-  for (ArcadeFont* f : {&a.state.bufferFont, &a.state.telaFont}) {
+  for (FontSpec* f : {&a.state.bufferFont, &a.state.telaFont}) {
     f->name = g.Setting(SettingsLine::kTextFontName);
     f->size = a.Scaled(IntOr(g.Setting(SettingsLine::kTextFontSize), 10));
     f->color = ArcadeColor(g.Setting(SettingsLine::kTextColor), kOpaqueBlack);
-    const std::string& style = g.Setting(SettingsLine::kTextStyle);
-    f->bold = style.size() > 0 && style[0] == 'B';
-    f->italic = style.size() > 1 && style[1] == 'I';
-    f->underline = style.size() > 2 && style[2] == 'U';
+    ApplyStyleLetters(g.Setting(SettingsLine::kTextStyle), *f);
   }
 }
 

@@ -32,8 +32,10 @@ void Shape(Arcade& a) {
     height = a.Scaled(IntOr(a.Value(5), s.bufShp.Height()));
     StretchPicture(s.bufShp, s.buffer, {x, y, width, height}, false);
   } else {
-    a.Host().MeasureText(s.bufferFont, what, width, height);
-    a.Host().DrawText(s.buffer, x, y, s.bufferFont, what);
+    const TextExtent extent = a.Host().Text().Measure(s.bufferFont, what);
+    width = extent.width;
+    height = extent.height;
+    a.Host().Text().Draw(s.buffer, x, y, s.bufferFont, what);
     if (!script.empty())
       HorizontalLine(s.buffer, x, ClampCoordinate(int64_t{x} + width), y + height - 6, 1,
                      s.bufferFont.color);
@@ -98,15 +100,12 @@ void DrawArcadeText(Arcade& a, std::string_view source, Bitmap& canvas) {
   std::string text(Trim(source));
   if (text == "$") text = std::string(Trim(s.memo));
   if (text.empty()) return;
-  ArcadeFont font;
+  FontSpec font;
   font.size = s.printSize;
   const uint32_t textColor = ArcadeColor(g.Setting(SettingsLine::kTextColor), kOpaqueBlack);
   font.color = textColor;
   font.name = g.Setting(SettingsLine::kTextFontName);
-  const std::string& style = g.Setting(SettingsLine::kTextStyle);
-  font.bold = style.size() > 0 && style[0] == 'B';
-  font.italic = style.size() > 1 && style[1] == 'I';
-  font.underline = style.size() > 2 && style[2] == 'U';
+  ApplyStyleLetters(g.Setting(SettingsLine::kTextStyle), font);
   const uint32_t linkColor = ArcadeColor(g.Setting(SettingsLine::kLinkColor), textColor);
   const uint32_t underColor = ArcadeColor(g.Setting(SettingsLine::kVisitedLinkColor), linkColor);
   const int64_t lh = int64_t{s.printSize} + s.printSize / 2;
@@ -118,8 +117,7 @@ void DrawArcadeText(Arcade& a, std::string_view source, Bitmap& canvas) {
       y += lh, x = 0;
       continue;
     }
-    int32_t width, height;
-    a.Host().MeasureText(font, t.text, width, height);
+    const auto [width, height] = a.Host().Text().Measure(font, t.text);
     if (t.link) {
       ArcadeArea& area = a.NextArea();
       area = {true,
@@ -143,7 +141,7 @@ void DrawArcadeText(Arcade& a, std::string_view source, Bitmap& canvas) {
       }
     }
     const int32_t px = ClampCoordinate(box.left + x), py = ClampCoordinate(box.top + y);
-    a.Host().DrawText(canvas, px, py, font, t.text);
+    a.Host().Text().Draw(canvas, px, py, font, t.text);
     if (t.link)
       HorizontalLine(canvas, px, ClampCoordinate(int64_t{px} + width),
                      ClampCoordinate(py + s.printSize / 2 + s.printSize - 2), 1, underColor);

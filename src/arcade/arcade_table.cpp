@@ -1,19 +1,9 @@
 // The arcade's keyword table and the list of families that fill it.
 #include "arcade/arcade_table.h"
 
-#include <stdexcept>
-
 #include "engine/text.h"
 
 namespace varneth {
-
-void ArcadeTable::Register(ArcadeFamily family) {
-  for (const std::string& k : family.keywords)
-    if (table_.count(k))
-      throw std::logic_error("arcade keyword \"" + k + "\" registered twice (" + family.name + ")");
-  for (const std::string& k : family.keywords) table_.emplace(k, family.handler);
-  families_.push_back(std::move(family));
-}
 
 bool CutArcadeLine(std::string_view text, std::string& word, std::array<ArgPiece, 10>& args,
                    int& count) {

@@ -5,9 +5,8 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
+#include "engine/keyword_table.h"
 #include "engine/line_cut.h"
 
 namespace varneth {
@@ -16,34 +15,8 @@ class Arcade;
 
 // One handler serves every keyword of a family; it reads `CommandWord` where the keywords differ.
 using ArcadeHandler = void (*)(Arcade&);
-
-struct ArcadeFamily {
-  std::string name;                   // the family's first keyword, for listings
-  std::vector<std::string> keywords;  // every keyword and alias, matched exactly
-  ArcadeHandler handler;
-  std::string signature = {};  // the argument letters of the main table (engine/dispatcher.h)
-};
-
-class ArcadeTable {
- public:
-  // Adds a family. A keyword registered already is a mistake in the player: std::logic_error
-  // names it, and the table stays as it was.
-  void Register(ArcadeFamily family);
-  // The handler of a command word, or null: one hash probe, no allocation.
-  ArcadeHandler Find(std::string_view word) const {
-    auto it = table_.find(word);
-    return it == table_.end() ? nullptr : it->second;
-  }
-  const std::vector<ArcadeFamily>& Families() const { return families_; }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, ArcadeHandler, Hash, std::equal_to<>> table_;
-  std::vector<ArcadeFamily> families_;
-};
+using ArcadeFamily = KeywordFamily<ArcadeHandler>;
+using ArcadeTable = KeywordTable<ArcadeHandler>;
 
 // Cuts an arcade line into its command word and its arguments (slots 1 to 9, counted in
 // `count`). The arcade knows no prefix bar, no ";" comment and no text block: a line that is empty

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/commands.h"
+#include "engine/conditions.h"
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
@@ -181,16 +182,12 @@ void IfRegister(Interpreter& in) {
   }
   if (!RegisterInRange(in, n)) return;
   const std::string& r = RegisterAt(in.game, n);
-  char op = in.CommandWord[5];
-  bool holds;
-  if (op == '=' || op == '#') {
-    holds = (r == value) == (op == '=');
-  } else {
+  // An integer that is none reads as 0.
+  const bool holds = RegisterTestHolds(in.CommandWord[5], r, value, [&] {
     int32_t left;
     if (!in.RegisterInt(static_cast<size_t>(n), left)) left = 0;
-    int32_t right = IntOr(value, 0);
-    holds = op == '>' ? left > right : left < right;
-  }
+    return std::pair{left, IntOr(value, 0)};
+  });
   // The label is read last: the value may be a view of a register that its expansion shares.
   JumpIf(in, holds, in.RegValueView(in.Args[3]));
 }
@@ -216,19 +213,15 @@ void IfExecute(Interpreter& in) {
   const std::string& r = RegisterAt(in.game, n);
   bool holds;
   if (range) {
-    const std::string low = in.Args[2].empty() ? "0" : in.Args[2];
-    const std::string high = in.Args[3].empty() ? "0" : in.Args[3];
-    holds = low <= r && r <= high;
-  } else if (word == "if=") {
-    holds = r == in.Args[2];
-  } else if (word == "if#") {
-    holds = r != in.Args[2];
-  } else if (word == "if>") {
-    holds = StrictInt(r, NotAnInteger::kInvalidInteger) >
-            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
+    // An empty bound is "0".
+    holds = InByteRange(in.Args[2].empty() ? "0" : in.Args[2], r,
+                        in.Args[3].empty() ? "0" : in.Args[3]);
   } else {
-    holds = StrictInt(r, NotAnInteger::kInvalidInteger) <
-            StrictInt(in.Args[2], NotAnInteger::kInvalidInteger);
+    // Here a register or a value that is not an integer ends the run.
+    holds = RegisterTestHolds(word[2], r, in.Args[2], [&] {
+      return std::pair{StrictInt(r, NotAnInteger::kInvalidInteger),
+                       StrictInt(in.Args[2], NotAnInteger::kInvalidInteger)};
+    });
   }
   ExecuteIf(in, holds, commandSlot);
 }
@@ -283,9 +276,7 @@ void JumpIf(Interpreter& in, bool condition, std::string_view label) {
 void ExecuteIf(Interpreter& in, bool condition, int commandSlot) {
   if (!condition) return;
   in.CommandWord = in.Args[commandSlot];
-  int to = 1;
-  for (int from = commandSlot + 1; from <= 9; ++from, ++to) in.Args[to] = std::move(in.Args[from]);
-  for (; to <= 9; ++to) in.Args[to].clear();
+  ShiftArguments(in.Args, commandSlot);
   if (in.Tracing()) in.TraceText = "Exec: " + in.CommandWord + " ";
   in.Dispatch();
 }

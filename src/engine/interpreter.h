@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/game_state.h"
 #include "engine/line_cut.h"
 #include "engine/run_steps.h"
+#include "engine/subsystem_slots.h"
 #include "platform/platform.h"
 
 namespace varneth {
@@ -58,9 +58,7 @@ class Interpreter {
   // they reach everything through the interpreter.
   template <class T>
   T& Subsystem() {
-    std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+    return subsystems_.Get<T>();
   }
 
   Dispatcher& Commands() { return dispatcher_; }
@@ -218,7 +216,7 @@ class Interpreter {
   mutable std::vector<KnownInt> knownInts_;
   mutable NameIndex nameIndex_;
   mutable std::vector<CachedLine> lineCache_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+  SubsystemSlots subsystems_;
   CachedLine scratchCut_;
   Dispatcher dispatcher_;
   TraceSink sink_;

@@ -1,10 +1,12 @@
-// Register commands: assignment, copying, text and integer arithmetic, names and loading.
+// Register commands: assignment, copying, text and integer arithmetic, names and loading. The
+// bodies that the arcade shares are in register_bodies.h; the main engine's rules for them here.
 #include "engine/registers.h"
 
 #include <climits>
 
 #include "engine/commands.h"
 #include "engine/failure.h"
+#include "engine/register_bodies.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
 #include "platform/files.h"
@@ -12,162 +14,79 @@
 namespace varneth {
 namespace {
 
-int32_t IntValue(const std::string& text) { return IntOr(text, 0); }
+namespace bodies = register_bodies;
 
-// Integer arithmetic wraps around as 32-bit registers do.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+// The main engine's rules for the shared register commands: every step traced, a register above
+// RegisterCount refused with a message, a negative one or one outside the list a failure of the
+// run.
+struct MainRules {
+  static constexpr bool kCapitalParams = true;
 
-void TraceNumber(Interpreter& in, int64_t n) {
-  if (in.Tracing()) in.Trace(IntText(n));
-}
+  explicit MainRules(Interpreter& in) : in(in), random(in.random) {}
+  Interpreter& in;
+  std::mt19937_64& random;
 
-// "reg=": N, value
-void SetRegister(Interpreter& in) {
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  std::string_view value = in.RegValueView(in.Args[2]);
-  if (in.Tracing()) {
-    in.Trace(",");
-    in.Trace(value);
+  std::string_view Word() const { return in.CommandWord; }
+  const std::string& Arg(int slot) const { return in.Args[slot]; }
+  std::string Value(int slot) const { return in.ExpandRegValue(in.Args[slot]); }
+  std::string_view ValueView(int slot) const { return in.RegValueView(in.Args[slot]); }
+  int64_t RegNumber(int slot) const { return RegisterNumber(in, slot); }
+  bool InRange(int64_t n, std::string_view message) { return RegisterInRange(in, n, message); }
+  std::string& At(int64_t n) { return RegisterAt(in.game, n); }
+  bool IntOf(int64_t n, int32_t& value) const {
+    return in.RegisterInt(static_cast<size_t>(n), value);
   }
-  // The value may be a view of this very register: assign copes with that, and reuses the
-  // register's storage.
-  RegisterAt(in.game, n).assign(value);
-}
+  void SetInt(int64_t n, int32_t value) { in.SetRegisterInt(static_cast<size_t>(n), value); }
+  const ScriptParams& Params() const { return in.game.Params; }
 
-// "dup", "copy" and "swap", "trocar": blocks of registers, checked only at their first numbers.
-void CopyBlock(Interpreter& in) {
-  bool swap = in.CommandWord == "swap" || in.CommandWord == "trocar";
-  int64_t n = RegisterNumber(in, 1), m = RegisterNumber(in, 2);
-  TraceNumber(in, n);
-  in.Trace(",");
-  TraceNumber(in, m);
-  if (!RegisterInRange(in, n, " <--- registrador 1 fora de faixa")) return;
-  if (!RegisterInRange(in, m, " <--- registrador 2 fora de faixa")) return;
-  int32_t count = IntOr(swap ? in.Args[3] : in.ExpandRegValue(in.Args[3]), 1);
-  for (int32_t i = 0; i < count; ++i, ++n, ++m) {
-    if (swap)
-      std::swap(RegisterAt(in.game, n), RegisterAt(in.game, m));
-    else
-      RegisterAt(in.game, n) = RegisterAt(in.game, m);
+  bool Tracing() const { return in.Tracing(); }
+  void Trace(std::string_view text) { in.Trace(text); }
+  void TraceNumber(int64_t n) {
+    if (in.Tracing()) in.Trace(IntText(n));
   }
-}
 
-// "reg$", "concat": appends text, with its markup expanded.
-void Concat(Interpreter& in) {
-  int32_t n;
-  bool valid = ParseInt(in.ExpandRegNumber(in.Args[1]), n);
-  if (!valid) n = 0;
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  if (!valid) throw ScriptFailure("N\xFAmero de registrador inv\xE1lido: " + in.Args[1]);
-  std::string text = in.ExpandAllMarkup(in.ExpandRegValue(in.Args[2]));
-  in.Trace("," + text);
-  RegisterAt(in.game, n) += text;
-}
+  // "reg:" reads a real divisor; anything else divides by 1.
+  double Divisor(int slot) const {
+    double divisor;
+    return ParseReal(Value(slot), divisor) ? divisor : 1;
+  }
+  // "reg$" ends the run on a register number that is none, once the range test has passed.
+  void CheckRegisterText(int slot) const {
+    int32_t n;
+    if (!ParseInt(in.ExpandRegNumber(in.Args[slot]), n))
+      throw ScriptFailure("N\xFAmero de registrador inv\xE1lido: " + in.Args[slot]);
+  }
+  std::string MarkupOf(const std::string& text) const { return in.ExpandAllMarkup(text); }
 
-// "trim"
-void TrimRegister(Interpreter& in) {
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  std::string& r = RegisterAt(in.game, n);
-  r = std::string(Trim(r));
-}
-
-// "regtxt=", "regtxt+": a text gathered from this line and the following ones, up to the one
-// holding an apostrophe; the gathered lines are not executed.
-void GatherText(Interpreter& in) {
-  GameState& game = in.game;
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  std::string piece = in.ExpandRegValue(in.Args[2]);
-  if (StartsWith(piece, "'")) piece.erase(0, 1);
-  piece = std::string(Trim(piece));
-  std::string result = in.CommandWord == "regtxt+" ? RegisterAt(game, n) : std::string();
-  while (piece.find('\'') == std::string::npos) {
+  // "regtxt=" reads the script's following lines; a piece "#" and a number is that register's
+  // value (empty outside the list), then its "~" and "^" are expanded.
+  std::string GatherFirst(int slot) const { return Value(slot); }
+  std::string GatherPiece(std::string piece) const {
     if (StartsWith(piece, "#")) {
+      const auto& registers = in.game.Registers;
       int32_t r;
       bool ok = ParseInt(std::string_view(piece).substr(1), r) && r >= 0 &&
-                static_cast<size_t>(r) < game.Registers.size();
-      piece = ok ? game.Registers[static_cast<size_t>(r)] : std::string();
+                static_cast<size_t>(r) < registers.size();
+      piece = ok ? registers[static_cast<size_t>(r)] : std::string();
     }
-    result += in.ExpandMarkup('^', in.ExpandMarkup('~', piece));
-    result += ' ';
+    return in.ExpandMarkup('^', in.ExpandMarkup('~', piece));
+  }
+  std::string GatherNextLine() {
+    GameState& game = in.game;
     ++game.CurrentLine;
     if (game.CurrentLine < 0 || static_cast<size_t>(game.CurrentLine) >= game.ScriptLines.size())
-      piece = "'";
-    else
-      piece = std::string(Trim(game.ScriptLines[static_cast<size_t>(game.CurrentLine)]));
+      return "'";
+    return std::string(Trim(game.ScriptLines[static_cast<size_t>(game.CurrentLine)]));
   }
-  piece.erase(piece.find('\''));
-  result += piece;
-  in.Trace("," + piece.substr(0, 5) + "...");
-  RegisterAt(game, n) = std::move(result);
-}
 
-// "reg+", "reg-", "reg*", "reg/", "inc", "dec": integer arithmetic on a register.
-void Arithmetic(Interpreter& in) {
-  const std::string_view word = in.CommandWord;
-  // "inc" and "dec" are the only words of three letters.
-  const bool unary = word.size() == 3;
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  int32_t operand = 1;
-  if (!unary) {
-    bool multiplicative = word == "reg*" || word == "reg/";
-    operand = IntOr(in.ExpandRegValue(in.Args[2]), multiplicative ? 1 : 0);
-    in.Trace(",");
-    TraceNumber(in, operand);
-  }
-  RegisterAt(in.game, n);  // a register outside the list ends the run
-  int32_t current;
-  if (!in.RegisterInt(static_cast<size_t>(n), current)) current = 0;
-  int64_t value = current;
-  const char op = unary ? (word[0] == 'i' ? '+' : '-') : word[3];
-  if (op == '+') {
-    value += operand;
-  } else if (op == '-') {
-    value -= operand;
-  } else if (op == '*') {
-    value *= operand;
-  } else {
-    if (operand == 0) throw ScriptFailure("Divis\xE3o por zero");
-    value /= operand;  // in 64 bits, so INT_MIN / -1 wraps instead of trapping
-  }
-  in.SetRegisterInt(static_cast<size_t>(n), Wrap(value));
-}
+  // "swap" takes its count as written, "dup" expanded; a register outside the list on the way
+  // ends the run with the registers copied before it changed.
+  int64_t BlockCount(bool swap) const { return IntOr(swap ? in.Args[3] : Value(3), 1); }
+  std::string* BlockRegister(int64_t n) { return &RegisterAt(in.game, n); }
 
-// "reg:": division as a real.
-void RealDivide(Interpreter& in) {
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  double divisor;
-  if (!ParseReal(in.ExpandRegValue(in.Args[2]), divisor)) divisor = 1;
-  in.Trace("," + GeneralRealText(divisor));
-  if (divisor == 0) throw ScriptFailure("Divis\xE3o por zero");
-  std::string& r = RegisterAt(in.game, n);
-  r = GeneralRealText(IntValue(r) / divisor);
-}
-
-// "reg?": adds a random integer from 0 to the maximum. A negative maximum draws from the maximum
-// up to 0, the same span on the other side, rather than failing or always giving 0.
-void Random(Interpreter& in) {
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  int32_t maximum = IntOr(in.ExpandRegValue(in.Args[2]), 0);
-  in.Trace(",");
-  TraceNumber(in, maximum);
-  int64_t low = std::min<int64_t>(0, maximum), high = std::max<int64_t>(0, maximum);
-  std::uniform_int_distribution<int64_t> pick(low, high);
-  std::string& r = RegisterAt(in.game, n);
-  r = IntText(Wrap(IntValue(r) + pick(in.random)));
-}
+  // "defreg": a register outside the names ends the run; the names are saved at once.
+  void NameRegister(int32_t n, const std::string& written, std::string name);
+};
 
 // "regind=", "regind+": registers named by the values of the arguments.
 void Indirect(Interpreter& in) {
@@ -180,30 +99,11 @@ void Indirect(Interpreter& in) {
     RegisterAt(in.game, a) += source;
 }
 
-// "param=": a script parameter into a register.
-void Param(Interpreter& in) {
-  int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
-  if (!RegisterInRange(in, n)) return;
-  std::string name = in.ExpandRegValue(in.Args[2]);
-  in.Trace("," + name);
-  const ScriptParams& p = in.game.Params;
-  const std::string* value = nullptr;
-  if (name == "prm" || name == "Prm") value = &p.Prm;
-  if (name == "prx" || name == "Prx") value = &p.Prx;
-  if (name == "pry" || name == "Pry") value = &p.Pry;
-  if (!value) {
-    in.Trace(" <--- par\xE2metro desconhecido");
-    return;
-  }
-  RegisterAt(in.game, n) = *value;
-}
-
 // "getvar=", "getvar": a value of the engine's state into a register.
 void GetVar(Interpreter& in) {
   const GameState& game = in.game;
   int32_t n = RegisterNumber(in, 1);
-  TraceNumber(in, n);
+  if (in.Tracing()) in.Trace(IntText(n));
   if (!RegisterInRange(in, n)) return;
   std::string name = in.ExpandRegValue(in.Args[2]);
   std::string value;
@@ -227,18 +127,20 @@ void SaveRegisterNames(GameState& game) {
     throw ScriptFailure("N\xE3o consegui gravar " + path);
 }
 
-// "defreg" and its aliases: names a register and saves the names at once.
-void NameRegister(Interpreter& in) {
-  const std::string& written = in.Args[1];
-  std::string name = in.Args[2].empty() ? "reg" + written : in.Args[2];
-  in.Trace(written + "," + name);
-  int32_t n = IntOr(written, 0);
+void MainRules::NameRegister(int32_t n, const std::string& written, std::string name) {
   GameState& game = in.game;
   if (n < 0 || static_cast<size_t>(n) >= game.RegisterNames.size())
     throw ScriptFailure("Registrador fora da lista de nomes: " + written);
-  game.RegisterNames[static_cast<size_t>(n)] = name;
+  game.RegisterNames[static_cast<size_t>(n)] = std::move(name);
   in.RegisterNamesChanged();
   SaveRegisterNames(game);
+}
+
+// A shared body run under the main engine's rules.
+template <void (*Body)(MainRules&)>
+void Main(Interpreter& in) {
+  MainRules rules(in);
+  Body(rules);
 }
 
 // "clearnomeregs": forgets every register name (the file keeps them until the next naming).
@@ -290,7 +192,7 @@ void LoadRegs(Interpreter& in) {
 
 }  // namespace
 
-void GatherRegisterText(Interpreter& in) { GatherText(in); }
+void GatherRegisterText(Interpreter& in) { Main<bodies::GatherText>(in); }
 
 bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message) {
   if (n <= in.game.RegisterCount) return true;
@@ -299,24 +201,24 @@ bool RegisterInRange(Interpreter& in, int64_t n, std::string_view message) {
 }
 
 void RegisterRegisterCommands(Dispatcher& d) {
-  d.Register({"reg=", {"reg="}, SetRegister, "rv"});
-  d.Register({"dup", {"dup", "copy", "swap", "trocar"}, CopyBlock, "rrv"});
-  d.Register({"reg$", {"reg$", "concat"}, Concat, "rv"});
-  d.Register({"trim", {"trim"}, TrimRegister, "r"});
-  d.Register({"regtxt=", {"regtxt=", "regtxt+"}, GatherText, "rv"});
+  d.Register({"reg=", {"reg="}, Main<bodies::SetRegister>, "rv"});
+  d.Register({"dup", {"dup", "copy", "swap", "trocar"}, Main<bodies::CopyBlock>, "rrv"});
+  d.Register({"reg$", {"reg$", "concat"}, Main<bodies::Concat>, "rv"});
+  d.Register({"trim", {"trim"}, Main<bodies::TrimRegister>, "r"});
+  d.Register({"regtxt=", {"regtxt=", "regtxt+"}, Main<bodies::GatherText>, "rv"});
   d.Register({"reg+",
               {"reg+", "inc", "reg-", "dec", "reg*", "reg/"},
-              Arithmetic,
+              Main<bodies::Arithmetic>,
               "rv",
               {{"inc", "r"}, {"dec", "r"}}});
-  d.Register({"reg:", {"reg:"}, RealDivide, "rv"});
-  d.Register({"reg?", {"reg?"}, Random, "rv"});
+  d.Register({"reg:", {"reg:"}, Main<bodies::RealDivide>, "rv"});
+  d.Register({"reg?", {"reg?"}, Main<bodies::Random>, "rv"});
   d.Register({"regind=", {"regind=", "regind+"}, Indirect, "nn"});
-  d.Register({"param=", {"param="}, Param, "rv"});
+  d.Register({"param=", {"param="}, Main<bodies::Param>, "rv"});
   d.Register({"getvar=", {"getvar=", "getvar"}, GetVar, "rv"});
   d.Register({"defreg",
               {"defreg", "defreg=", "regnome=", "regname=", "regnome", "regname"},
-              NameRegister,
+              Main<bodies::NameRegister>,
               "rv"});
   d.Register({"clearnomeregs", {"clearnomeregs"}, ClearNames, ""});
   d.Register({"loadregs", {"loadregs"}, LoadRegs, "fnvv"});

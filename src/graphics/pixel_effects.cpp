@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/colour_text.h"
+
 namespace varneth {
 namespace {
 
@@ -123,17 +125,7 @@ Rect ClipFilterRect(const Bitmap& picture, int64_t x, int64_t y, int64_t width, 
 }
 
 int64_t FilterColourOf(std::string_view text) {
-  if (text.empty() || text.size() > 8) return 0;
-  uint32_t value = 0;
-  for (char c : text) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-    if (digit < 0) return 0;
-    value = value << 4 | static_cast<uint32_t>(digit);
-  }
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(ParseColourText(text, ColourForm::kNumber).value_or(0));
 }
 
 void ApplyColorFilter(Bitmap& picture, int64_t colour, int32_t intensity, Rect rect) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace varneth {
+#include "engine/dispatcher.h"
 
-class Dispatcher;
+namespace varneth {
 
 // The description of a family, by the family's name (its first keyword); empty where none has
 // been written yet.

@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arcade/arcade_table.h"
+#include "engine/dispatcher.h"
+
 namespace varneth {
 
-class Dispatcher;
-class ArcadeTable;
-
 // The keywords of one interpreter with their argument signatures (the letters of
-// engine/dispatcher.h).
+// engine/keyword_table.h).
 struct LintKeywords {
   std::unordered_map<std::string, std::string> signatures;  // keyword -> its signature
   std::vector<std::string> words;                           // every keyword, sorted

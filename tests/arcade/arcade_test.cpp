@@ -5,6 +5,7 @@
 #include "arcade/arcade_input.h"
 #include "engine/text.h"
 #include "support/game_fixture.h"
+#include "support/recording_text_painter.h"
 
 namespace varneth::testing {
 namespace {
@@ -12,18 +13,12 @@ namespace {
 // Every character is 10 pixels wide and a line as high as the font's size; draws are recorded.
 class GridHost : public ArcadeHost {
  public:
-  void MeasureText(const ArcadeFont& font, std::string_view text, int32_t& w, int32_t& h) override {
-    w = static_cast<int32_t>(text.size()) * 10;
-    h = font.size;
-  }
-  void DrawText(Bitmap&, int32_t x, int32_t y, const ArcadeFont&, std::string_view t) override {
-    drawn.push_back(std::to_string(x) + "," + std::to_string(y) + ":" + std::string(t));
-  }
+  TextPainter& Text() override { return painter; }
   bool Pointer(int32_t& x, int32_t& y) const override {
     x = pointerX, y = pointerY;
     return true;
   }
-  std::vector<std::string> drawn;
+  RecordingTextPainter painter;
   int32_t pointerX = 0, pointerY = 0;
 };
 
@@ -46,6 +41,13 @@ class ArcadeTest : public GameFixture {
     Run("start");
   }
   const std::string& R(int n) { return game.Registers[static_cast<size_t>(n)]; }
+  // The texts written, one "x,y:text" each.
+  std::vector<std::string> Written() const {
+    std::vector<std::string> lines;
+    for (const PlacedText& p : host.painter.Placed())
+      lines.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + ":" + p.text);
+    return lines;
+  }
   GridHost host;
 };
 
@@ -75,6 +77,14 @@ TEST_F(ArcadeTest, FlowAndRegistersAreSharedWithTheMainGame) {
       // One gosub level: a second gosub while one is pending does nothing.
       {"gosub :a\nreg$ 1,4\nfim\n:a\nreg= 1,1\ngosub :b\nreg$ 1,2\nreturn\n:b\nreg$ 1,x", "124"},
       {"reg= 1,r\nreturn\nreg$ 1,s", "rs"},
+      // The arcade's own keywords and rules, where the main engine's differ.
+      {"reg= 1,10\nadd 1,5\nsub 1,2\nmul 1,3\nint 1,4", "9"},
+      {"reg= 1,7\nreg: 1,2.5", "7"},                // an integer divisor: "2.5" is none, so 1
+      {"if~ 1,,c,reg$,1,x", "x"},                   // an empty bound stays empty
+      {"reg= 1,abc\nif< 1,5,reg=,1,less", "less"},  // a register's text reads as 0
+      {"reg= 1,a\nparam= 1,Prm", "a"},              // parameters in lower case only
+      {"reg= 0,\nreg$ zz,q\nreg= 1,#0", "q"},       // no number is register 0
+      {"reg= 2,b\nregtxt= 1,'a\n#2\nc'", "a b c"},  // "#" and a register number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -240,18 +250,18 @@ TEST_F(ArcadeTest, PrintWrapsWordsMakesLinksAndStopsAtTheBottom) {
   Play("print aa bb @link|alvo| cc~dd,10,20,70,60");
   // Lines of 15 pixels (size 10): a box 60 high holds the rows at 0, 15 and 30.
   // The blank after a link is a token of its own.
-  EXPECT_EQ(host.drawn,
+  EXPECT_EQ(Written(),
             (Strings{"10,20:aa ", "40,20:bb ", "10,35:link", "50,35: ", "10,50:cc ", "40,50:dd"}));
   const ArcadeArea& link = A().state.areas[0];
   EXPECT_EQ(link.script, "alvo");
   EXPECT_EQ((Rect{link.x, link.y, link.width, link.height}), (Rect{10, 35, 40, 10}));
-  host.drawn.clear();
+  host.painter.drawn.clear();
   Play("print one two three four five six seven,0,0,50,40");
-  EXPECT_EQ(host.drawn, (Strings{"0,0:one ", "0,15:two "}));
-  host.drawn.clear();
+  EXPECT_EQ(Written(), (Strings{"0,0:one ", "0,15:two "}));
+  host.painter.drawn.clear();
   Play("print averyveryverylongword x,0,0,50,100");
   // A word wider than the box goes to the next row, still from the left edge.
-  EXPECT_EQ(host.drawn, (Strings{"0,15:averyveryverylongword ", "0,30:x"}));
+  EXPECT_EQ(Written(), (Strings{"0,15:averyveryverylongword ", "0,30:x"}));
 }
 
 TEST_F(ArcadeTest, TypedInputFillsTheRegisterAndRunsItsScript) {

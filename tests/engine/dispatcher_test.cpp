@@ -69,5 +69,31 @@ TEST(DispatcherTest, AKeywordReadsItsFamilysSignatureUnlessItHasItsOwn) {
   EXPECT_EQ(Dispatcher::Signature(d.Families()[1], "nada"), "");
 }
 
+TEST(DispatcherTest, AFamilyKnowsTheFileThatRegisteredIt) {
+  Dispatcher d;
+  d.Register({"fim", {"fim", "end"}, First});
+  EXPECT_EQ(d.Families()[0].home, "tests/engine/dispatcher_test.cpp");
+  // A family that names its home keeps it.
+  d.Register({"pare", {"pare"}, Second, "", {}, "src/engine/flow.cpp"});
+  EXPECT_EQ(d.Families()[1].home, "src/engine/flow.cpp");
+}
+
+TEST(DispatcherTest, AHomeIsThePathFromTheSourceTree) {
+  struct Case {
+    const char* file;  // as a compiler may name it
+    const char* home;
+  };
+  const Case cases[] = {
+      {"/work/tree/src/engine/registers.cpp", "src/engine/registers.cpp"},
+      {"../src/arcade/arcade_flow.cpp", "src/arcade/arcade_flow.cpp"},
+      {"src/engine/flow.cpp", "src/engine/flow.cpp"},
+      {"/work/tree/apps/varneth-tool/main.cpp", "apps/varneth-tool/main.cpp"},
+      // A checkout inside a folder named "src": the tree's own folder is the last one.
+      {"/home/me/src/varneth/src/world/objects.cpp", "src/world/objects.cpp"},
+      {"/elsewhere/plugin.cpp", "/elsewhere/plugin.cpp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SourceHome(c.file), c.home) << c.file;
+}
+
 }  // namespace
 }  // namespace varneth

@@ -6,21 +6,13 @@
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 #include "present/screen/monitor_state.h"
+#include "support/recording_text_painter.h"
 
 namespace varneth::testing {
 namespace {
 
 constexpr uint32_t kGreen = Rgb(0, 128, 0);
 constexpr uint32_t kWhite = Rgb(255, 255, 255);
-
-// Every character is 10 pixels wide; a line is as high as the font's size.
-class GridPainter : public TextPainter {
- public:
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 10, font.size};
-  }
-  void Draw(Bitmap&, int32_t, int32_t, const FontSpec&, std::string_view) override {}
-};
 
 // Counts the runs of the test command "xconta"; "xaninha" asks for a tick of window 2 from inside
 // the running one, as a tick that comes due while its script lets events through.
@@ -42,7 +34,7 @@ class FloatingTest : public PresentFixture {
     return FloatingOf(in).windows[static_cast<size_t>(number - 1)];
   }
 
-  GridPainter painter;
+  RecordingTextPainter painter;
 };
 
 TEST_F(FloatingTest, SetUpTakesThePictureAndTheOutlineComesAtTheEndOfTheRun) {

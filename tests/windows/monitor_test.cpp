@@ -9,28 +9,19 @@
 #include "present/screen/layout.h"
 #include "present/screen/monitor_state.h"
 #include "present/text/text_output.h"
+#include "support/recording_text_painter.h"
 #include "world/objects.h"
 
 namespace varneth::testing {
 namespace {
 
-// Every character is 10 pixels wide; a line is as high as the font's size. Draws are recorded.
-class GridPainter : public TextPainter {
- public:
-  struct Drawn {
-    int32_t x, y;
-    std::string text;
-    int32_t size;
-    uint32_t color;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
-  };
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 10, font.size};
-  }
-  void Draw(Bitmap&, int32_t x, int32_t y, const FontSpec& font, std::string_view text) override {
-    drawn.push_back({x, y, std::string(text), font.size, font.color});
-  }
-  std::vector<Drawn> drawn;
+// A written text with the size and colour of its font.
+struct Written {
+  int32_t x, y;
+  std::string text;
+  int32_t size;
+  uint32_t color;
+  friend bool operator==(const Written&, const Written&) = default;
 };
 
 class MonitorTest : public PresentFixture {
@@ -54,9 +45,16 @@ class MonitorTest : public PresentFixture {
     return out;
   }
 
+  std::vector<Written> Drawn() {
+    std::vector<Written> out;
+    for (const auto& d : painter.drawn)
+      out.push_back({d.x, d.y, d.text, d.font.size, d.font.color});
+    return out;
+  }
+
   MonitorState& M() { return MonitorOf(in); }
 
-  GridPainter painter;
+  RecordingTextPainter painter;
 };
 
 TEST_F(MonitorTest, TheSwitchScalesTheCanvasAndHidesTheMainWindow) {
@@ -83,14 +81,12 @@ TEST_F(MonitorTest, PrintScalesItsRectangleAndStopsAtTheBottom) {
   EXPECT_EQ(in.TraceText, "   0: print aaaa ,20,40,60,100,FFFFFF,biu,000000,12");
   EXPECT_EQ(M().textLeft, 20);
   EXPECT_EQ(M().textTop, 40);
-  EXPECT_EQ(painter.drawn,
-            (std::vector<GridPainter::Drawn>{{20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
-                                             {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
+  EXPECT_EQ(Drawn(), (std::vector<Written>{{20, 40, "aaaa ", 24, Rgb(255, 255, 255)},
+                                           {20, 76, "bbbb ", 24, Rgb(255, 255, 255)}}));
   // A word wider than the rectangle starts a new line even at the start of one.
   painter.drawn.clear();
   Execute("print aaaa bbbb,10,20,10,50,,,,12");
-  EXPECT_EQ(painter.drawn,
-            (std::vector<GridPainter::Drawn>{{20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
+  EXPECT_EQ(Drawn(), (std::vector<Written>{{20, 76, "aaaa ", 24, Rgb(255, 255, 255)}}));
   EXPECT_EQ(M().font.size, 24) << "the canvas font returns to the text size, scaled";
 }
 
@@ -120,8 +116,8 @@ TEST_F(MonitorTest, PrintedLinksBecomeAreasOfTheScreenGroup) {
   EXPECT_EQ(area.width, 50);
   EXPECT_EQ(area.height, 20);
   EXPECT_EQ(area.cursor, 1);
-  EXPECT_EQ(painter.drawn[2].color, Rgb(0, 0, 255)) << "links in the link colour";
-  EXPECT_EQ(painter.drawn[3].color, Rgb(255, 255, 255));
+  EXPECT_EQ(painter.drawn[2].font.color, Rgb(0, 0, 255)) << "links in the link colour";
+  EXPECT_EQ(painter.drawn[3].font.color, Rgb(255, 255, 255));
 
   // A link that does not fit moves to the next line with its area.
   painter.drawn.clear();

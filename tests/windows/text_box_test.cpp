@@ -4,21 +4,19 @@
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
 #include "present/screen/monitor_state.h"
+#include "support/recording_text_painter.h"
 
 namespace varneth::testing {
 namespace {
 
-class MeasuringPainter : public TextPainter {
- public:
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 6, font.size};
-  }
-  void Draw(Bitmap&, int32_t x, int32_t y, const FontSpec& font, std::string_view text) override {
-    drawn.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(font.size) +
-                    ":" + std::string(text));
-  }
-  std::vector<std::string> drawn;
-};
+// What the painter wrote, one "x,y,size:text" a text.
+std::vector<std::string> Written(const RecordingTextPainter& painter) {
+  std::vector<std::string> lines;
+  for (const auto& d : painter.drawn)
+    lines.push_back(std::to_string(d.x) + "," + std::to_string(d.y) + "," +
+                    std::to_string(d.font.size) + ":" + d.text);
+  return lines;
+}
 
 class MonitorTextBoxTest : public PresentFixture {
  protected:
@@ -31,7 +29,7 @@ class MonitorTextBoxTest : public PresentFixture {
     Execute("modo= 4,960,540");
     D().style.fontSize = 10;
   }
-  MeasuringPainter painter;
+  RecordingTextPainter painter{6};
 };
 
 TEST_F(MonitorTextBoxTest, TheBoxIsScaledAndPicturesStayAtTheFlowPosition) {
@@ -52,7 +50,7 @@ TEST_F(MonitorTextBoxTest, TheBoxIsScaledAndPicturesStayAtTheFlowPosition) {
   EXPECT_EQ(b.page.Pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(b.page.Pixel(39, 29) & 0xFFFFFF, 0xFF0000u);
   ASSERT_FALSE(painter.drawn.empty());
-  EXPECT_EQ(painter.drawn.back(), "40,0,20:aa bb");
+  EXPECT_EQ(Written(painter).back(), "40,0,20:aa bb");
   const ClickArea& link = D().areas[99];
   EXPECT_TRUE(link.active);
   EXPECT_EQ(link.left, 40 + 18);
@@ -64,7 +62,7 @@ TEST_F(MonitorTextBoxTest, MemoOfCollectedTextFlowsItsLinesTogether) {
   D().memo3 += "\r\n";
   Execute("texto dois");
   Execute("memo $");
-  EXPECT_EQ(painter.drawn, (std::vector<std::string>{"0,0,20:um dois"}));
+  EXPECT_EQ(Written(painter), (std::vector<std::string>{"0,0,20:um dois"}));
   EXPECT_EQ(TextBoxOf(in).panel.width, 1920) << "the design width, scaled";
 }
 

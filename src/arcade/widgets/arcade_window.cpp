@@ -11,13 +11,13 @@
 #include <cmath>
 
 #include "arcade/arcade_input.h"
-#include "platform/qt/window_stacking.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/window_stacking.h"
 
 namespace varneth {
 namespace {
 
-QFont QtFont(const ArcadeFont& f) {
+QFont QtFont(const FontSpec& f) {
   QFont font(FromCp1252(f.name));
   font.setPixelSize(std::clamp(f.size, 1, 2000));
   font.setBold(f.bold);
@@ -186,16 +186,13 @@ bool ArcadeWindow::Pointer(int32_t& x, int32_t& y) const {
   return true;
 }
 
-void ArcadeWindow::MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
-                               int32_t& height) {
+TextExtent ArcadeWindow::Measure(const FontSpec& font, std::string_view text) {
   QFontMetrics metrics(QtFont(font));
-  QString s = FromCp1252(text);
-  width = metrics.horizontalAdvance(s);
-  height = metrics.height();
+  return {metrics.horizontalAdvance(FromCp1252(text)), metrics.height()};
 }
 
-void ArcadeWindow::DrawText(Bitmap& target, int32_t x, int32_t y, const ArcadeFont& font,
-                            std::string_view text) {
+void ArcadeWindow::Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
+                        std::string_view text) {
   if (target.IsEmpty()) return;
   QImage image(reinterpret_cast<uchar*>(target.Data()), target.Width(), target.Height(),
                target.BytesPerLine(), QImage::Format_ARGB32);

@@ -12,7 +12,8 @@ namespace varneth {
 
 class ArcadeTela;
 
-class ArcadeWindow : public QWidget, public ArcadeHost {
+// It writes the arcade's text itself: the arcade reads a font size as pixels.
+class ArcadeWindow : public QWidget, public ArcadeHost, public TextPainter {
  public:
   // `mainWindow` and `screenArea` (Abok1) place the arcade window relative to the main window.
   ArcadeWindow(Arcade& arcade, QWidget* mainWindow, QWidget* screenArea);
@@ -34,10 +35,12 @@ class ArcadeWindow : public QWidget, public ArcadeHost {
   void PictureChanged(const ArcadeState& state) override;
   void InputChanged(const ArcadeState& state) override;
   bool Pointer(int32_t& x, int32_t& y) const override;
-  void MeasureText(const ArcadeFont& font, std::string_view text, int32_t& width,
-                   int32_t& height) override;
-  void DrawText(Bitmap& target, int32_t x, int32_t y, const ArcadeFont& font,
-                std::string_view text) override;
+  TextPainter& Text() override { return *this; }
+
+  // TextPainter
+  TextExtent Measure(const FontSpec& font, std::string_view text) override;
+  void Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
+            std::string_view text) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -7,18 +7,9 @@
 #include <utility>
 
 #include "graphics/bitmap.h"
+#include "graphics/text_painter.h"
 
 namespace varneth {
-
-// A font as the widgets and the buffers' canvases take it.
-struct FontSpec {
-  std::string name;  // empty: the toolkit's default
-  int32_t size = 10;
-  uint32_t color = kOpaqueBlack;
-  bool bold = false, italic = false, underline = false;
-
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
-};
 
 // The place and looks of one area of the window. Positions are relative to the area's parent.
 struct Area {

@@ -112,24 +112,6 @@ class DisplayView {
   }
 };
 
-// Measures and writes text on a bitmap; the toolkit supplies the real one.
-struct TextExtent {
-  int32_t width = 0, height = 0;
-};
-class TextPainter {
- public:
-  virtual ~TextPainter() = default;
-  virtual TextExtent Measure(const FontSpec& font, std::string_view text) = 0;
-  virtual void Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
-                    std::string_view text) = 0;
-};
-// Without a toolkit: an estimate of the extent, and nothing written.
-class EstimatingTextPainter : public TextPainter {
- public:
-  TextExtent Measure(const FontSpec& font, std::string_view text) override;
-  void Draw(Bitmap&, int32_t, int32_t, const FontSpec&, std::string_view) override {}
-};
-
 // The embedded HTML view of model "2". The page composer reaches the browser only through here.
 class HtmlView {
  public:

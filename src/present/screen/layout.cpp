@@ -2,11 +2,11 @@
 #include "present/screen/layout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/failure.h"
 #include "engine/text.h"
+#include "graphics/colour_text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
 #include "present/html/html_page.h"
@@ -149,14 +149,10 @@ void LoadEndButton(Interpreter& in) {
 }  // namespace
 
 uint32_t ColorFromText(std::string_view text) {
-  auto pair = [&](size_t pos) { return pos < text.size() ? text.substr(pos, 2) : ""; };
-  std::string digits = std::string(pair(4)) + std::string(pair(2)) + std::string(pair(0));
-  bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-    return std::isxdigit(static_cast<unsigned char>(c));
-  });
-  if (!hex) throw ScriptFailure("'$" + digits + "' n\xE3o \xE9 um valor de cor v\xE1lido");
-  uint32_t bgr = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
-  return Rgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+  std::string digits;
+  std::optional<uint32_t> colour = ParseColourText(text, ColourForm::kPairs, &digits);
+  if (!colour) throw ScriptFailure("'$" + digits + "' n\xE3o \xE9 um valor de cor v\xE1lido");
+  return *colour;
 }
 
 uint32_t ColorFromTextOr(std::string_view text, uint32_t fallback) {
@@ -166,12 +162,6 @@ uint32_t ColorFromTextOr(std::string_view text, uint32_t fallback) {
   } catch (const ScriptFailure&) {
     return fallback;
   }
-}
-
-void ApplyStyleLetters(std::string_view letters, FontSpec& font) {
-  font.bold = letters.size() > 0 && letters[0] == 'B';
-  font.italic = letters.size() > 1 && letters[1] == 'I';
-  font.underline = letters.size() > 2 && letters[2] == 'U';
 }
 
 int32_t SettingInt(const GameState& game, size_t line, int32_t fallback) {

@@ -17,9 +17,6 @@ uint32_t ColorFromText(std::string_view text);
 // The same for settings lines: `fallback` for an empty or broken colour.
 uint32_t ColorFromTextOr(std::string_view text, uint32_t fallback);
 
-// Style letters read by position: "B" bold, "I" italic, "U" underline.
-void ApplyStyleLetters(std::string_view letters, FontSpec& font);
-
 // Settings line `line` as an integer; `fallback` when it is empty or not one. Saturated to
 // +-kMaxCoordinate, so that the layout's sums and differences of these lines cannot overflow.
 int32_t SettingInt(const GameState& game, size_t line, int32_t fallback);

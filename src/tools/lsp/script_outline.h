@@ -37,7 +37,7 @@ struct TextBlock {
   std::string text;  // the block's text, its lines joined by blanks
 };
 
-// Signatures by keyword: the letters of engine/dispatcher.h.
+// Signatures by keyword: the letters of engine/keyword_table.h.
 using Signatures = std::unordered_map<std::string, std::string>;
 
 class ScriptOutline {

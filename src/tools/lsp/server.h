@@ -8,15 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arcade/arcade_table.h"
+#include "engine/dispatcher.h"
 #include "engine/script_files.h"
 #include "tools/lint.h"
 #include "tools/lsp/json.h"
 #include "tools/lsp/script_outline.h"
-
-namespace varneth {
-class Dispatcher;
-class ArcadeTable;
-}  // namespace varneth
 
 namespace varneth::lsp {
 

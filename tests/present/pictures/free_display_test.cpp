@@ -8,30 +8,12 @@
 #include "platform/files.h"
 #include "present/map/map.h"
 #include "present/present_fixture.h"
+#include "support/recording_text_painter.h"
 
 namespace varneth::testing {
 namespace {
 
 constexpr uint32_t kBlue = Rgb(0, 0, 200), kGrey = Rgb(10, 10, 10);
-
-// Every character is 10 pixels wide and a line as high as the font. Draws are recorded.
-class RecordingPainter : public TextPainter {
- public:
-  struct Drawn {
-    int32_t x, y;
-    std::string text;
-    FontSpec font;
-    const Bitmap* target;
-  };
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 10, font.size};
-  }
-  void Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
-            std::string_view text) override {
-    drawn.push_back({x, y, std::string(text), font, &target});
-  }
-  std::vector<Drawn> drawn;
-};
 
 class FreeDisplayTest : public PresentFixture {
  protected:
@@ -75,7 +57,7 @@ class FreeDisplayTest : public PresentFixture {
     return map;
   }
 
-  RecordingPainter painter;
+  RecordingTextPainter painter;
 };
 
 TEST_F(FreeDisplayTest, APictureIsPlacedAtItsOwnSizeOrStretchedWithMagentaLeftOut) {

@@ -4,31 +4,13 @@
 #include "graphics/picture_codecs.h"
 #include "present/clicks/surface_clicks.h"
 #include "present/present_fixture.h"
+#include "support/recording_text_painter.h"
 #include "world/objects.h"
 
 namespace varneth::testing {
 namespace {
 
 constexpr uint32_t kRed = Rgb(200, 0, 0), kGreen = Rgb(0, 200, 0), kGrey = Rgb(10, 10, 10);
-
-// Every character is 10 pixels wide and a line as high as the font. Draws are recorded.
-class RecordingPainter : public TextPainter {
- public:
-  struct Drawn {
-    int32_t x, y;
-    std::string text;
-    FontSpec font;
-    int32_t targetWidth;
-  };
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 10, font.size};
-  }
-  void Draw(Bitmap& target, int32_t x, int32_t y, const FontSpec& font,
-            std::string_view text) override {
-    drawn.push_back({x, y, std::string(text), font, target.Width()});
-  }
-  std::vector<Drawn> drawn;
-};
 
 class ObjectDisplayTest : public PresentFixture {
  protected:
@@ -79,7 +61,7 @@ class ObjectDisplayTest : public PresentFixture {
     return out;
   }
 
-  RecordingPainter painter;
+  RecordingTextPainter painter;
 };
 
 TEST_F(ObjectDisplayTest, ThePlaceAloneShowsTheLocationsObjectsOnThePanelInFiveColumns) {

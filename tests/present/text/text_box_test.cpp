@@ -7,30 +7,13 @@
 #include "graphics/drawing.h"
 #include "present/present_fixture.h"
 #include "present/screen/layout.h"
+#include "support/recording_text_painter.h"
 
 namespace varneth::testing {
 namespace {
 
 // Every character is 6 pixels wide and a line of text is as high as the font size.
-class FixedPainter : public TextPainter {
- public:
-  struct Drawn {
-    int32_t x, y;
-    std::string text;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
-  };
-  TextExtent Measure(const FontSpec& font, std::string_view text) override {
-    return {static_cast<int32_t>(text.size()) * 6, font.size};
-  }
-  void Draw(Bitmap&, int32_t x, int32_t y, const FontSpec&, std::string_view text) override {
-    drawn.push_back({x, y, std::string(text)});
-  }
-  std::vector<Drawn> drawn;
-};
-using Lines = std::vector<FixedPainter::Drawn>;
-void PrintTo(const FixedPainter::Drawn& d, std::ostream* os) {
-  *os << "{" << d.x << "," << d.y << "," << d.text << "}";
-}
+using Lines = std::vector<PlacedText>;
 
 struct Link {
   int32_t left, top, width, height;
@@ -72,7 +55,7 @@ class TextBoxTest : public PresentFixture {
   }
   TextBox& B() { return TextBoxOf(in); }
 
-  FixedPainter painter;
+  RecordingTextPainter painter{6};
 };
 
 TEST_F(TextBoxTest, WordsWrapGreedilyAndSectionSignsBreakLines) {
@@ -94,7 +77,7 @@ TEST_F(TextBoxTest, WordsWrapGreedilyAndSectionSignsBreakLines) {
     SCOPED_TRACE(c.text);
     D().textAlign = "left";
     Lay(c.text);
-    EXPECT_EQ(painter.drawn, c.lines);
+    EXPECT_EQ(painter.Placed(), c.lines);
   }
   Lay("um");
   EXPECT_EQ(B().page.Width(), 90);
@@ -106,7 +89,7 @@ TEST_F(TextBoxTest, LinksGetRecordsAtTheirPlaceOnTheDrawnLine) {
   Lay("xx @ab cd|Alvo| yy @zz|outro|");
   EXPECT_EQ(Links(),
             (std::vector<Link>{{18, 0, 30, 10, "ab cd", "Alvo"}, {72, 0, 12, 10, "zz", "outro"}}));
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "xx ab cd yy zz"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "xx ab cd yy zz"}}));
 
   // Right-aligned, the record follows the line; a picture floating at the left pushes both.
   WritePicture("p.bmp", 20, 30, Rgb(255, 0, 0));
@@ -119,7 +102,7 @@ TEST_F(TextBoxTest, FloatsAndMarginsEndWhenTheirHeightHasPassed) {
   // The picture is two lines high: two lines beside it, then back to the margin.
   Lay("#fig,p.bmp,,,,,,left aaaa bbbb cccc dddd eeee ffff gggg");
   EXPECT_EQ(
-      painter.drawn,
+      painter.Placed(),
       (Lines{{20, 0, "aaaa bbbb"}, {20, 15, "cccc dddd"}, {0, 30, "eeee ffff"}, {0, 45, "gggg"}}));
   // The named ".bmp" picture is drawn, not whatever the loading buffer held.
   EXPECT_EQ(B().page.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
@@ -131,11 +114,11 @@ TEST_F(TextBoxTest, FloatsAndMarginsEndWhenTheirHeightHasPassed) {
   // "posxy" indents one line only.
   Lay("#posxy,30,50 aa \xA7"
       "bb");
-  EXPECT_EQ(painter.drawn, (Lines{{30, 50, "aa"}, {0, 65, "bb"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{30, 50, "aa"}, {0, 65, "bb"}}));
 
   // A picture on the right narrows the lines from the other side.
   Lay("#fig,p.bmp,,,,,,right aaaa bbbb cccc");
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "aaaa bbbb"}, {0, 15, "cccc"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "aaaa bbbb"}, {0, 15, "cccc"}}));
   EXPECT_EQ(B().page.Pixel(75, 5) & 0xFFFFFF, 0xFF0000u);
 }
 
@@ -144,7 +127,7 @@ TEST_F(TextBoxTest, DirectivesInsertRegistersAndStyleTheText) {
   game.Registers[6] = "xyz";
   game.Registers[7] = "abc";
   Lay("#$,5 #6 #$,7 #300 fim", 200);
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "1,234.50 xyzfim"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "1,234.50 xyzfim"}}));
 
   struct Case {
     std::string text;
@@ -318,7 +301,7 @@ TEST_F(TextBoxTest, ThePageKeepsItsDrawingStepsInOrderAndBounded) {
   EXPECT_EQ(B().page.Height(), 95);
   EXPECT_TRUE(drawing.steps[3].transparent);
   // The text runs are the ones the painter wrote, with their font.
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "ab cc"}, {0, 15, "dd"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "ab cc"}, {0, 15, "dd"}}));
   EXPECT_EQ(drawing.steps[4].text, "ab cc");
   EXPECT_EQ(drawing.steps[5].rect, (Rect{0, 15, 0, 0}));
   EXPECT_EQ(drawing.steps[5].font.color, Rgb(255, 0, 0));
@@ -398,7 +381,7 @@ TEST_F(TextBoxTest, CommandsSetTheBoxUp) {
 TEST_F(TextBoxTest, MemoShowsTheMessageLinesAndAFreshRunHidesIt) {
   D().layout.msgText = "um\r\ndois";
   Execute("memo $");
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "um"}, {0, 15, "dois"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "um"}, {0, 15, "dois"}}));
   EXPECT_EQ(B().panel.width, D().layout.abok1.width);
   EXPECT_TRUE(BoxShown(in, BoxWindow::kMain));
 
@@ -444,7 +427,7 @@ TEST_F(TextBoxTest, TheInputDirectivePlacesTheRegisterFieldInTheText) {
   EXPECT_EQ(B().inputLineTop, 15);
   EXPECT_EQ(B().inputX, 5);
   // The words go on right of the field.
-  EXPECT_EQ(painter.drawn, (Lines{{0, 0, "aa"}, {47, 15, "bb"}}));
+  EXPECT_EQ(painter.Placed(), (Lines{{0, 0, "aa"}, {47, 15, "bb"}}));
 }
 
 }  // namespace
