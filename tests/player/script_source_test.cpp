@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/script_files.h"
 #include "engine/settings_lines.h"
 #include "support/game_fixture.h"
@@ -45,8 +47,10 @@ TEST_F(ScriptSourceTest, NothingForAMissingScriptALineOutsideItOrAFileOutsideThe
   EXPECT_FALSE(sources.Line("sala", 1));
   EXPECT_FALSE(sources.Line("sala", -1));
   EXPECT_FALSE(sources.Line("", 0));
-  WriteFile("../fora.scp", "segredo\r\n");
-  EXPECT_FALSE(sources.Line("../fora", 0));
+  // Beside the game's folder (removed after: other tests look there).
+  WriteFile("../fonte_fora.scp", "segredo\r\n");
+  EXPECT_FALSE(sources.Line("../fonte_fora", 0));
+  std::filesystem::remove(dir + "../fonte_fora.scp");
 }
 
 TEST_F(ScriptSourceTest, AnsweredFromWhatWasReadUntilForgotten) {
