@@ -337,6 +337,18 @@
         <translation>Rastro</translation>
     </message>
     <message>
+        <source>Script lines</source>
+        <translation>Linhas do script</translation>
+    </message>
+    <message>
+        <source>Beside each trace line, the script&apos;s own line; a double click opens it in your editor</source>
+        <translation>Ao lado de cada linha do rastro, a própria linha do script; um clique duplo a abre no seu editor</translation>
+    </message>
+    <message>
+        <source>Could not open %1 in an editor</source>
+        <translation>Não foi possível abrir %1 num editor</translation>
+    </message>
+    <message>
         <source>Every line the game runs, as it runs, with a search, a pause and the registers</source>
         <translation>Cada linha que o jogo executa, enquanto executa, com busca, pausa e os registradores</translation>
     </message>

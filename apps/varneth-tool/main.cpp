@@ -17,6 +17,7 @@
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
 #include "platform/terminal_text.h"
+#include "player/game_finder.h"
 #include "replay.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
@@ -358,13 +359,9 @@ bool LintTarget(const std::string& game, std::string& folder, std::string& setti
   std::error_code ec;
   if (fs::is_directory(game, ec)) {
     folder = game;
-    for (fs::directory_iterator it(game, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".ini") != 0) continue;
-      // With several settings files the command dictionary is unknown: none is taken.
-      settings = settings.empty() ? it->path().string() : "\n";
-    }
-    if (settings == "\n") settings.clear();
+    // With several settings files the command dictionary is unknown: none is taken.
+    const SettingsFiles found = SettingsFilesIn(game);
+    if (found.names.size() == 1) settings = (fs::path(game) / found.names[0]).string();
     return true;
   }
   if (!fs::is_regular_file(game, ec)) return false;

@@ -12,6 +12,7 @@
 
 #include "platform/qt/window_stacking.h"
 #include "player.h"
+#include "player/fullscreen_scale.h"
 #include "present/widgets/screen_scale.h"
 
 namespace varneth {
@@ -21,14 +22,6 @@ const QString kFullscreenKey = QStringLiteral("fullscreen");
 const QString kSmoothKey = QStringLiteral("smoothScaling");
 
 }  // namespace
-
-double FullscreenScale(QSize game, QSize area, bool smooth) {
-  if (game.isEmpty() || area.isEmpty()) return 1;
-  const double fit = std::min(double{1.0} * area.width() / game.width(),
-                              double{1.0} * area.height() / game.height());
-  if (smooth || fit < 1) return fit;
-  return std::floor(fit);
-}
 
 FullscreenView::FullscreenView(MainWindow& window) : window_(window) {
   setObjectName(QStringLiteral("Fullscreen"));

@@ -11,15 +11,12 @@
 #include <QSize>
 #include <vector>
 
+#include "player/fullscreen_scale.h"
 #include "present/widgets/main_window.h"
 
 namespace varneth {
 
 class Player;
-
-// The scale that shows a game of `game` pixels in `area`: the largest whole multiple that fits,
-// or with `smooth` the largest factor that fits. A game larger than the area is shrunk to fit.
-double FullscreenScale(QSize game, QSize area, bool smooth);
 
 class FullscreenView : public QGraphicsView {
  public:

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/ui_language.h"
+#include "player/game_finder.h"
 #include "shell/settings.h"
 
 namespace varneth {
@@ -36,26 +37,10 @@ namespace fs = std::filesystem;
 constexpr int kPictureWidth = 160;
 constexpr int kPictureHeight = 100;
 
-bool IsSettingsName(const std::string& name) {
-  if (name.size() <= 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".ini";
-}
-
 // The one settings file of a folder, or "" when it holds none or several.
 std::string OnlySettingsFile(const fs::path& folder) {
-  std::error_code ec;
-  std::string found;
-  int count = 0;
-  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-    std::error_code statusError;
-    if (!IsSettingsName(entry->path().filename().string()) || !entry->is_regular_file(statusError))
-      continue;
-    found = entry->path().string();
-    ++count;
-  }
-  return count == 1 ? found : std::string();
+  const SettingsFiles found = SettingsFilesIn(folder.string());
+  return found.names.size() == 1 ? (folder / found.names[0]).string() : std::string();
 }
 
 // The opening picture that a game's settings name, read with the player's own loader and kept
@@ -226,8 +211,8 @@ void Launcher::Refresh() {
 
 void Launcher::AskForGame() {
   // From the home folder: wherever the program happened to be started from means nothing here.
-  QString folder = QFileDialog::getExistingDirectory(this, tr("Add game: the game's folder"),
-                                                     QDir::homePath());
+  QString folder =
+      QFileDialog::getExistingDirectory(this, tr("Add game: the game's folder"), QDir::homePath());
   if (folder.isEmpty()) return;
   QMessageBox ask(QMessageBox::Question, tr("Add game"),
                   tr("Copy the game into your games folder, or link to it where it is?"),

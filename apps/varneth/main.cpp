@@ -31,6 +31,7 @@
 #include "platform/qt/ui_language.h"
 #include "platform/terminal_text.h"
 #include "player.h"
+#include "player/game_finder.h"
 #include "player_menu.h"
 #include "present/widgets/caret_rest.h"
 #include "program_memory.h"
@@ -172,13 +173,6 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-bool HasIniExtension(const std::string& name) {
-  if (name.size() <= 4) return false;  // ".ini" alone names no game
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".ini";
-}
-
 // Where the settings file lies (a folder, "" for the current one) and the name it is read by.
 struct GameLocation {
   std::string programDir;
@@ -201,7 +195,7 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
     // A name that ends in a separator, or names nothing and is not a settings file, meant a
     // folder.
     if (game.back() == '/' ||
-        (!HasIniExtension(game) &&
+        (!IsSettingsFileName(game) &&
          !std::filesystem::exists(std::filesystem::symlink_status(game, ec)))) {
       error = Tr(QT_TRANSLATE_NOOP("varneth", "there is no game folder %1"), {game});
       return false;
@@ -210,14 +204,9 @@ bool LocateGame(const std::string& game, const char* argv0, GameLocation& locati
     location.baseName = BaseNameWithoutExtension(game);
     return true;
   }
-  std::vector<std::string> found;
-  std::filesystem::directory_iterator entry(game, ec), end;
-  for (; !ec && entry != end; entry.increment(ec)) {
-    std::string name = entry->path().filename().string();
-    std::error_code statusError;  // a broken link is no settings file, and no reason to stop
-    if (HasIniExtension(name) && entry->is_regular_file(statusError)) found.push_back(name);
-  }
-  if (ec) {
+  const SettingsFiles settingsFiles = SettingsFilesIn(game);
+  const std::vector<std::string>& found = settingsFiles.names;
+  if (!settingsFiles.readable) {
     error = Tr(QT_TRANSLATE_NOOP("varneth", "cannot read the folder %1"), {game});
     return false;
   }

@@ -11,13 +11,14 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "player/slot_folder.h"
+#include "player/undo_ring.h"
 #include "present/screen/scene_setup.h"
 #include "shell/state_snapshot.h"
 
@@ -25,39 +26,12 @@ namespace varneth {
 
 class Player;
 
-// A slot as it is kept on disk: the snapshot's files, where the game stood and when.
-struct SlotContents {
-  StateSnapshot snapshot;
-  std::string gameName;
-  QDateTime date;
-  // The game's set-up at that moment, as its file holds it; empty in slots of older players.
-  std::string setUp;
-};
-
-// What the list of slots shows of a slot.
-struct SlotSummary {
-  bool used = false;
-  QDateTime date;
-  QString location;
-  QImage thumbnail;
-};
-
-// A slot folder: "slot.txt" (what it holds), "files/" (the state files), "setup" (the game's
-// set-up) and "thumbnail.png".
-// The folder is written in full beside its place and then swapped in, so a slot is never half
-// written. Returns false when it could not be written.
-bool WriteSlotFolder(const QString& folder, const SlotContents& contents, const QImage& thumbnail);
-// Reads a slot folder; nothing for an empty, damaged or foreign one. Slots are files on disk and
-// may have been changed by anyone: every name and size is checked.
-std::optional<SlotContents> ReadSlotFolder(const QString& folder);
-SlotSummary ReadSlotSummary(const QString& folder);
-
 class SaveSlots : public QObject {
   Q_DECLARE_TR_FUNCTIONS(SaveSlots)
 
  public:
   static constexpr int kSlotCount = 10;
-  static constexpr size_t kUndoSteps = 20;
+  static constexpr size_t kUndoSteps = UndoRing::kSteps;
 
   // Made by InstallSaveSlots: a child of the player's menu, whose entries it adds.
   explicit SaveSlots(Player& player);
@@ -72,7 +46,7 @@ class SaveSlots : public QObject {
   bool SaveToSlot(int slot);
   bool LoadFromSlot(int slot);
   bool Undo();
-  size_t UndoSteps() const { return undo_.size(); }
+  size_t UndoSteps() const { return undo_.Size(); }
   // A short line over the foot of the game's window for a moment ("Nothing to undo").
   void ShowNotice(const QString& text);
   static constexpr int kNoticeMs = 2000;
@@ -84,11 +58,6 @@ class SaveSlots : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct UndoStep {
-    StateSnapshot snapshot;
-    std::shared_ptr<const SceneSetUp> setUp;  // what the game set up outside the state files
-    uint64_t input;                           // the player's input during which it was taken
-  };
   // The undo asked for during the input `askedDuring` (0: none).
   bool Undo(uint64_t askedDuring);
   int ChooseSlotFromList(bool saving);
@@ -105,7 +74,7 @@ class SaveSlots : public QObject {
   bool WhenIdle(std::function<void()> action);
 
   Player& player_;
-  std::deque<UndoStep> undo_;
+  UndoRing undo_;
   uint64_t inputSerial_ = 0;
   bool inputPending_ = false;  // an input arrived and no run has taken its snapshot yet
   bool reloading_ = false;

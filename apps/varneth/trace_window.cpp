@@ -1,20 +1,25 @@
-// The live trace window, the relay that shares the interpreter's trace sink with the trace file,
-// and the menu entry that opens the window.
+// The live trace window with the script lines beside its lines, and the menu entry that opens it.
 #include "trace_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextCursor>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -24,43 +29,30 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/text_codec.h"
+#include "player/editor_command.h"
 #include "player_menu.h"
 
 namespace varneth {
+namespace {
 
-void TraceRelay::SetFileSink(TraceSink sink) {
-  file_ = std::move(sink);
-  Install();
+// Opens a file at a line in the user's editor ($VISUAL, else $EDITOR), started on its own and
+// without a shell, so the player never waits for it; without either, the desktop's default
+// application for the file (which knows no line).
+bool OpenInEditor(const std::string& path, int line) {
+  QByteArray editor = qgetenv("VISUAL");
+  if (editor.trimmed().isEmpty()) editor = qgetenv("EDITOR");
+  const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+  if (editor.trimmed().isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  const std::vector<std::string> command = EditorCommand(editor.toStdString(), path, line);
+  if (command.empty()) return false;
+  QStringList arguments;
+  for (size_t i = 1; i < command.size(); ++i)
+    arguments.append(QFile::decodeName(QByteArray::fromStdString(command[i])));
+  return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(command[0])),
+                                 arguments);
 }
 
-void TraceRelay::SetWindowSink(TraceSink sink) {
-  window_ = std::move(sink);
-  Install();
-}
-
-void TraceRelay::SetRecordSink(TraceSink sink) {
-  record_ = std::move(sink);
-  Install();
-}
-
-void TraceRelay::Install() {
-  // No listener, no sink: the interpreter then skips building trace lines altogether.
-  if (!file_ && !window_ && !record_) {
-    in_.SetTraceSink(nullptr);
-    return;
-  }
-  in_.SetTraceSink([this](std::string_view line) {
-    ++delivering_;
-    struct Done {
-      int& count;
-      ~Done() { --count; }
-    } done{delivering_};
-    // The file first: it holds the line even when the window pauses the run on it.
-    if (file_) file_(line);
-    if (record_) record_(line);
-    if (window_) window_(line);
-  });
-}
+}  // namespace
 
 int RegisterModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -114,11 +106,12 @@ void RegisterModel::Refresh() {
 }
 
 TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
-    : in_(in), onClosed_(std::move(onClosed)), model_(in.game) {
+    : in_(in), onClosed_(std::move(onClosed)), scripts_(in.game), model_(in.game) {
   setObjectName(QStringLiteral("TraceWindow"));
   setAttribute(Qt::WA_QuitOnClose, false);
   MakeReadable(*this);
-  resize(900, 600);
+  resize(1200, 600);
+  openSource = [](const std::string& path, int line) { return OpenInEditor(path, line); };
 
   position_ = new QLabel(this);
   position_->setObjectName(QStringLiteral("TracePosition"));
@@ -129,6 +122,22 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
   lines_->setMaximumBlockCount(kKeptLines);
   lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // A block for each block of the lines, scrolled with them.
+  sources_ = new QPlainTextEdit(this);
+  sources_->setObjectName(QStringLiteral("TraceSources"));
+  sources_->setReadOnly(true);
+  sources_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  sources_->setMaximumBlockCount(kKeptLines);
+  sources_->setFont(lines_->font());
+  sources_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sources_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(lines_->verticalScrollBar(), &QScrollBar::valueChanged, sources_->verticalScrollBar(),
+          &QScrollBar::setValue);
+  connect(sources_->verticalScrollBar(), &QScrollBar::valueChanged, lines_->verticalScrollBar(),
+          &QScrollBar::setValue);
+  lines_->viewport()->installEventFilter(this);
+  sources_->viewport()->installEventFilter(this);
 
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("TraceSearch"));
@@ -164,9 +173,11 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
   bar->addWidget(step_);
   auto* split = new QSplitter(this);
   split->addWidget(lines_);
+  split->addWidget(sources_);
   split->addWidget(registers_);
   split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 1);
+  split->setStretchFactor(1, 3);
+  split->setStretchFactor(2, 2);
   auto* column = new QVBoxLayout(this);
   column->addLayout(bar);
   column->addWidget(position_);
@@ -181,7 +192,8 @@ TraceWindow::TraceWindow(Interpreter& in, std::function<void()> onClosed)
   setTabOrder(next_, pause_);
   setTabOrder(pause_, step_);
   setTabOrder(step_, lines_);
-  setTabOrder(lines_, registers_);
+  setTabOrder(lines_, sources_);
+  setTabOrder(sources_, registers_);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { close(); });
   connect(pause_, &QPushButton::clicked, this, [this](bool on) { SetPaused(on); });
@@ -213,6 +225,9 @@ void TraceWindow::Retranslate() {
   step_->setAccessibleDescription(tr("Runs one more line of the paused game"));
   lines_->setAccessibleName(tr("Trace lines"));
   lines_->setAccessibleDescription(tr("The lines the game has run, the newest last"));
+  sources_->setAccessibleName(tr("Script lines"));
+  sources_->setAccessibleDescription(
+      tr("Beside each trace line, the script's own line; a double click opens it in your editor"));
   position_->setAccessibleName(tr("Current line"));
   registers_->setAccessibleName(tr("Registers"));
   registers_->setAccessibleDescription(
@@ -229,37 +244,23 @@ void TraceWindow::changeEvent(QEvent* event) {
 
 TraceWindow::~TraceWindow() { qApp->removeEventFilter(this); }
 
-void TraceWindow::Receive(std::string_view line) {
+void TraceWindow::Receive(std::string_view line, const TraceSource& source) {
   if (closed_) return;
-  // A script line's trace starts with its number, right-aligned in four places, and ": ".
-  const bool numbered = line.size() >= 6 && line[4] == ':' && line[3] >= '0' && line[3] <= '9';
-  lastLine_ = numbered ? in_.game.CurrentLine : -1;
-  pending_.emplace_back(line);
+  pending_.push_back({std::string(line), std::string(source.script), source.line});
   // A run that never lets the window draw keeps only what the window would keep.
   if (pending_.size() > static_cast<size_t>(kKeptLines)) pending_.pop_front();
   if (!batch_.isActive()) batch_.start();
-  if (pauseRequested_) Pause();
+  if (hold_.Arrive(source)) Pause();
 }
 
 void TraceWindow::SetPaused(bool on) {
-  if (on) {
-    if (!paused_) pauseRequested_ = true;
-  } else {
-    pauseRequested_ = false;
-    paused_ = false;
-  }
+  hold_.SetPaused(on);
   ShowPausedState();
 }
 
-void TraceWindow::Step() {
-  if (!paused_) return;
-  paused_ = false;
-  pauseRequested_ = true;
-}
+void TraceWindow::Step() { hold_.Step(); }
 
 void TraceWindow::Pause() {
-  pauseRequested_ = false;
-  paused_ = true;
   Flush();
   ShowPausedState();
   // The game's timers and its windows' input wait; this window stays live. Handlers already
@@ -267,35 +268,40 @@ void TraceWindow::Pause() {
   TimerHold hold;
   qApp->installEventFilter(this);
   EventLoop& loop = in_.platform.loop;
-  while (paused_ && !closed_ && !loop.QuitRequested())
+  while (hold_.Held() && !closed_ && !loop.QuitRequested())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   qApp->removeEventFilter(this);
-  paused_ = false;
+  hold_.Resumed();
   if (!closed_) ShowPausedState();
 }
 
 void TraceWindow::ShowPausedState() {
-  const bool paused = paused_ || pauseRequested_;
+  const bool paused = hold_.Pausing();
   pause_->setChecked(paused);
   pause_->setText(paused ? tr("&Continue") : tr("&Pause"));
   pause_->setAccessibleDescription(paused ? tr("Lets the game run on")
                                           : tr("Stops the game at its next line"));
-  step_->setEnabled(paused_);
-  model_.SetEditable(paused_);
+  step_->setEnabled(hold_.Held());
+  model_.SetEditable(hold_.Held());
   model_.Refresh();
   ShowPosition();
 }
 
 void TraceWindow::ShowPosition() {
   const GameState& game = in_.game;
-  QString text = tr("Script %1").arg(FromCp1252(game.CurrentScript));
-  if (lastLine_ >= 0) {
-    text = tr("Script %1, line %2").arg(FromCp1252(game.CurrentScript)).arg(lastLine_);
-    if (static_cast<size_t>(lastLine_) < game.ScriptLines.size())
-      text += QStringLiteral(": ") +
-              FromCp1252(game.ScriptLines[static_cast<size_t>(lastLine_)]).left(200);
+  // Before any trace line, the script loaded.
+  const std::string& script = hold_.Script().empty() ? game.CurrentScript : hold_.Script();
+  const int32_t line = hold_.Line();
+  QString text = tr("Script %1").arg(FromCp1252(script));
+  if (line >= 0) {
+    text = tr("Script %1, line %2").arg(FromCp1252(script)).arg(line);
+    if (script == game.CurrentScript && static_cast<size_t>(line) < game.ScriptLines.size())
+      text +=
+          QStringLiteral(": ") + FromCp1252(game.ScriptLines[static_cast<size_t>(line)]).left(200);
+    else if (std::optional<ScriptSourceLine> source = scripts_.Line(script, line))
+      text += QStringLiteral(": ") + FromCp1252(source->text).left(200);
   }
-  if (paused_) text = tr("%1   (paused)").arg(text);
+  if (hold_.Held()) text = tr("%1   (paused)").arg(text);
   position_->setText(text);
 }
 
@@ -304,18 +310,84 @@ void TraceWindow::Flush() {
   model_.Refresh();
   ShowPosition();
   if (pending_.empty()) return;
+  // The scripts are read again for each batch: an author may have just saved one.
+  scripts_.Forget();
   QString text;
+  QStringList sources;
+  std::deque<SourceRef> refs;
   for (size_t i = 0; i < pending_.size(); ++i) {
     if (i > 0) text += QLatin1Char('\n');
-    text += FromCp1252(pending_[i]);
+    const QString line = FromCp1252(pending_[i].text);
+    text += line;
+    SourceRef ref;
+    sources.append(SourceText(pending_[i], ref));
+    refs.push_back(ref);
+    // A line break inside a trace line makes more blocks of the lines: as many empty ones here.
+    for (QChar c : line)
+      if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+        sources.append(QString());
+        refs.emplace_back();
+      }
   }
   pending_.clear();
   lines_->appendPlainText(text);
+  AppendSources(sources, std::move(refs));
+}
+
+QString TraceWindow::SourceText(const PendingLine& pending, SourceRef& ref) {
+  std::optional<ScriptSourceLine> source = scripts_.Line(pending.script, pending.line);
+  if (!source) return QString();
+  // One shared copy of a path for all the lines of its script.
+  if (!sourceRefs_.empty() && sourceRefs_.back().path && *sourceRefs_.back().path == source->path)
+    ref.path = sourceRefs_.back().path;
+  else
+    ref.path = std::make_shared<const std::string>(source->path);
+  ref.number = source->number;
+  QString file = QFile::decodeName(QByteArray::fromStdString(source->path));
+  file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+  // The script's text on one line, whatever bytes it holds.
+  QString line = FromCp1252(source->text);
+  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QStringLiteral("%1:%2  %3").arg(file).arg(source->number).arg(line);
+}
+
+void TraceWindow::AppendSources(const QStringList& texts, std::deque<SourceRef> refs) {
+  sources_->appendPlainText(texts.join(QLatin1Char('\n')));
+  for (SourceRef& ref : refs) {
+    // Keep the next path shared with the one before.
+    if (ref.path && !sourceRefs_.empty() && sourceRefs_.back().path &&
+        *sourceRefs_.back().path == *ref.path)
+      ref.path = sourceRefs_.back().path;
+    sourceRefs_.push_back(std::move(ref));
+  }
+  while (sourceRefs_.size() > static_cast<size_t>(kKeptLines)) sourceRefs_.pop_front();
+  // Both sides scroll together; the sources follow the lines to their end.
+  sources_->verticalScrollBar()->setValue(lines_->verticalScrollBar()->value());
+}
+
+bool TraceWindow::OpenSource(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= sourceRefs_.size()) return false;
+  const SourceRef& ref = sourceRefs_[static_cast<size_t>(row)];
+  if (!ref.path || !openSource) return false;
+  if (openSource(*ref.path, ref.number)) return true;
+  ShowNotice(tr("Could not open %1 in an editor")
+                 .arg(QFile::decodeName(QByteArray::fromStdString(*ref.path))));
+  return false;
 }
 
 void TraceWindow::ShowNotice(const QString& text) {
   Flush();
   lines_->appendPlainText(text);
+  QStringList empty;
+  std::deque<SourceRef> refs;
+  for (QChar c : text)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+      empty.append(QString());
+      refs.emplace_back();
+    }
+  empty.append(QString());
+  refs.emplace_back();
+  AppendSources(empty, std::move(refs));
 }
 
 bool TraceWindow::Find(const QString& text, bool backward) {
@@ -337,14 +409,20 @@ bool TraceWindow::Find(const QString& text, bool backward) {
 
 void TraceWindow::closeEvent(QCloseEvent* event) {
   closed_ = true;
-  pauseRequested_ = false;
-  paused_ = false;
+  hold_.Cancel();
   pending_.clear();
   QWidget::closeEvent(event);
   if (onClosed_) onClosed_();
 }
 
 bool TraceWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (watched == lines_->viewport() || watched == sources_->viewport())) {
+    auto* edit = watched == lines_->viewport() ? lines_ : sources_;
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    OpenSource(edit->cursorForPosition(at).blockNumber());
+    return false;  // the word under the pointer is selected as ever
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -377,7 +455,9 @@ void TraceViewer::Open() {
   if (!window_) {
     window_ = std::make_unique<TraceWindow>(in_, [this] { Closed(); });
     relay_.SetWindowSink(
-        [window = window_.get()](std::string_view line) { window->Receive(line); });
+        [window = window_.get()](std::string_view line, const TraceSource& source) {
+          window->Receive(line, source);
+        });
     for (const QString& notice : notices_) window_->ShowNotice(notice);
   }
   window_->Reopened();

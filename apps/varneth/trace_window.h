@@ -1,6 +1,7 @@
-// The live trace window: the trace as it runs, a search, a pause between two lines, the current
-// script and line, and the registers (editable while paused). While it is closed nothing of it
-// exists and no trace sink listens, so the interpreter builds no trace at all.
+// The live trace window: the trace as it runs with each script line's own text beside it, a
+// search, a pause between two lines, the current script and line, and the registers (editable
+// while paused). While it is closed nothing of it exists and no trace sink listens, so the
+// interpreter builds no trace at all.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,11 +11,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/interpreter.h"
+#include "player/script_source.h"
+#include "player/trace_relay.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,27 +29,6 @@ class QTableView;
 namespace varneth {
 
 class PlayerMenu;
-
-// The interpreter has one trace sink; the trace file of the command line and the trace window
-// share it. With neither, no sink is installed.
-class TraceRelay {
- public:
-  explicit TraceRelay(Interpreter& in) : in_(in) {}
-  void SetFileSink(TraceSink sink);
-  void SetWindowSink(TraceSink sink);
-  // The walkthrough being recorded.
-  void SetRecordSink(TraceSink sink);
-  // True while a trace line is being delivered: the sink cannot be replaced then.
-  bool Delivering() const { return delivering_ > 0; }
-
- private:
-  void Install();
-  Interpreter& in_;
-  TraceSink file_;
-  TraceSink window_;
-  TraceSink record_;
-  int delivering_ = 0;
-};
 
 // The registers by number, with their names and values, read straight from the game's storage;
 // a value typed in goes to the same storage a script writes.
@@ -79,12 +62,12 @@ class TraceWindow : public QWidget {
   ~TraceWindow() override;
 
   // The sink: queues the line, shown with the next batch; pauses here when a pause is asked for.
-  void Receive(std::string_view line);
+  void Receive(std::string_view line, const TraceSource& source);
   // Asks the run to stop at its next trace line; while paused, lets it go on.
   void SetPaused(bool on);
   // Lets the run go on for one line, then pauses again.
   void Step();
-  bool Paused() const { return paused_; }
+  bool Paused() const { return hold_.Held(); }
   // The window is shown again after a close that has not taken it down yet.
   void Reopened() { closed_ = false; }
   // Finds the text after (or before) the selection, going round the end; false when absent.
@@ -95,6 +78,13 @@ class TraceWindow : public QWidget {
   void ShowNotice(const QString& text);
 
   QPlainTextEdit* Lines() const { return lines_; }
+  // Beside each of the lines, the script line it came from ("start.scp:2  reg= 1,5"), or nothing.
+  QPlainTextEdit* Sources() const { return sources_; }
+  // Opens the script line beside line `row` of the lines (from 0); false when it has none or
+  // the editor could not be started.
+  bool OpenSource(int row);
+  // How a script line is opened: the user's editor by default.
+  std::function<bool(const std::string& path, int line)> openSource;
   QLineEdit* Search() const { return search_; }
   QLabel* Position() const { return position_; }
   QTableView* Registers() const { return registers_; }
@@ -111,21 +101,35 @@ class TraceWindow : public QWidget {
   void Retranslate();
   // Holds the run where it is, the window responsive, until resumed or closed.
   void Pause();
+  // Where a line of the lines came from; null path for none.
+  struct SourceRef {
+    std::shared_ptr<const std::string> path;
+    int32_t number = 0;
+  };
+  struct PendingLine {
+    std::string text;
+    std::string script;
+    int32_t line;
+  };
+  // The text beside a pending line, and where it leads.
+  QString SourceText(const PendingLine& pending, SourceRef& ref);
+  void AppendSources(const QStringList& texts, std::deque<SourceRef> refs);
   void ShowPosition();
   void ShowPausedState();
 
   Interpreter& in_;
   std::function<void()> onClosed_;
-  std::deque<std::string> pending_;
+  std::deque<PendingLine> pending_;
   QTimer batch_;
-  // The script line whose trace came last; -1 when the last trace line was no line's (a
-  // script's heading, a label list, a command's own report).
-  int32_t lastLine_ = -1;
-  bool pauseRequested_ = false;
-  bool paused_ = false;
+  // Where the run stands and whether it is held there.
+  TracePause hold_;
   bool closed_ = false;
+  ScriptSources scripts_;
+  // One for each block of the sources, oldest first.
+  std::deque<SourceRef> sourceRefs_;
   RegisterModel model_;
   QPlainTextEdit* lines_;
+  QPlainTextEdit* sources_;
   QLineEdit* search_;
   QLabel* searchLabel_;
   QPushButton* previous_;

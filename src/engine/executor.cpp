@@ -140,7 +140,11 @@ bool Interpreter::EndOfRun() {
 
 void Interpreter::ReportFailure(const char* what) {
   // The failed line's trace still goes out, so an author sees where the run stopped.
-  SendTrace(TraceText + " <--- " + what);
+  if (tracing_) {
+    TraceText += " <--- ";
+    TraceText += what;
+    SendTrace(TraceText);
+  }
   TraceText.clear();
   restartLine_ = false;
   game.Running = false;
@@ -182,6 +186,13 @@ void Interpreter::RunLinesQuietly(const std::string& name) {
     NestingGuard nesting(runDepth_);
     RegisterNamesChanged();
     game.CurrentLine = 0;
+    // Their trace names this script's lines, though the interrupted one stays loaded.
+    struct SideScript {
+      const std::string*& current;
+      const std::string* saved;
+      ~SideScript() { current = saved; }
+    } side{sideScript_, sideScript_};
+    sideScript_ = &name;
     for (const std::string& line : lines) {
       RestOfLine = line;
       ExecuteLine();
@@ -210,8 +221,8 @@ void Interpreter::ContinueAtLabel(std::string_view target) {
 void Interpreter::EndScript() {
   if (tracing_) {
     TraceText += "<-Encerrou a execu\xE7\xE3o";
-    sink_(TraceText);
-    sink_(std::string(48, '='));
+    SendTrace(TraceText);
+    SendTrace(std::string(48, '='));
   }
   TraceText.clear();
   game.CurrentLine = static_cast<int32_t>(game.ScriptLines.size()) + 10;

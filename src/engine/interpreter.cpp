@@ -119,15 +119,34 @@ void Interpreter::ExecuteLine() { Execute(false); }
 
 void Interpreter::ExecuteScriptLine() { Execute(true); }
 
+void Interpreter::StartLineTrace(bool scriptLine) {
+  StartTrace(TraceText, game.CurrentLine);
+  if (!sourcedSink_) return;
+  // The side runner's lines come through RestOfLine; a run nested in one has ScriptLines again.
+  const bool sideLine = !scriptLine && sideScript_;
+  const std::string& script = sideLine ? *sideScript_ : game.CurrentScript;
+  traceLine_ = scriptLine || sideLine ? game.CurrentLine : -1;
+  if (traceScript_ != script) traceScript_ = script;
+}
+
+void Interpreter::SendSourcedTrace(std::string_view text, bool lineTrace) {
+  if (lineTrace)
+    sourcedSink_(text, TraceSource{traceScript_, traceLine_});
+  else
+    sourcedSink_(text, TraceSource{game.CurrentScript, -1});
+}
+
 void Interpreter::Execute(bool fromScript) {
+  // A text block's following line is one of ScriptLines too, though it comes through RestOfLine.
+  bool scriptLine = fromScript;
   for (;;) {
     if (lineLimit_ > 0 && ++linesExecuted_ > lineLimit_)
       throw ScriptFailure("Limite de linhas executadas atingido");
-    if (tracing_) StartTrace(TraceText, game.CurrentLine);
-    const CachedLine& cached =
-        fromScript ? CutOf(game.ScriptLines[static_cast<size_t>(game.CurrentLine)],
-                           game.ScriptLines.Version())
-                   : CutOf(RestOfLine, kNoVersion);
+    if (tracing_) StartLineTrace(scriptLine);
+    const CachedLine& cached = fromScript
+                                   ? CutOf(game.ScriptLines[static_cast<size_t>(game.CurrentLine)],
+                                           game.ScriptLines.Version())
+                                   : CutOf(RestOfLine, kNoVersion);
     const CutLine& cut = cached.cut;
     switch (cut.kind) {
       case CutLine::kEmpty:
@@ -182,7 +201,7 @@ void Interpreter::Execute(bool fromScript) {
       // The handler may have replaced the lines after its jump: a line now past them runs
       // nothing.
       if (static_cast<size_t>(game.CurrentLine) >= game.ScriptLines.size()) return;
-      fromScript = true;
+      fromScript = scriptLine = true;
       continue;
     }
     return;

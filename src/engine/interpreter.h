@@ -23,6 +23,15 @@ namespace varneth {
 
 using TraceSink = std::function<void(std::string_view)>;
 
+// Where a trace line comes from: the script whose line it is and that line (its index in the
+// script's lines, the number the trace shows in full), or -1 for a line of no script line (a
+// script's heading, its label list, a report of its own). A sink that keeps them copies them.
+struct TraceSource {
+  std::string_view script;
+  int32_t line = -1;
+};
+using SourcedTraceSink = std::function<void(std::string_view text, const TraceSource& source)>;
+
 // A "$" name that a script line looked up, and the register that the interpreter's name index
 // gave for it in the index's version `version`.
 struct RegisterNameMemo {
@@ -105,17 +114,30 @@ class Interpreter {
   // The register names were changed in place: the next "$" name is looked up anew.
   void RegisterNamesChanged() { nameIndex_.stale = true; }
 
-  // The trace: building it costs nothing while no sink listens.
+  // The trace: building it costs nothing while no sink listens. One sink at a time, with or
+  // without the source of each line.
   void SetTraceSink(TraceSink sink) {
     sink_ = std::move(sink);
+    sourcedSink_ = nullptr;
     tracing_ = static_cast<bool>(sink_);
+  }
+  void SetSourcedTraceSink(SourcedTraceSink sink) {
+    sink_ = nullptr;
+    sourcedSink_ = std::move(sink);
+    tracing_ = static_cast<bool>(sourcedSink_);
   }
   bool Tracing() const { return tracing_; }
   void Trace(std::string_view text) {
     if (tracing_) TraceText += text;
   }
+  // Sending TraceText itself sends the trace of the line that started it, with that line as its
+  // source, whatever the command wrote into it; any other text has no line.
   void SendTrace(std::string_view text) {
-    if (tracing_) sink_(text);
+    if (!tracing_) return;
+    if (sink_)
+      sink_(text);
+    else
+      SendSourcedTrace(text, text.data() == TraceText.data());
   }
 
   // Makes the given line of ScriptLines the next one that ExecuteLine runs, at once, within the
@@ -158,6 +180,10 @@ class Interpreter {
   bool EndOfRun();
   void ReportFailure(const char* what);
   bool TextBlock();
+  void SendSourcedTrace(std::string_view text, bool lineTrace);
+  // The trace of a line begins: its number, and its source for a sourced sink. `scriptLine` is
+  // false for a line that is not one of ScriptLines.
+  void StartLineTrace(bool scriptLine);
 
   static constexpr uint64_t kNoVersion = ~uint64_t{0};
   struct CachedLine {
@@ -220,7 +246,13 @@ class Interpreter {
   CachedLine scratchCut_;
   Dispatcher dispatcher_;
   TraceSink sink_;
+  SourcedTraceSink sourcedSink_;
   bool tracing_ = false;
+  // The source of the line whose trace TraceText holds, kept only for a sourced sink.
+  std::string traceScript_;
+  int32_t traceLine_ = -1;
+  // The script whose lines the side runner runs, while it runs them.
+  const std::string* sideScript_ = nullptr;
   bool restartLine_ = false;  // a jump made another line of ScriptLines the current one
   int runDepth_ = 0;          // runs in progress, nested ones included
   int64_t lineLimit_ = 0;     // lines a run may execute; 0: no limit

@@ -113,6 +113,48 @@ TEST_F(TraceWindowTest, FollowsTheRunInOrderBesideTheTraceFileAndFindsText) {
   EXPECT_FALSE(window.Find(QStringLiteral("nada disso"), false));
 }
 
+TEST_F(TraceWindowTest, EachLineHasItsScriptLineBesideItAndADoubleClickOpensIt) {
+  player_.Traces().Open();
+  TraceWindow& window = *player_.Traces().Window();
+  std::vector<std::pair<std::string, int>> opened;
+  window.openSource = [&](const std::string& path, int line) {
+    opened.emplace_back(path, line);
+    return true;
+  };
+  ASSERT_TRUE(player_.LoadGameAndRun("start"));
+  window.Flush();
+  const QStringList lines = window.Lines()->toPlainText().split(QLatin1Char('\n'));
+  const QStringList sources = window.Sources()->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), sources.size());
+  // The heading has none; the script's lines have their file, number (from 1) and text.
+  int row = static_cast<int>(lines.indexOf(QStringLiteral("   1: reg= 1,5")));
+  ASSERT_GE(row, 0) << window.Lines()->toPlainText().toStdString();
+  EXPECT_EQ(sources[row], QStringLiteral("start.scp:2  reg= 1,5"));
+  EXPECT_EQ(sources[row + 1], QStringLiteral("start.scp:3  reg= 2,$conta"));
+  EXPECT_EQ(sources[0], QString());
+  EXPECT_FALSE(window.OpenSource(0));
+
+  // A double click on a line, or on its source, opens the script there.
+  auto doubleClick = [&](QPlainTextEdit* edit, int block) {
+    const QRect box = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(block)));
+    QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, box.center());
+  };
+  window.show();
+  doubleClick(window.Lines(), row);
+  doubleClick(window.Sources(), row + 1);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(opened[0].first).filename(), "start.scp");
+  EXPECT_EQ(opened[0].second, 2);
+  EXPECT_EQ(opened[1].second, 3);
+
+  // An editor that does not start says so among the lines.
+  window.openSource = [](const std::string&, int) { return false; };
+  EXPECT_FALSE(window.OpenSource(row));
+  EXPECT_TRUE(window.Lines()->toPlainText().endsWith(QStringLiteral("start.scp in an editor")))
+      << window.Lines()->toPlainText().toStdString();
+  EXPECT_EQ(window.Lines()->blockCount(), window.Sources()->blockCount());
+}
+
 TEST_F(TraceWindowTest, PauseHoldsTheRunBetweenTwoLinesAndAnEditedRegisterIsReadNext) {
   player_.Traces().Open();
   TraceWindow& window = *player_.Traces().Window();

@@ -535,6 +535,65 @@ def scenario_slots(s, a):
     quit_by_end_button(s, window, proc)
 
 
+def scenario_trace_source(s, a):
+    """The trace window shows the script's own lines; a double click on one opens the script at
+    that line in $VISUAL (here a stand-in named "vi" that writes down its arguments)."""
+    ini = copy_demo(a.demo, a.work)
+    bin_dir = os.path.join(a.work, "bin")
+    os.makedirs(bin_dir)
+    opened = os.path.join(a.work, "opened.txt")
+    editor = os.path.join(bin_dir, "vi")
+    with open(editor, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s.new' && mv '%s.new' '%s'\n"
+                % (opened, opened, opened))
+    os.chmod(editor, 0o755)
+    s.env["VISUAL"] = editor
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    focus_input(s, window)
+    s.key("F12", ctrl=True)
+
+    def trace_window():
+        for w in s.clients(proc.pid):
+            if s.title(w) in ("Trace", "Rastro"):
+                return w
+        return None
+
+    traces = wait_for("the trace window", trace_window)
+    type_command(s, window, "NORTE")
+    trace.wait_place("farol")
+    # Down the lines at the left of the window, a double click every few pixels, until one
+    # lands on a line with a script line beside it (the script's headings have none).
+    gx, gy, width, height = s.geometry(traces)
+    for y in range(gy + height // 4, gy + height - 20, 6):
+        for _ in range(2):
+            s.click(gx + width // 10, y)
+        try:
+            wait_for("the editor", lambda: os.path.exists(opened), timeout=0.5)
+            break
+        except Failure:
+            continue
+    else:
+        raise Failure("no double click opened a script line")
+    with open(opened, "rb") as f:
+        arguments = f.read().decode("utf-8").splitlines()
+    if len(arguments) != 2 or not arguments[0].startswith("+") or \
+            not arguments[1].endswith(".scp"):
+        raise Failure("the editor got %s" % arguments)
+    with open(arguments[1], "rb") as f:
+        script = f.read().decode("cp1252").splitlines()
+    number = int(arguments[0][1:])
+    if not 1 <= number <= len(script):
+        raise Failure("line %d is not in %s" % (number, arguments[1]))
+    log("opened %s at line %d: %s" % (arguments[1], number, script[number - 1].strip()))
+    # Escape closes the trace window, which may lie over the end button.
+    s.key("Escape")
+    wait_for("the trace window to close", lambda: trace_window() is None)
+    quit_by_end_button(s, window, proc)
+
+
 def free_port():
     with socket.socket() as sock:
         sock.bind(("127.0.0.1", 0))
@@ -1110,6 +1169,7 @@ SCENARIOS = {
     "arcade_keys": (scenario_arcade_keys, (1600, 900)),
     "chat_inactive": (scenario_chat_inactive, (1920, 1080)),
     "record_walk": (scenario_record_walk, (1600, 900)),
+    "trace_source": (scenario_trace_source, (1600, 900)),
 }
 
 
