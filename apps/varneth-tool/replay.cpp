@@ -329,7 +329,10 @@ int Replay(const std::vector<std::string>& args) {
   Player player(Platform{loop, shell, dialogs, &sound});
   online::SetServiceRoot(player.Interp(), service);
   online::SetServiceCa(player.Interp(), serviceCa);
-  online::ClientOf(player.Interp()).notice = [](const std::string& text) { Fail(text); };
+  // Warnings about the connection are the tool's own messages.
+  online::ClientOf(player.Interp()).notice = [](const UiMessage& message) {
+    Fail(ToolText(message));
+  };
   FloatingOf(player.Interp()).applicationActive = nullptr;
 
   // The trace of each input performed, from the start's on; nothing before the game has loaded,

@@ -18,6 +18,7 @@
 #include "engine/key_names.h"
 #include "platform/files.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/ui_language.h"
 #include "platform/terminal_text.h"
 #include "player.h"
 #include "player_menu.h"
@@ -161,9 +162,9 @@ void WalkRecorder::StartRecording() {
     GameState& game = player_.Game();
     MainWindow& main = player_.Main();
     const WindowGeometry window{main.x(), main.y(), main.Abok0()->width(), main.Abok0()->height()};
-    const std::string failure = ReplaceStateFiles(game, TakeStateSnapshot(game, window, {}));
-    if (!failure.empty()) {
-      player_.Interp().platform.dialogs.ShowError(failure);
+    const UiMessage failure = ReplaceStateFiles(game, TakeStateSnapshot(game, window, {}));
+    if (!failure.Empty()) {
+      player_.Interp().platform.dialogs.ShowError(UiText(failure));
       Finish(false);
       return;
     }

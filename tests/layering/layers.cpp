@@ -80,7 +80,8 @@ const std::vector<Layer>& Layers() {
         "windows/widgets", "windows",       "online/widgets", "online",  "effects",        "system",
         "present/widgets", "present",       "shell",          "sound",   "world",          "engine",
         "graphics",        "arcade/pixels", "platform/qt",    "platform"}},
-      {"apps/varneth-service", kNoToolkit, {"service", "platform"}},
+      // The service links Qt Core alone, for its texts in the operator's language.
+      {"apps/varneth-service", kToolkit, {"service", "platform/qt", "platform"}},
   };
   return layers;
 }
@@ -93,8 +94,9 @@ const std::vector<std::string_view>& MachineFreeLayers() {
 
 const std::vector<LayerException>& LayerExceptions() {
   static const std::vector<LayerException> exceptions = {
-      // The tool drives the player's windows through its Player class; the player's logic is
-      // moving to src/player/, after which the tool takes it from there.
+      // The tool drives the player's windows through apps/varneth's Player class (the windows
+      // put together, with the menu and the trace window); its logic without widgets is in
+      // src/player/ already.
       {"apps/varneth-tool", "apps/varneth",
        "the tool still builds the player's windows through apps/varneth's Player"},
   };
