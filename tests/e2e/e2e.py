@@ -1165,7 +1165,8 @@ SCENARIOS = {
     "two_players_https": (scenario_two_players_https, (1920, 1080)),
     "missing_folder": (scenario_missing_folder, (1280, 800)),
     "slot_next_session": (scenario_slot_next_session, (1600, 900)),
-    "trace_window": (scenario_trace_window, (1600, 900)),
+    # Room beside the game for the trace window with its source pane.
+    "trace_window": (scenario_trace_window, (2560, 1200)),
     "arcade_keys": (scenario_arcade_keys, (1600, 900)),
     "chat_inactive": (scenario_chat_inactive, (1920, 1080)),
     "record_walk": (scenario_record_walk, (1600, 900)),
