@@ -1,7 +1,6 @@
-// service_load's many-connection modes: thousands of simulated players on keep-alive
-// connections (each joins a group, polls the chat every second, sends a position, a chat line
-// and a note now and then), and idle or slow connections beside one measured client. One thread
-// drives every connection through libcurl's multi interface.
+// service_load --players: thousands of simulated players on keep-alive connections (each joins a
+// group, polls the chat every second, sends a position, a chat line and a note now and then).
+// One thread drives every connection through libcurl's multi interface.
 #include "service_players.h"
 
 #include <arpa/inet.h>
@@ -38,11 +37,22 @@
 #include <unordered_set>
 #include <vector>
 
+#include "load_support.h"
+
+using load::Clock;
+using load::Escape;
+using load::FileLimit;
+using load::Latencies;
+using load::MemoryWatch;
+using load::ParseTarget;
+using load::RaiseFileLimit;
+using load::Seconds;
+using load::SecondsSince;
+using load::TakeReply;
+using load::Target;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kMaxReply = std::size_t{1} << 20;
 constexpr long kRequestTimeoutMs = 10000;
 // After a kill, requests in flight to the killed node may fail; later ones must not.
 constexpr double kKillGraceSeconds = 3;
@@ -54,193 +64,7 @@ constexpr double kJoinSeconds = 900;
 volatile sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-Clock::duration Seconds(double s) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-}
-
-// Descriptors for every connection: the soft limit goes up to the hard one.
-void RaiseFileLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
-std::size_t FileLimit() {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  return static_cast<std::size_t>(limit.rlim_cur);
-}
-
-// The parts of "http[s]://HOST:PORT/PATH" that the players need. Only loopback hosts are taken:
-// the generator never loads anyone else's server.
-struct Target {
-  std::string base;  // the URL as given, ending in "/"
-  std::string host;
-  int port = 0;
-  bool https = false;
-};
-
-bool ParseTarget(const std::string& url, Target& target, std::string& why) {
-  target.https = url.starts_with("https://");
-  if (!target.https && !url.starts_with("http://")) {
-    why = "only http:// or https:// addresses: " + url;
-    return false;
-  }
-  std::string_view rest = std::string_view(url).substr(target.https ? 8 : 7);
-  const auto slash = rest.find('/');
-  const std::string_view authority = rest.substr(0, slash);
-  const auto colon = authority.rfind(':');
-  target.host = std::string(authority.substr(0, colon));
-  target.port = target.https ? 443 : 80;
-  if (colon != std::string_view::npos) {
-    const std::string_view digits = authority.substr(colon + 1);
-    int port = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    if (ec != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) {
-      why = "bad port: " + url;
-      return false;
-    }
-    target.port = port;
-  }
-  in_addr address{};
-  const bool loopback =
-      target.host == "localhost" || (inet_pton(AF_INET, target.host.c_str(), &address) == 1 &&
-                                     (ntohl(address.s_addr) >> 24) == 127);
-  if (!loopback) {
-    why = "not a loopback address (127.x.x.x or localhost): " + url;
-    return false;
-  }
-  target.base = url;
-  if (!target.base.ends_with('/')) target.base += '/';
-  return true;
-}
-
-std::string Escape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '-' || c == '_' || c == '.') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    }
-  }
-  return out;
-}
-
-// Latencies of completed requests, in microseconds.
-struct Latencies {
-  std::vector<std::uint32_t> micros;
-  void Add(Clock::duration took) {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
-    micros.push_back(static_cast<std::uint32_t>(std::clamp<std::int64_t>(us, 0, 0xffffffff)));
-  }
-  double Percentile(double fraction) {
-    if (micros.empty()) return 0;
-    const auto at = micros.begin() + static_cast<std::ptrdiff_t>(fraction * (micros.size() - 1));
-    std::nth_element(micros.begin(), at, micros.end());
-    return *at / 1000.0;
-  }
-};
-
-// --- Memory of the service's processes ---------------------------------------------------------
-
-std::string ProcessName(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(in, name);
-  return name;
-}
-
-int ParentOf(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  char state = 0;
-  int parent = 0;
-  fields >> state >> parent;
-  return parent;
-}
-
-std::vector<int> AllProcesses() {
-  std::vector<int> pids;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    int pid = 0;
-    const auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (err == std::errc() && end == name.data() + name.size()) pids.push_back(pid);
-  }
-  return pids;
-}
-
-// A field in KiB of a /proc file ("VmRSS:" of status), 0 when the process is gone.
-long KiBField(int pid, const char* file, std::string_view field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(field)) return std::strtol(line.c_str() + field.size(), nullptr, 10);
-  }
-  return 0;
-}
-long ResidentKiB(int pid) { return KiBField(pid, "status", "VmRSS:"); }
-// The proportional set size: the pages shared by several processes (nginx's master and workers
-// share their code and the TLS session cache) counted once in all, so that the processes' figures
-// add up to what they hold together.
-long ProportionalKiB(int pid) { return KiBField(pid, "smaps_rollup", "Pss:"); }
-
-// The processes watched: those given and their children (nginx's workers), or without any
-// given, every varneth-service and nginx process of the machine.
-class MemoryWatch {
- public:
-  explicit MemoryWatch(const std::vector<int>& given) {
-    std::set<int> chosen(given.begin(), given.end());
-    for (const int pid : AllProcesses()) {
-      const std::string name = ProcessName(pid);
-      if (given.empty() ? (name == "varneth-service" || name == "nginx")
-                        : chosen.contains(ParentOf(pid)))
-        chosen.insert(pid);
-    }
-    for (const int pid : chosen) watched_.push_back({pid, ProcessName(pid), 0, 0, 0});
-  }
-  void Sample() {
-    for (auto& w : watched_) {
-      const long kib = ResidentKiB(w.pid);
-      if (kib > 0) w.last = kib;
-      w.peak = std::max(w.peak, kib);
-      w.pssPeak = std::max(w.pssPeak, ProportionalKiB(w.pid));
-    }
-  }
-  void Print() const {
-    for (const auto& w : watched_) {
-      std::printf(
-          "service_load: memory of %d (%s): VmRSS %.1f MB at the end, %.1f MB at most; PSS "
-          "%.1f MB at most\n",
-          w.pid, w.name.c_str(), w.last / 1024.0, w.peak / 1024.0, w.pssPeak / 1024.0);
-    }
-  }
-
- private:
-  struct Watched {
-    int pid;
-    std::string name;
-    long last, peak, pssPeak;
-  };
-  std::vector<Watched> watched_;
-};
-
-// --- Players
-// --------------------------------------------------------------------------------------
+// --- Players ----------------------------------------------------------------------------------
 
 enum class Step { kJoin, kPlayers, kMessages, kPosition, kChat, kNote };
 
@@ -285,14 +109,6 @@ struct Player {
   int joinTries = 0;
   char error[CURL_ERROR_SIZE] = {};
 };
-
-std::size_t TakeReply(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* reply = static_cast<std::string*>(user);
-  const std::size_t n = size * count;
-  if (reply->size() + n > kMaxReply) return 0;
-  reply->append(data, n);
-  return n;
-}
 
 // The counts of one kind of request.
 struct Tally {
@@ -888,75 +704,6 @@ class Players {
   long failedInGrace_ = 0, failedBeforeKill_ = 0, okAfterKill_ = 0;
 };
 
-// --- Idle and slow connections ----------------------------------------------------------------
-
-// Raw connections that never finish a request: half send nothing at all, half send a request
-// line and then one byte of a header every two seconds. One the server closes is opened again,
-// as an attacker would.
-class Loiterers {
- public:
-  Loiterers(int count, int port) : port_(port), sockets_(static_cast<std::size_t>(count), -1) {}
-  ~Loiterers() {
-    for (const int fd : sockets_)
-      if (fd >= 0) close(fd);
-  }
-  // Opens the closed ones, feeds the slow ones; returns how many are open.
-  int Tend(bool feed) {
-    int open = 0;
-    for (std::size_t i = 0; i < sockets_.size(); ++i) {
-      int& fd = sockets_[i];
-      const bool slow = i % 2 == 1;
-      if (fd >= 0) {
-        char byte;
-        const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
-        const bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-        const bool sent = !feed || !slow || send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
-        if (closed || !sent) {
-          close(fd);
-          fd = -1;
-          ++reopened_;
-        }
-      }
-      if (fd < 0) fd = Open(slow);
-      if (fd >= 0) ++open;
-    }
-    return open;
-  }
-  long Reopened() const { return reopened_; }
-
- private:
-  int Open(bool slow) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    // From 127.0.0.2: a service that bounds the connections of one address bounds these, and
-    // the measured client (127.0.0.1) still counts as another address.
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
-    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port_));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS) {
-      close(fd);
-      return -1;
-    }
-    if (slow) {
-      static constexpr std::string_view kStart =
-          "GET /varneth/trovk/ONqtdnotas.php?Pfx=x&Cat=y HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-      // Connecting on loopback is done at once or soon: an unsent start is sent at the next feed.
-      send(fd, kStart.data(), kStart.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    }
-    return fd;
-  }
-
-  int port_;
-  std::vector<int> sockets_;
-  long reopened_ = 0;
-};
-
 }  // namespace
 
 int RunPlayers(const PlayersOptions& options) {
@@ -982,65 +729,4 @@ int RunPlayers(const PlayersOptions& options) {
   }
   curl_global_cleanup();
   return status;
-}
-
-int RunIdle(const PlayersOptions& options) {
-  Target target;
-  std::string why;
-  if (!ParseTarget(options.url, target, why)) {
-    std::fprintf(stderr, "service_load: %s\n", why.c_str());
-    return 2;
-  }
-  RaiseFileLimit();
-  curl_global_init(CURL_GLOBAL_ALL);
-  Loiterers loiterers(options.idle, target.port);
-  int open = loiterers.Tend(false);
-  std::printf(
-      "service_load: %d idle or slow connections to %s (%d open), one client measured "
-      "for %.0f s\n",
-      options.idle, target.base.c_str(), open, options.seconds);
-  std::fflush(stdout);
-  CURL* easy = curl_easy_init();
-  std::string reply;
-  curl_easy_setopt(easy, CURLOPT_URL,
-                   (target.base + "varneth/trovk/ONqtdnotas.php?Pfx=carga&Cat=ociosa").c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TakeReply);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 30000L);
-  if (!options.ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.ca.c_str());
-  Latencies latency;
-  long ok = 0, failed = 0, openSum = 0, tends = 0;
-  const auto start = Clock::now();
-  auto nextTend = start + Seconds(2);
-  while (SecondsSince(start) < options.seconds) {
-    // The client asks five times a second, on a connection it keeps (as a player does).
-    reply.clear();
-    const auto sent = Clock::now();
-    const CURLcode code = curl_easy_perform(easy);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (code == CURLE_OK && status == 200) {
-      ++ok;
-      latency.Add(Clock::now() - sent);
-    } else {
-      ++failed;
-    }
-    if (Clock::now() >= nextTend) {
-      open = loiterers.Tend(true);
-      openSum += open;
-      ++tends;
-      nextTend += Seconds(2);
-    }
-    usleep(200000);
-  }
-  curl_easy_cleanup(easy);
-  curl_global_cleanup();
-  std::printf(
-      "service_load: the client: %ld requests, p50 %.1f ms, p99 %.1f ms, max %.0f ms, "
-      "%ld failed; on average %ld connections held open, %ld reopened after the server "
-      "closed them\n",
-      ok, latency.Percentile(0.5), latency.Percentile(0.99), latency.Percentile(1.0), failed,
-      tends ? openSum / tends : open, loiterers.Reopened());
-  return failed == 0 ? 0 : 1;
 }
