@@ -1287,7 +1287,7 @@ def scenario_undo_nothing(s, a):
         now = region(s, window, *foot)
         # The notice's dark ground, a strip of it at least as wide as a word.
         return now != before and any(
-            str(row).count("(32, 32, 32)") >= 40 for row in now)
+            sum(1 for p in row if p == (0x20, 0x20, 0x20)) >= 40 for row in now)
 
     wait_for("a notice at the foot of the game", notice_shown, timeout=5)
     wait_for("the notice to go", lambda: region(s, window, *foot) == before, timeout=8)
@@ -1365,6 +1365,9 @@ def scenario_add_game_home(s, a):
         return None
 
     question = wait_for("the dialog to take the home folder's game", asked, interval=0.5)
+    # A folder dialog that started elsewhere says it finds no "casa", and stays open.
+    if dialog.id in [w.id for w in s.clients(proc.pid)]:
+        raise Failure("the folder dialog found no \"casa\": it did not start in the home folder")
     wait_active(s, "the question", question)
     s.key("Return")
     wait_for("the game copied into the games folder",
