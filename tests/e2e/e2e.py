@@ -15,8 +15,10 @@ import signal
 import socket
 import subprocess
 import sys
+import struct
 import tempfile
 import time
+import zlib
 
 SKIP = 77
 TIMEOUT = 20.0  # seconds that a wait polls before it fails: generous, for a loaded machine
@@ -114,8 +116,8 @@ class Session:
 
     # --- players -------------------------------------------------------------------------------
 
-    def start_player(self, player, args, trace):
-        proc = subprocess.Popen([player, "--trace", trace] + args, env=self.env,
+    def start_player(self, player, args, trace, cwd=None):
+        proc = subprocess.Popen([player, "--trace", trace] + args, env=self.env, cwd=cwd,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.procs.append(proc)
         return proc
@@ -1042,6 +1044,38 @@ def scenario_arcade_keys(s, a):
     trace.wait_place("praia")
 
 
+def luminance(colour):
+    """The relative luminance of an sRGB colour, as WCAG defines it."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(one, other):
+    """The WCAG contrast ratio of two colours, 1 to 21."""
+    light, dark = sorted((luminance(one), luminance(other)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def check_contrast(s, what, rect, least=4.5):
+    """Fails unless the text in `rect` of the screen has `least` contrast with its ground: the
+    ground is the area's most common colour, the text the most common other one."""
+    import collections
+    counts = collections.Counter(p for row in s.pixels(*rect) for p in row)
+    (ground, _), *others = counts.most_common()
+    if not others:
+        raise Failure("no text in %s" % what)
+    text = others[0][0]
+    ratio = contrast(text, ground)
+    log("%s: #%02X%02X%02X on #%02X%02X%02X, %.1f:1" % ((what,) + text + ground + (ratio,)))
+    if ratio < least:
+        raise Failure("%s, #%02X%02X%02X on #%02X%02X%02X, has a contrast of %.1f:1, under "
+                      "%.1f:1" % ((what,) + text + ground + (ratio, least)))
+
+
 def scenario_chat_inactive(s, a):
     """Two players in the group: a line that the first writes reaches the second's chat within a
     few seconds while the second's windows are all inactive."""
@@ -1087,6 +1121,11 @@ def scenario_chat_inactive(s, a):
     if active_window(s) in mine:
         raise Failure("a window of the second player is active")
     wait_for("the line in the second's chat", lambda: s.pixels(*history) != quiet, timeout=8)
+    # The chat's lines and the list of players read well on their ground: the text's own
+    # colour (its most common one; the rest are its smoothed edges) against the ground's.
+    # (Short of the scroll bar at the right.)
+    check_contrast(s, "the chat's lines", (cx + cw // 4 + 5, cy, cw // 2, ch - 60))
+    check_contrast(s, "the list of players", (cx, cy, cw // 4, ch - 60))
     quit_by_end_button(s, second_window, second)
     quit_by_end_button(s, first_window, first)
 
@@ -1154,6 +1193,189 @@ def scenario_record_walk(s, a):
             replay.stderr.decode(errors="replace")))
 
 
+def read_png(path):
+    """A PNG's pixels as rows of (r, g, b): 8-bit grey, RGB, grey with alpha or RGBA, not
+    interlaced (what Qt writes). Alpha is dropped."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("%s is no PNG" % path)
+    pos, idat, header = 8, b"", None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace:
+        raise Failure("%s: a PNG kind this reader does not know (%s)" % (path, header))
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) \
+                    & 0xFF
+        previous = line
+        if channels >= 3:
+            rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        else:
+            rows.append([(line[i],) * 3 for i in range(0, stride, channels)])
+    return rows
+
+
+def scaled_down(rows, width, height):
+    """`rows` averaged down to `width` x `height`, box by box."""
+    source_h, source_w = len(rows), len(rows[0])
+    out = []
+    for y in range(height):
+        y0, y1 = y * source_h // height, max(y * source_h // height + 1, (y + 1) * source_h // height)
+        line = []
+        for x in range(width):
+            x0 = x * source_w // width
+            x1 = max(x0 + 1, (x + 1) * source_w // width)
+            box = [rows[j][i] for j in range(y0, y1) for i in range(x0, x1)]
+            line.append(tuple(sum(p[k] for p in box) // len(box) for k in range(3)))
+        out.append(line)
+    return out
+
+
+def mean_difference(one, other):
+    """The mean difference per channel of two images of one size, 0 to 255."""
+    total = count = 0
+    for row_a, row_b in zip(one, other):
+        for p, q in zip(row_a, row_b):
+            total += sum(abs(p[k] - q[k]) for k in range(3))
+            count += 3
+    return total / count
+
+
+def scenario_undo_nothing(s, a):
+    """Ctrl+Z with nothing to undo shows a notice over the foot of the game for a moment, and
+    leaves the game where it is."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    focus_input(s, window)
+    # The foot of the window, over the message box and the command line.
+    foot = (0, DEMO_SIZE[1] - 140, DEMO_SIZE[0], 140)
+    before = settled("the game to settle", lambda: region(s, window, *foot))
+    praia = trace.places("praia")
+    s.key("z", ctrl=True)
+
+    def notice_shown():
+        now = region(s, window, *foot)
+        # The notice's dark ground, a strip of it at least as wide as a word.
+        return now != before and any(
+            sum(1 for p in row if p == (0x20, 0x20, 0x20)) >= 40 for row in now)
+
+    wait_for("a notice at the foot of the game", notice_shown, timeout=5)
+    wait_for("the notice to go", lambda: region(s, window, *foot) == before, timeout=8)
+    if trace.places("praia") != praia or trace.places("farol"):
+        raise Failure("Ctrl+Z with nothing to undo moved the game")
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_slot_thumbnail(s, a):
+    """Ctrl+S writes a thumbnail of the game's window, not of the whole screen: it has the
+    window's shape, and its pixels are the window's, scaled down."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
+    window = demo_window(s, proc)
+    trace.wait_place("praia")
+    focus_input(s, window)
+    shown = settled("the beach to settle", lambda: region(s, window, 0, 0, *DEMO_SIZE))
+    screen = s.pixels(0, 0, s.width, s.height)
+    thumbnail = os.path.join(s.env["XDG_DATA_HOME"], "varneth/saves/demo/slots/1/thumbnail.png")
+    use_first_slot(s, window, proc, "s")
+    wait_for("the thumbnail on disk", lambda: os.path.exists(thumbnail))
+    # Written whole once the slot's text is there beside it.
+    wait_for("the slot on disk", lambda: os.path.exists(os.path.join(
+        os.path.dirname(thumbnail), "slot.txt")))
+    image = read_png(thumbnail)
+    height, width = len(image), len(image[0])
+    if abs(width / height - DEMO_SIZE[0] / DEMO_SIZE[1]) > 0.03:
+        raise Failure("the thumbnail is %dx%d, not of the game window's shape %dx%d" %
+                      ((width, height) + DEMO_SIZE))
+    if width > 240:
+        raise Failure("the thumbnail is %d pixels wide" % width)
+    game = mean_difference(image, scaled_down(shown, width, height))
+    whole = mean_difference(image, scaled_down(screen, width, height))
+    log("the thumbnail differs from the game's window by %.1f, from the screen by %.1f" %
+        (game, whole))
+    if game > 12 or game * 2 > whole:
+        raise Failure("the thumbnail does not show the game's window (%.1f from it, %.1f "
+                      "from the whole screen)" % (game, whole))
+    quit_by_end_button(s, window, proc)
+
+
+def scenario_add_game_home(s, a):
+    """"Add game..." in the launcher (the player started without a game, from another folder)
+    opens its folder dialog in the home folder: the name of a game there, typed, is found."""
+    home = s.env["HOME"]
+    shutil.copytree(a.demo, os.path.join(home, "casa"))
+    elsewhere = os.path.join(a.work, "elsewhere")
+    os.makedirs(elsewhere)
+    proc = s.start_player(a.player, [], os.path.join(a.work, "trace.txt"), cwd=elsewhere)
+    launcher = wait_for("the launcher", lambda: next(iter(s.clients(proc.pid)), None))
+    settled("the launcher's place", lambda: s.geometry(launcher))
+    wait_active(s, "the launcher", launcher)
+    # Alt+A is the button's mnemonic.
+    alt = s.d.keysym_to_keycode(XK.string_to_keysym("Alt_L"))
+    code = s.keycode(XK.string_to_keysym("a"))
+    for kind, key in ((X.KeyPress, alt), (X.KeyPress, code), (X.KeyRelease, code),
+                      (X.KeyRelease, alt)):
+        xtest.fake_input(s.d, kind, key)
+        s.d.sync()
+    dialog = wait_for("the folder dialog",
+                      lambda: next((w for w in s.clients(proc.pid) if w.id != launcher.id),
+                                   None))
+    wait_active(s, "the folder dialog", dialog)
+    settled("the folder dialog to settle", lambda: s.geometry(dialog))
+    s.type("casa")
+    added = os.path.join(s.env["XDG_DATA_HOME"], "varneth", "games", "casa")
+
+    def asked():
+        # The completer may take the first Enter; the question "copy or link" comes after.
+        mine = [w for w in s.clients(proc.pid) if w.id not in (launcher.id, dialog.id)]
+        if mine:
+            return mine[0]
+        s.key("Return")
+        return None
+
+    question = wait_for("the dialog to take the home folder's game", asked, interval=0.5)
+    # A folder dialog that started elsewhere says it finds no "casa", and stays open.
+    if dialog.id in [w.id for w in s.clients(proc.pid)]:
+        raise Failure("the folder dialog found no \"casa\": it did not start in the home folder")
+    wait_active(s, "the question", question)
+    s.key("Return")
+    wait_for("the game copied into the games folder",
+             lambda: os.path.exists(os.path.join(added, "demo.ini")))
+    s.key("Escape")
+    expect_exit(proc)
+
+
 SCENARIOS = {
     "demo_walk": (scenario_demo_walk, (1600, 900)),
     "undo": (scenario_undo, (1600, 900)),
@@ -1171,6 +1393,9 @@ SCENARIOS = {
     "chat_inactive": (scenario_chat_inactive, (1920, 1080)),
     "record_walk": (scenario_record_walk, (1600, 900)),
     "trace_source": (scenario_trace_source, (1600, 900)),
+    "undo_nothing": (scenario_undo_nothing, (1600, 900)),
+    "slot_thumbnail": (scenario_slot_thumbnail, (1600, 900)),
+    "add_game_home": (scenario_add_game_home, (1600, 900)),
 }
 
 
