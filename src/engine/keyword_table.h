@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,10 +50,12 @@ class KeywordTable {
  public:
   using Family = KeywordFamily<Handler>;
 
-  // Adds a family, noting the file that registers it. A keyword that another family (or this
-  // one) has registered already is a mistake in the player: std::logic_error names the keyword
-  // and both families, and the table stays as it was.
-  void Register(Family family, std::source_location where = std::source_location::current()) {
+  // Adds a family, noting the file that registers it (the caller's file, as the compiler names
+  // it: __builtin_FILE rather than std::source_location, which clang 14 with this libstdc++
+  // lacks). A keyword that another family (or this one) has registered already is a mistake in
+  // the player: std::logic_error names the keyword and both families, and the table stays as it
+  // was.
+  void Register(Family family, const char* file = __builtin_FILE()) {
     if (family.name.empty() && !family.keywords.empty()) family.name = family.keywords.front();
     // Two owners of one word would leave the second one's command unreachable without a word:
     // it is a start-up error, checked before anything changes.
@@ -67,7 +68,7 @@ class KeywordTable {
         throw std::logic_error("keyword \"" + k + "\" is registered by family \"" + *owner +
                                "\" and again by family \"" + family.name + "\"");
     }
-    if (family.home.empty()) family.home = SourceHome(where.file_name());
+    if (family.home.empty()) family.home = SourceHome(file);
     for (const std::string& k : family.keywords) table_.emplace(k, family.handler);
     families_.push_back(std::move(family));
     ++generation_;
