@@ -6,31 +6,14 @@ from harness import *  # noqa: F401,F403 (the scenarios share the harness's help
 
 def scenario_chat_inside(s, a):
     """The group's chat window opens inside the screen, beside the game where there is room."""
-    if not a.service or not os.path.exists(a.service):
+    url = start_service(s, a)
+    if url is None:
         log("no varneth-service: skipped")
         return SKIP
-    port = free_port()
-    data = os.path.join(a.work, "service")
-    os.makedirs(data)
-    service = subprocess.Popen(
-        [a.service, "--host", "127.0.0.1", "--port", str(port), "--db",
-         os.path.join(data, "service.db")], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    s.procs.append(service)
-
-    def answers():
-        try:
-            with socket.create_connection(("127.0.0.1", port), 0.5):
-                return True
-        except OSError:
-            return service.poll() is not None
-
-    wait_for("the service", answers)
-    if service.poll() is not None:
-        raise Failure("the service did not start: " + service.stderr.read().decode(errors="replace"))
     ini = copy_demo(a.demo, a.work)
     trace = Trace(os.path.join(a.work, "trace.txt"))
     proc = s.start_player(
-        a.player, ["--skip-opening", "--service", "http://127.0.0.1:%d/" % port, ini], trace.path)
+        a.player, ["--skip-opening", "--service", url, ini], trace.path)
     window = demo_window(s, proc)
     trace.wait_place("praia")
     type_command(s, window, "NORTE")
