@@ -12,7 +12,7 @@
 #include "engine/settings_lines.h"
 #include "platform/headless_event_loop.h"
 #include "platform/stderr_dialogs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 
 namespace varneth {
 namespace {

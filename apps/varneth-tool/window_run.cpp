@@ -16,7 +16,7 @@
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "present/widgets/key_input.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/widgets/game_view.h"
 #include "support/game_fixture.h"

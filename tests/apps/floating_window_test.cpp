@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
+#include "player/widgets/screen_image.h"
 #include "player_fixture.h"
-#include "screen_image.h"
 #include "windows/floating.h"
 #include "windows/screen_backdrop.h"
 

@@ -1,6 +1,6 @@
 // The player's fullscreen, offscreen: the scale for a screen, clicks and the pointer mapped back
 // to game pixels at several scales, the choice kept per game, and its keys still the game's.
-#include "fullscreen.h"
+#include "player/widgets/fullscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/key_names.h"
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/widgets/key_input.h"
 #include "present/widgets/screen_scale.h"

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/input/input.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/key_names.h"
 #include "platform/qt/text_codec.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/widgets/caret_rest.h"
 #include "present/widgets/key_input.h"

@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <set>
 
-#include "language_menu.h"
-#include "launcher.h"
 #include "platform/files.h"
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/ui_language.h"
+#include "player/widgets/language_menu.h"
+#include "player/widgets/launcher.h"
+#include "player/widgets/save_slots.h"
 #include "player_fixture.h"
-#include "save_slots.h"
 
 namespace varneth {
 namespace {

@@ -1,6 +1,6 @@
 // The launcher offscreen: the games of the games folder with their opening pictures, adding a
 // game by copy or by link, and "Play" starting the chosen game.
-#include "launcher.h"
+#include "player/widgets/launcher.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "graphics/drawing.h"
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 
 namespace varneth {

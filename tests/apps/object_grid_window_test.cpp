@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 
 namespace varneth {

@@ -10,7 +10,7 @@
 #include "graphics/picture_codecs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "shell/settings.h"
 #include "support/game_fixture.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/headless_event_loop.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "support/game_fixture.h"
 
 namespace varneth::testing {

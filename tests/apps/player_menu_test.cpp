@@ -1,5 +1,5 @@
 // The player's own menu and keys, and its preferences, around the demo in an offscreen window.
-#include "player_menu.h"
+#include "player/widgets/player_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "player.h"
+#include "player/widgets/player.h"
+#include "player/widgets/program_memory.h"
 #include "player_fixture.h"
-#include "program_memory.h"
 
 namespace varneth {
 namespace {

@@ -1,7 +1,7 @@
 // Reading aloud: the words a shown text is read as, the queue between a small game and a fake
 // speaker (in order, never while the script runs, a new run cutting the last one's texts), the
 // switch kept per user, and the real speech engine in a smoke check that tolerates no voice.
-#include "read_aloud.h"
+#include "player/widgets/read_aloud.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/text/shown_text.h"
 

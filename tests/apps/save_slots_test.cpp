@@ -1,7 +1,7 @@
 // Save slots and undo in the player's window, offscreen, on a tiny game of two places: the
 // slots give back the state files byte for byte, undo walks back the moves, and the keys still
 // reach the game.
-#include "save_slots.h"
+#include "player/widgets/save_slots.h"
 
 #include <gtest/gtest.h>
 

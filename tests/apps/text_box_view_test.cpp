@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 #include "present/text/text_box.h"
 #include "present/widgets/qt_text_painter.h"

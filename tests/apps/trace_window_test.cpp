@@ -1,7 +1,7 @@
 // The live trace window over a small game, offscreen: it follows the run line by line beside the
 // trace file, finds text, pauses the run between two lines with the registers editable, and
 // leaves no trace sink behind once closed.
-#include "trace_window.h"
+#include "player/widgets/trace_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "online/client.h"
-#include "player.h"
+#include "player/widgets/player.h"
+#include "player/widgets/player_menu.h"
 #include "player_fixture.h"
-#include "player_menu.h"
 
 namespace varneth {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "effects/visor.h"
 #include "graphics/picture_codecs.h"
-#include "player.h"
+#include "player/widgets/player.h"
 #include "player_fixture.h"
 
 namespace varneth {

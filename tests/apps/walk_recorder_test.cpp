@@ -1,7 +1,7 @@
 // Recording a walkthrough in the player's window, offscreen on the headless clock: the inputs
 // that reach the game with their game times, the trace under each, the state the recording
 // started from, and what does not belong in it (the letters of a phrase, the player's own keys).
-#include "walk_recorder.h"
+#include "player/widgets/walk_recorder.h"
 
 #include <gtest/gtest.h>
 

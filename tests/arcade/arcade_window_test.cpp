@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "fullscreen.h"
-#include "player.h"
+#include "player/widgets/fullscreen.h"
+#include "player/widgets/player.h"
+#include "player/widgets/screen_image.h"
 #include "player_fixture.h"
-#include "screen_image.h"
 
 namespace varneth {
 namespace {

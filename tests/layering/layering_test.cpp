@@ -14,12 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plain names resolve beside the file, and in apps/ to the player's library as well.
+// Plain names resolve beside the file.
 std::string SourceLayerOf(const fs::path& root, const fs::path& file, std::string_view name) {
-  const std::string relative = fs::relative(file, root).generic_string();
-  if (fs::exists(file.parent_path() / name)) return LayerOf(relative);
-  if (relative.starts_with("apps/") && fs::exists(root / "apps/varneth" / name))
-    return "apps/varneth";
+  if (fs::exists(file.parent_path() / name))
+    return LayerOf(fs::relative(file, root).generic_string());
   return "";
 }
 
@@ -59,11 +57,6 @@ TEST(LayeringTest, TableIsConsistent) {
     }
   for (std::string_view core : MachineFreeLayers())
     EXPECT_EQ(std::ranges::count(folders, core), 1) << core;
-  for (const LayerException& e : LayerExceptions()) {
-    EXPECT_EQ(std::ranges::count(folders, e.from), 1) << e.from;
-    EXPECT_EQ(std::ranges::count(folders, e.to), 1) << e.to;
-    EXPECT_FALSE(e.why.empty());
-  }
 }
 
 struct Case {
@@ -114,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
              "the include lies in no folder of the layering table"},
         Case{"src/elsewhere/a.cpp", "", 0,
              "the file lies in no folder of the layering table: add a row"},
-        // Listed while another piece of work removes it.
-        Case{"apps/varneth-tool/a.cpp", "#include \"apps/varneth/player.h\"\n", 0, ""}));
+        // One front-end takes nothing from another: what both need lies under src/.
+        Case{"apps/varneth-tool/a.cpp", "#include \"apps/varneth/player.h\"\n", 1,
+             "apps/varneth-tool may not include apps/varneth"}));
 
 }  // namespace
 }  // namespace varneth::testing

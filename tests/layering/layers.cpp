@@ -68,18 +68,26 @@ const std::vector<Layer>& Layers() {
        kToolkit,
        {"wiring", "arcade", "windows", "online", "effects", "system", "present", "shell", "sound",
         "world", "engine", "graphics", "arcade/pixels", "platform/qt", "platform"}},
-      {"apps/varneth",
+      // The player's windows put together, which the player's front-end and the tool both drive.
+      {"player/widgets",
        kToolkit,
        {"player",        "wiring",         "tools",   "arcade/widgets", "arcade", "windows/widgets",
         "windows",       "online/widgets", "online",  "effects",        "system", "present/widgets",
         "present",       "shell",          "sound",   "world",          "engine", "graphics",
         "arcade/pixels", "platform/qt",    "platform"}},
-      {"apps/varneth-tool",
+      {"apps/varneth",
        kToolkit,
-       {"player",          "wiring",        "tools/lsp",      "tools",   "arcade/widgets", "arcade",
+       {"player/widgets",  "player",        "wiring",         "tools",   "arcade/widgets", "arcade",
         "windows/widgets", "windows",       "online/widgets", "online",  "effects",        "system",
         "present/widgets", "present",       "shell",          "sound",   "world",          "engine",
         "graphics",        "arcade/pixels", "platform/qt",    "platform"}},
+      {"apps/varneth-tool",
+       kToolkit,
+       {"player/widgets", "player",      "wiring",          "tools/lsp",       "tools",
+        "arcade/widgets", "arcade",      "windows/widgets", "windows",         "online/widgets",
+        "online",         "effects",     "system",          "present/widgets", "present",
+        "shell",          "sound",       "world",           "engine",          "graphics",
+        "arcade/pixels",  "platform/qt", "platform"}},
       // The service links Qt Core alone, for its texts in the operator's language.
       {"apps/varneth-service", kToolkit, {"service", "platform/qt", "platform"}},
   };
@@ -90,17 +98,6 @@ const std::vector<std::string_view>& MachineFreeLayers() {
   static const std::vector<std::string_view> layers = {"engine", "world", "shell", "graphics",
                                                        "system"};
   return layers;
-}
-
-const std::vector<LayerException>& LayerExceptions() {
-  static const std::vector<LayerException> exceptions = {
-      // The tool drives the player's windows through apps/varneth's Player class (the windows
-      // put together, with the menu and the trace window); its logic without widgets is in
-      // src/player/ already.
-      {"apps/varneth-tool", "apps/varneth",
-       "the tool still builds the player's windows through apps/varneth's Player"},
-  };
-  return exceptions;
 }
 
 std::string LayerOf(std::string_view path) {
@@ -121,11 +118,6 @@ const Layer* FindLayer(std::string_view folder) {
   for (const Layer& layer : Layers())
     if (layer.folder == folder) return &layer;
   return nullptr;
-}
-
-bool Excepted(std::string_view from, std::string_view to) {
-  return std::ranges::any_of(LayerExceptions(),
-                             [&](const LayerException& e) { return e.from == from && e.to == to; });
 }
 
 }  // namespace
@@ -173,7 +165,7 @@ std::vector<LayerBreak> CheckIncludes(std::string_view path, std::string_view te
           {lineNumber, include, "the include lies in no folder of the layering table"});
       continue;
     }
-    if (to == from || Excepted(from, to)) continue;
+    if (to == from) continue;
     if (std::ranges::find(layer->uses, to) == layer->uses.end())
       breaks.push_back({lineNumber, include, from + " may not include " + to});
   }

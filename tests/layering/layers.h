@@ -15,17 +15,10 @@ struct Layer {
   std::vector<std::string_view> uses;  // the folders below it that it may include
 };
 
-// An include that runs against the table, while the work that removes it is under way elsewhere;
-// the reason names that work.
-struct LayerException {
-  std::string_view from, to, why;
-};
-
 const std::vector<Layer>& Layers();
 // The folders of the game's core, which reach the machine only through platform/: no system
 // header of their own.
 const std::vector<std::string_view>& MachineFreeLayers();
-const std::vector<LayerException>& LayerExceptions();
 
 struct LayerBreak {
   int line = 0;

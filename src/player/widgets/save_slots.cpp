@@ -1,6 +1,6 @@
 // The player's save slots and undo: ten slots on disk, each with a thumbnail of the screen and
 // the date, and the snapshots taken before each run the player starts, kept in memory for undo.
-#include "save_slots.h"
+#include "player/widgets/save_slots.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -26,10 +26,10 @@
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/ui_language.h"
-#include "player.h"
+#include "player/widgets/player.h"
+#include "player/widgets/screen_image.h"
 #include "present/map/map.h"
 #include "present/screen/scene_setup_file.h"
-#include "screen_image.h"
 
 namespace varneth {
 namespace {

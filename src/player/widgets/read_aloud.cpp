@@ -1,12 +1,12 @@
 // Reading aloud: the queue between the game's shown texts and the speech engine, its switch in
 // the player's menu, and the engine of Qt's speech module when the player is built with it.
-#include "read_aloud.h"
+#include "player/widgets/read_aloud.h"
 
 #include <QAction>
 #include <QTimer>
 
 #include "platform/qt/text_codec.h"
-#include "player_menu.h"
+#include "player/widgets/player_menu.h"
 #include "present/text/shown_text.h"
 
 #ifdef VARNETH_WITH_SPEECH

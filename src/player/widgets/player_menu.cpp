@@ -1,4 +1,4 @@
-#include "player_menu.h"
+#include "player/widgets/player_menu.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

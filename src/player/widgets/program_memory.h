@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/program_consent.h"
-#include "player_menu.h"
+#include "player/widgets/player_menu.h"
 
 namespace varneth {
 

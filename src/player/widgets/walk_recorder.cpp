@@ -1,5 +1,5 @@
 // Recording a walkthrough from the player's menu: the inputs with their game time and the trace.
-#include "walk_recorder.h"
+#include "player/widgets/walk_recorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +20,9 @@
 #include "platform/qt/text_codec.h"
 #include "platform/qt/ui_language.h"
 #include "platform/terminal_text.h"
-#include "player.h"
-#include "player_menu.h"
-#include "save_slots.h"
+#include "player/widgets/player.h"
+#include "player/widgets/player_menu.h"
+#include "player/widgets/save_slots.h"
 #include "shell/state_snapshot.h"
 
 namespace varneth {

@@ -1,7 +1,7 @@
 // The whole screen as the player's windows show on it, for the player's own windows.
 #pragma once
 
-#include "player.h"
+#include "player/widgets/player.h"
 #include "windows/widgets/screen_image.h"
 
 namespace varneth {

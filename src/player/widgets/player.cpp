@@ -1,5 +1,5 @@
 // The player's windows and game, put together: start-up, the opening picture's click, shutdown.
-#include "player.h"
+#include "player/widgets/player.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -7,7 +7,6 @@
 
 #include "engine/text.h"
 #include "graphics/picture_loader.h"
-#include "language_menu.h"
 #include "online/client.h"
 #include "online/remote_files.h"
 #include "platform/files.h"
@@ -15,13 +14,14 @@
 #include "platform/qt/ui_language.h"
 #include "platform/qt/window_stacking.h"
 #include "platform/terminal_text.h"
+#include "player/widgets/language_menu.h"
+#include "player/widgets/save_slots.h"
+#include "player/widgets/walk_recorder.h"
 #include "present/html/html_page.h"
 #include "present/screen/layout.h"
 #include "present/widgets/key_input.h"
-#include "save_slots.h"
 #include "shell/game_loader.h"
 #include "shell/settings.h"
-#include "walk_recorder.h"
 #include "wiring/wiring.h"
 
 namespace varneth {

@@ -1,6 +1,6 @@
 // The launcher: the window the player opens when it is started without a game. It lists the games
 // in the player's games folder with their opening pictures, adds new ones, and plays one.
-#include "launcher.h"
+#include "player/widgets/launcher.h"
 
 #include <unistd.h>
 

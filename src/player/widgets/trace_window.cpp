@@ -1,5 +1,5 @@
 // The live trace window with the script lines beside its lines, and the menu entry that opens it.
-#include "trace_window.h"
+#include "player/widgets/trace_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +30,7 @@
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/text_codec.h"
 #include "player/editor_command.h"
-#include "player_menu.h"
+#include "player/widgets/player_menu.h"
 
 namespace varneth {
 namespace {

@@ -1,5 +1,5 @@
 // The player's fullscreen: the main window shown scaled in a view that fills the screen.
-#include "fullscreen.h"
+#include "player/widgets/fullscreen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "platform/qt/window_stacking.h"
-#include "player.h"
 #include "player/fullscreen_scale.h"
+#include "player/widgets/player.h"
 #include "present/widgets/screen_scale.h"
 
 namespace varneth {

@@ -1,6 +1,6 @@
 // Where the player keeps the programs that a game may always run: its own configuration, per
 // game.
-#include "program_memory.h"
+#include "player/widgets/program_memory.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 // The language of the player's own texts, chosen in its menu.
-#include "language_menu.h"
+#include "player/widgets/language_menu.h"
 
 #include <QActionGroup>
 #include <QMenu>
 
 #include "platform/qt/ui_language.h"
-#include "player.h"
+#include "player/widgets/player.h"
 
 namespace varneth {
 
