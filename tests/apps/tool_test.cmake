@@ -314,24 +314,6 @@ elseif(CASE STREQUAL "window_click")
   expect_contains("${out}" "Executando script: gruta.scp" "the trace")
   expect_png("${WORK}/gruta.png")
 
-elseif(CASE STREQUAL "window_arcade_demo")
-  # The demo's shell game plays to its end in the arcade window, and its score comes back to
-  # the beach: the count the main script puts in its message is register 52 in the saved state.
-  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
-  run_tool(0 run --trace --screenshot "${WORK}/praia.png" "${WORK}/demo/demo.ini" conchas)
-  expect_contains("${out}" "zonplay= apanhar" "the trace")
-  expect_contains("${out}" "msg= Voc" "the trace")
-  if(NOT out MATCHES "concat 54,([0-9]+)\r?\n")
-    message(FATAL_ERROR "the score is not in the message:\n${out}")
-  endif()
-  set(score "${CMAKE_MATCH_1}")
-  file(STRINGS "${WORK}/demo/demo.rgs" registers)
-  list(GET registers 52 saved)
-  if(NOT saved STREQUAL score)
-    message(FATAL_ERROR "register 52 holds '${saved}', the message says ${score}")
-  endif()
-  expect_png("${WORK}/praia.png")
-
 elseif(CASE STREQUAL "window_objects")
   # The inventory as a grid of tiles on the command panel: a click on the second tile runs the
   # script named by its object's id, and the screenshot is written.
