@@ -1,5 +1,5 @@
 // Keys through the player's window, offscreen: toolkit keys and their names, typed commands and
-// the arrow keys in the demo, the register input field, and "stop" waiting for a key.
+// the arrow keys in a small game, the register input field, and "stop" waiting for a key.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -74,7 +74,7 @@ TEST(CaretRestTest, CaretsStopBlinkingWhenNobodyTypesAndBlinkAgainAtTheNextKey) 
 
 class DemoKeysTest : public testing::PlayerTest {
  protected:
-  DemoKeysTest() { StartDemo(); }
+  DemoKeysTest() { StartCopyOf(VARNETH_BEACH_FIXTURE, "jogo"); }
 
   void WriteScript(const std::string& name, const std::string& text) { Write(name + ".scp", text); }
   // Types UTF-8 text, each character as its own key, and presses Enter.

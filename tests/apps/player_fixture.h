@@ -46,11 +46,12 @@ class PlayerTest : public ::testing::Test {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
   }
 
-  // Copies the demo game into the folder, loads it as the opening click does and runs "start".
-  void StartDemo() {
-    for (const auto& entry : std::filesystem::directory_iterator(VARNETH_DEMO_DIR))
+  // Copies the game in `folder` into the test's folder, loads the game `name` as the opening
+  // click does and runs "start". The copy keeps the fixture itself untouched by the game's saves.
+  void StartCopyOf(const std::string& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
       std::filesystem::copy_file(entry.path(), dir_ + entry.path().filename().string());
-    StartGame("demo");
+    StartGame(name);
   }
 
   void StartGame(const std::string& name) {

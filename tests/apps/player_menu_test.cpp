@@ -1,4 +1,4 @@
-// The player's own menu and keys, and its preferences, around the demo in an offscreen window.
+// The player's own menu and keys, and its preferences, around a small game in an offscreen window.
 #include "player/widgets/player_menu.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(PlayerPreferencesTest, ProgramsAllowedAlwaysAreKeptPerGame) {
 
 class PlayerMenuTest : public testing::PlayerTest {
  protected:
-  PlayerMenuTest() { StartDemo(); }
+  PlayerMenuTest() { StartCopyOf(VARNETH_BEACH_FIXTURE, "jogo"); }
 };
 
 TEST_F(PlayerMenuTest, AnEntrysKeyRunsAfterTheGameHasHadTheKey) {
@@ -71,7 +71,7 @@ TEST_F(PlayerMenuTest, AnEntrysKeyRunsAfterTheGameHasHadTheKey) {
     messageSeen = window.Msg()->toPlainText();
   });
   window.Input()->setFocus();
-  // F1 is also the demo's: it types the inventory command and runs it.
+  // F1 is also the game's: it types the inventory command and runs it.
   QTest::keyClick(window.Input(), Qt::Key_F1);
   loop_.Run(-1);
   QApplication::processEvents();

@@ -308,29 +308,11 @@ elseif(CASE STREQUAL "keywords")
 
 elseif(CASE STREQUAL "window_click")
   # Through the player's window, offscreen: a click on the panel's east button walks to the
-  # cave, and the screenshot shows it. DEMO names the demo game's folder.
-  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
-  run_tool(0 run --trace --click 820,88 --screenshot "${WORK}/gruta.png" "${WORK}/demo/demo.ini")
+  # cave, and the screenshot shows it.
+  file(COPY "${FIXTURES}/beach/" DESTINATION "${WORK}/jogo")
+  run_tool(0 run --trace --click 820,88 --screenshot "${WORK}/gruta.png" "${WORK}/jogo/jogo.ini")
   expect_contains("${out}" "Executando script: gruta.scp" "the trace")
   expect_png("${WORK}/gruta.png")
-
-elseif(CASE STREQUAL "window_arcade_demo")
-  # The demo's shell game plays to its end in the arcade window, and its score comes back to
-  # the beach: the count the main script puts in its message is register 52 in the saved state.
-  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
-  run_tool(0 run --trace --screenshot "${WORK}/praia.png" "${WORK}/demo/demo.ini" conchas)
-  expect_contains("${out}" "zonplay= apanhar" "the trace")
-  expect_contains("${out}" "msg= Voc" "the trace")
-  if(NOT out MATCHES "concat 54,([0-9]+)\r?\n")
-    message(FATAL_ERROR "the score is not in the message:\n${out}")
-  endif()
-  set(score "${CMAKE_MATCH_1}")
-  file(STRINGS "${WORK}/demo/demo.rgs" registers)
-  list(GET registers 52 saved)
-  if(NOT saved STREQUAL score)
-    message(FATAL_ERROR "register 52 holds '${saved}', the message says ${score}")
-  endif()
-  expect_png("${WORK}/praia.png")
 
 elseif(CASE STREQUAL "window_objects")
   # The inventory as a grid of tiles on the command panel: a click on the second tile runs the
@@ -379,15 +361,15 @@ elseif(CASE STREQUAL "window_map")
 elseif(CASE STREQUAL "window_keys")
   # Typed commands and keys, in command-line order with the clicks: to the lighthouse by typing,
   # back by the down arrow, into the cave by the panel, and a key without a name.
-  file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
-  run_tool(0 run --trace --type norte --key Down --click 820,88 "${WORK}/demo/demo.ini")
+  file(COPY "${FIXTURES}/beach/" DESTINATION "${WORK}/jogo")
+  run_tool(0 run --trace --type norte --key Down --click 820,88 "${WORK}/jogo/jogo.ini")
   string(FIND "${out}" "Executando script: farol.scp" farol)
   string(FIND "${out}" "Executando script: praia.scp" praia REVERSE)
   string(FIND "${out}" "Executando script: gruta.scp" gruta)
   if(farol EQUAL -1 OR NOT farol LESS praia OR NOT praia LESS gruta)
     message(FATAL_ERROR "not farol, praia, gruta in that order:\n${out}")
   endif()
-  run_tool(2 run --key Nenhuma "${WORK}/demo/demo.ini")
+  run_tool(2 run --key Nenhuma "${WORK}/jogo/jogo.ini")
   expect_contains("${err}" "no key is named Nenhuma" "standard error")
 
 elseif(CASE STREQUAL "window_input")

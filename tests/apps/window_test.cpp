@@ -1,5 +1,7 @@
-// The main window with the demo game, offscreen: what the first location and the scenes of the
-// other display models paint where it matters, and clicks on a picture area and on a panel button.
+// The main window with a small beach game, offscreen (fixtures/beach, laid out as the demo is):
+// what the first location and the scenes of the other display models paint where it matters, and
+// clicks on a picture area and on a panel button. The suites keep the names they had when they
+// played the demo.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +20,7 @@ namespace {
 
 class DemoWindowTest : public testing::PlayerTest {
  protected:
-  DemoWindowTest() { StartDemo(); }
+  DemoWindowTest() { StartCopyOf(VARNETH_BEACH_FIXTURE, "jogo"); }
 
   // A picture of the game's folder.
   QImage GamePicture(const char* name) {
@@ -97,7 +99,7 @@ struct PicturePoint {
   QPoint at;
 };
 
-// One scene of the demo in each of the other display models: the widget that takes the place of
+// One scene of the game in each of the other display models: the widget that takes the place of
 // the picture and the message box, its background and text colours, the pictures drawn in it, and
 // the panel button at 65,94 if the scene has one.
 struct ModelScene {

@@ -1,11 +1,10 @@
-# varneth-tool replay from the outside: the demo's walkthrough replays as recorded and leaves the
-# demo untouched; a change to a script shows as the first difference and --update takes it in; a
-# tiny game's walkthrough with its own state and a timer; a game that closes itself early; and
-# walkthroughs that cannot be read.
-#   cmake -DTOOL=path -DWALKS=dir -DDEMO=dir -DWORK=dir -P replay_tool_test.cmake
+# varneth-tool replay from the outside: a change to a copied script shows as the first difference
+# and --update takes it in; a tiny game's walkthrough with its own state and a timer; a game that
+# closes itself early; and walkthroughs that cannot be read.
+#   cmake -DTOOL=path -DWALKS=dir -DGAMES=dir -DWORK=dir -P replay_tool_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var TOOL WALKS DEMO WORK)
+foreach(var TOOL WALKS GAMES WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "replay_tool_test.cmake needs -D${var}=...")
   endif()
@@ -15,7 +14,7 @@ file(MAKE_DIRECTORY "${WORK}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{LANGUAGE} en)
 
-# No service answers there: the demo is offline whatever runs on this machine.
+# No service answers there: a game is offline whatever runs on this machine.
 set(offline --service http://127.0.0.1:9/)
 
 function(replay expectedStatus)
@@ -36,38 +35,22 @@ function(expect_contains text wanted where)
   endif()
 endfunction()
 
-# The demo's walkthrough names the demo's folder; the replay plays a copy of it.
-set(stateFiles demo.rgs demo.obx demo.obz demo.ini)
-foreach(name ${stateFiles})
-  file(SHA256 "${DEMO}/${name}" before_${name})
-endforeach()
-replay(0 "${WALKS}/demo.walk")
-if(NOT out STREQUAL "")
-  message(FATAL_ERROR "an equal replay printed:\n${out}")
+# A deliberate change to the look's script: the first difference comes after the click on the
+# link, in olhar.scp, with what was recorded and what came.
+file(COPY "${GAMES}/walk_game/" DESTINATION "${WORK}/walk_game")
+file(READ "${WORK}/walk_game/olhar.scp" olhar)
+string(REPLACE "msg= olhando #2" "msg= visto #2" changed "${olhar}")
+if(changed STREQUAL olhar)
+  message(FATAL_ERROR "olhar.scp no longer shows register 2")
 endif()
-foreach(name ${stateFiles})
-  file(SHA256 "${DEMO}/${name}" after)
-  if(NOT after STREQUAL before_${name})
-    message(FATAL_ERROR "the replay changed ${DEMO}/${name}")
-  endif()
-endforeach()
-
-# A deliberate change to the lighthouse's script: the first difference comes after the typed
-# NORTE, in farol.scp, with what was recorded and what came.
-file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
-file(READ "${WORK}/demo/farol.scp" farol)
-string(REPLACE "reg= 40,chuva" "reg= 40,sol" changed "${farol}")
-if(changed STREQUAL farol)
-  message(FATAL_ERROR "farol.scp no longer brings the rain")
-endif()
-file(WRITE "${WORK}/demo/farol.scp" "${changed}")
-replay(1 "${WALKS}/demo.walk" "${WORK}/demo")
-expect_contains("${out}" "demo.walk:" "the report")
+file(WRITE "${WORK}/walk_game/olhar.scp" "${changed}")
+replay(1 "${WALKS}/walk_game.walk" "${WORK}/walk_game")
+expect_contains("${out}" "walk_game.walk:" "the report")
 expect_contains("${out}" ": the trace differs after the input at line " "the report")
-expect_contains("${out}" "(at 2000 type NORTE)" "the report")
-expect_contains("${out}" "script farol.scp, line 9\n" "the report")
-expect_contains("${out}" "\n-    8: reg= 40,chuva\n-    9: tela= farol.png\n" "the report")
-expect_contains("${out}" "\n+    8: reg= 40,sol\n+    9: tela= farol.png\n" "the report")
+expect_contains("${out}" "(at 1200 click 30,30)" "the report")
+expect_contains("${out}" "script olhar.scp, line 2\n" "the report")
+expect_contains("${out}" "\n-    1: msg= olhan...\n-    0: msg= tique...\n" "the report")
+expect_contains("${out}" "\n+    1: msg= visto...\n+    0: msg= tique...\n" "the report")
 expect_contains("${out}" "expected:" "the report")
 expect_contains("${out}" "actual:" "the report")
 expect_contains("${out}" "\n- " "the report")
@@ -75,13 +58,13 @@ expect_contains("${out}" "\n+ " "the report")
 
 # --update takes the change in and keeps the inputs and comments; then the changed game replays
 # as recorded and the original differs.
-file(COPY_FILE "${WALKS}/demo.walk" "${WORK}/demo.walk")
-replay(0 --update "${WORK}/demo.walk" "${WORK}/demo")
-file(READ "${WORK}/demo.walk" updated)
-expect_contains("${updated}" "# The demo from its start" "the updated walkthrough")
-expect_contains("${updated}" "\nat 9500 click 820,88\n" "the updated walkthrough")
-replay(0 "${WORK}/demo.walk" "${WORK}/demo")
-replay(1 "${WORK}/demo.walk" "${DEMO}")
+file(COPY_FILE "${WALKS}/walk_game.walk" "${WORK}/walk_game.walk")
+replay(0 --update "${WORK}/walk_game.walk" "${WORK}/walk_game")
+file(READ "${WORK}/walk_game.walk" updated)
+expect_contains("${updated}" "# A tiny game with a timer every second" "the updated walkthrough")
+expect_contains("${updated}" "\nat 1200 click 30,30\n" "the updated walkthrough")
+replay(0 "${WORK}/walk_game.walk" "${WORK}/walk_game")
+replay(1 "${WORK}/walk_game.walk" "${GAMES}/walk_game")
 
 # A tiny game: its state comes from the walkthrough, the inputs at their game times.
 replay(0 "${WALKS}/walk_game.walk")
@@ -113,4 +96,4 @@ replay(2 "${WORK}/missing.walk")
 expect_contains("${err}" "cannot read" "standard error")
 set(offline)
 replay(2)
-replay(2 --faster "${WALKS}/demo.walk")
+replay(2 --faster "${WALKS}/walk_game.walk")

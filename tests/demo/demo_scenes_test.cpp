@@ -22,7 +22,7 @@ constexpr int kPictureBottom = 291;
 
 class DemoScenesTest : public testing::PlayerTest {
  protected:
-  DemoScenesTest() { StartDemo(); }
+  DemoScenesTest() { StartCopyOf(VARNETH_DEMO_DIR, "demo"); }
 
   void Run(const std::string& script) {
     player_.Interp().RunScript(script, -1);
