@@ -47,8 +47,8 @@ class StateTest : public GameFixture {
     WriteFile("jogo.nrg", CrLfLines({"", "nome", "", "", "fim"}));
     WriteFile("jogo.obz", CrLfLines({"faca", "Bola", "caneca"}));
     WriteFile("jogo.obx", CrLfLines({"Bola",   "bola",   "uma bola",   "sala", "", "", "", "",  //
-                                 "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
-                                 "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
+                                     "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
+                                     "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
   }
   void Load() {
     StartProgram(game, dir, "jogo");
@@ -106,7 +106,7 @@ TEST_F(StateTest, BadRequiredSettingsLineNamesFileAndLine) {
 
 TEST_F(StateTest, SettingsArePaddedTo110Lines) {
   WriteFile("curto.ini", "1\r\n2\r\n3\r\n4\r\n5\r\n250\r\n6\r\n7\r\n8\r\n9\r\n10\r\n800\r\n600");
-  std::vector<std::string> s = LoadSettings(dir + "curto.ini");
+  std::vector<std::string> s = LoadSettings(*files, dir + "curto.ini");
   ASSERT_EQ(s.size(), 110u);
   EXPECT_EQ(s[12], "600");  // a last line without a line end still counts
   EXPECT_EQ(s[109], "");
@@ -133,7 +133,7 @@ TEST_F(StateTest, ShutdownWritesSettingsToBothFilesAndAllState) {
   game.Settings[40] = "setdefs";
   EXPECT_TRUE(ShutdownGame(game, {10, 20, 640, 480}).empty());
   for (const char* ini : {"prog.ini", "jogo.ini"}) {
-    std::vector<std::string> s = LoadSettings(dir + ini);
+    std::vector<std::string> s = LoadSettings(*files, dir + ini);
     EXPECT_EQ(s[0], "10");
     EXPECT_EQ(s[1], "20");
     EXPECT_EQ(s[4], "jogo");
