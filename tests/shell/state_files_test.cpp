@@ -71,6 +71,40 @@ TEST_F(StateTest, LoadReadsEveryStateFile) {
   EXPECT_EQ(game.MachineCode.substr(game.MachineCode.size() - 4), "-571");
 }
 
+// Each game loaded reads and writes through the sandbox of its own folder, whichever game was
+// loaded last in the process, and a copy of its state is the same game.
+TEST_F(StateTest, TwoGamesLoadedSideBySideEachKeepToTheirOwnFolder) {
+  for (const std::string folder : {"a/", "b/"}) {
+    std::filesystem::create_directory(dir + folder);
+    WriteFile(folder + "jogo.ini", SettingsFile({}));
+    WriteFile(folder + "jogo.rgs", CrLfLines({"", "", "", "", ""}));
+    WriteFile(folder + "jogo.obz", "");
+    WriteFile(folder + "jogo.obx", "");
+    WriteFile(folder + "r.rgs", CrLfLines({"de " + folder.substr(0, 1)}));
+  }
+  StartProgram(game, dir + "a/", "jogo");
+  LoadGame(game, "jogo");
+  GameState other;
+  StartProgram(other, dir + "b/", "jogo");
+  LoadGame(other, "jogo");
+
+  WriteScript("a/start", "loadregs r,1,0,0\nloadregs ../b/r,2,0,0\n");
+  Strings commands;
+  for (const std::string& line : Run("start"))
+    if (line.rfind("   ", 0) == 0) commands.push_back(line);
+  EXPECT_EQ(commands, (Strings{"   0: loadregs r,1,0,0",
+                               "   1: loadregs ../b/r,2,0,0 <--- nome fora da pasta do jogo"}));
+  EXPECT_EQ(game.Registers[1], "de a");
+  EXPECT_EQ(game.Registers[2], "");
+
+  std::string bytes;
+  EXPECT_TRUE(other.Files().Read(dir + "b/r.rgs", bytes));
+  EXPECT_FALSE(other.Files().Read(dir + "a/r.rgs", bytes));
+  const GameState copy = other;
+  EXPECT_FALSE(copy.Files().Read(dir + "a/r.rgs", bytes));
+  EXPECT_TRUE(copy.Files().Read(dir + "b/r.rgs", bytes));
+}
+
 TEST_F(StateTest, ShortNameFileIsReplacedByEmptyNames) {
   WriteGame();
   WriteFile("jogo.nrg", CrLfLines({"um", "dois"}));
