@@ -8,6 +8,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/picture_codecs.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "wiring/wiring.h"
 
 namespace varneth {
@@ -16,7 +17,7 @@ namespace {
 // The arcade's scripts stay inside the game folder, as the player keeps them.
 class ArcadeBenchGame : public BenchGame {
  public:
-  ArcadeBenchGame() { SetGameFolder(dir); }
+  ArcadeBenchGame() { game.Sandbox = std::make_shared<const GameSandbox>(dir, DataFolder()); }
 };
 
 // A counting loop of four lines per turn: the label, "inc", the test and "goto" are the lines

@@ -13,6 +13,7 @@
 #include "lsp_main.h"
 #include "online/client.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_sound.h"
 #include "platform/stderr_dialogs.h"
@@ -283,8 +284,10 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
 }
 
 int Scramble(const std::string& path, bool scramble) {
+  // Loose files of the author's, in no game: no bound.
+  const GameSandbox files;
   std::string bytes;
-  if (!ReadGameFile(path, bytes))
+  if (!files.Read(path, bytes))
     return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "cannot read %1"), {path}));
   std::string out;
   std::string target;
@@ -298,7 +301,7 @@ int Scramble(const std::string& path, bool scramble) {
     for (const std::string& line : lines) out += line + "\r\n";
     target = WithExtension(path, ".scp");
   }
-  if (!WriteGameFile(target, out))
+  if (!files.Write(target, out))
     return Fail(ToolText(QT_TRANSLATE_NOOP("varneth-tool", "cannot write %1"), {target}));
   return 0;
 }

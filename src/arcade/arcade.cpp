@@ -9,7 +9,7 @@
 #include "engine/script_files.h"
 #include "engine/text.h"
 #include "graphics/colour_text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -73,7 +73,8 @@ const std::string* Arcade::LineText(int32_t i) const {
 bool Arcade::LoadScript(const std::string& name) {
   std::string path = game.GameDir + name + ".scp";
   std::vector<std::string> lines;
-  if (name.empty() || !GameFileExists(path) || !ReadGameLines(path, lines)) return false;
+  if (name.empty() || !game.Files().Exists(path) || !game.Files().ReadLines(path, lines))
+    return false;
   std::shared_ptr<Script>& cached = scripts_[name];
   // A script read again with the same text keeps its cut lines; a changed file is cut anew,
   // while a run that still executes the old lines keeps them.

@@ -7,7 +7,7 @@
 
 #include "arcade/arcade.h"
 #include "graphics/picture_loader.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -16,8 +16,8 @@ bool LoadArcadePicture(Arcade& a, const std::string& name, Bitmap& target) {
     target.Clear();
     return false;
   }
-  if (!GameFileExists(a.game.GameDir + name)) return false;
-  if (LoadPicture(a.game.GameDir, name, target)) return false;
+  if (!a.game.Files().Exists(a.game.GameDir + name)) return false;
+  if (LoadPicture(a.game.Files(), a.game.GameDir, name, target)) return false;
   target.DropAlpha();
   return !target.IsEmpty();
 }

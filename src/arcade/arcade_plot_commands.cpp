@@ -7,7 +7,7 @@
 #include "arcade/arcade_pixel_commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -66,7 +66,7 @@ bool IsArcadePictureName(std::string_view name) {
 namespace {
 
 bool Exists(Arcade& a, const std::string& name) {
-  return !name.empty() && GameFileExists(a.game.GameDir + name);
+  return !name.empty() && a.game.Files().Exists(a.game.GameDir + name);
 }
 
 void ClearPlots(Arcade& a) { ClearPlot(DrawingOf(a).plot); }
@@ -141,7 +141,7 @@ void TileMapCommand(Arcade& a) {
   if (first.empty() || Contains(first, ".tlm")) {
     if (!first.empty()) {
       if (!Exists(a, first)) return;
-      TileMapLoad load = LoadTileMap(a.game.GameDir + first, first);
+      TileMapLoad load = LoadTileMap(a.game.Files(), a.game.GameDir + first, first);
       // The rows read before a malformed line stay, as the run ends.
       d.tileMap = std::move(load.map);
       ThrowIfFailed(load.failure);

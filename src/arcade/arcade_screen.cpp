@@ -138,7 +138,8 @@ void Snapshot(Arcade& a) {
   }
   std::optional<std::string> name = ArcadePhotoName(held);
   if (!name) return;
-  SaveArcadePhoto(a.game.GameDir, *name, a.Value(2) == "buf" ? a.state.buffer : a.state.tela);
+  SaveArcadePhoto(a.game.Files(), a.game.GameDir, *name,
+                  a.Value(2) == "buf" ? a.state.buffer : a.state.tela);
 }
 
 void ApplyFontToSurfaces(Arcade& a) {

@@ -3,13 +3,13 @@
 #include "arcade/arcade_pictures.h"
 #include "arcade/arcade_pixel_commands.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
 
 bool Exists(Arcade& a, const std::string& name) {
-  return !name.empty() && GameFileExists(a.game.GameDir + name);
+  return !name.empty() && a.game.Files().Exists(a.game.GameDir + name);
 }
 
 // "loadsprite": name, picture, frames (1), box x, box y, box width, box height, delay (0).

@@ -12,7 +12,7 @@
 #include "graphics/drawing.h"
 #include "graphics/picture_codecs.h"
 #include "graphics/shapes.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "present/pictures/picture_targets.h"
 #include "present/screen/display.h"
 #include "present/screen/layout.h"
@@ -242,11 +242,11 @@ void GetPhoto(Interpreter& in) {
   if (!surface) return;
   const Bitmap* picture = which == "tel" ? surface.visible : surface.buffer;
   std::optional<std::string> path;
-  if (IsPlainFileName(name)) path = GameFileIn(in.game.GameDir, name);
+  if (IsPlainFileName(name)) path = in.game.Files().FileIn(in.game.GameDir, name);
   if (!path) return in.Trace(std::string(kOutsideGameFolder));
   if (picture->IsEmpty()) return;
   std::string jpeg = EncodeJpeg(*picture);
-  if (jpeg.empty() || !WriteGameFile(*path, jpeg))
+  if (jpeg.empty() || !in.game.Files().Write(*path, jpeg))
     throw ScriptFailure("N\xE3o consegui gravar " + in.game.GameDir + name);
 }
 

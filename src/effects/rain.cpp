@@ -45,11 +45,11 @@ void StartRain(Interpreter& in) {
   rain.maskLayer = rain.background;
   if (!rain.mask.empty()) {
     Bitmap mask;
-    LoadPictureOrFail(in.game.PictureDir, rain.mask, mask);
+    LoadPictureOrFail(in.game.Files(), in.game.PictureDir, rain.mask, mask);
     DrawPictureKeyed(mask, rain.maskLayer, 0, 0, kWhite);
   }
   Bitmap picture;
-  LoadPictureOrFail(in.game.PictureDir, rain.picture, picture);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, rain.picture, picture);
   picture.DropAlpha();
   // The rain layer turns over the screen's height: a smaller rain picture is padded with the
   // transparent colour, a larger one cut, so that every row the rotation moves exists.

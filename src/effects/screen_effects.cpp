@@ -194,7 +194,7 @@ void Refresh(Interpreter& in) {
   if (which == "btfim") {
     const std::string& name = in.game.Setting(SettingsLine::kEndButtonPicture);
     if (!name.empty() && PictureExists(in, "U-" + name))
-      LoadPictureOrFail(in.game.PictureDir, "U-" + name, d.endButton);
+      LoadPictureOrFail(in.game.Files(), in.game.PictureDir, "U-" + name, d.endButton);
     d.PicturesChanged();
     return;
   }

@@ -89,12 +89,12 @@ void SetUp(Interpreter& in, const std::string& name) {
   in.Trace(name + "," + IntText(v.rect.left) + "," + IntText(v.rect.top) + "," +
            IntText(v.rect.width) + "," + IntText(v.rect.height) + "," + picture);
   if (!PictureExists(in, picture)) return in.Trace(kNoSuchFile);
-  LoadPictureOrFail(in.game.PictureDir, picture, v.picture);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, picture, v.picture);
   const std::string overlay = ArgValue(in, 7);
   in.Trace("," + overlay);
   if (!overlay.empty() && !PictureExists(in, overlay)) return in.Trace(kNoSuchFile);
   v.overlay = overlay;
-  if (!overlay.empty()) LoadPictureOrFail(in.game.PictureDir, overlay, d.hud);
+  if (!overlay.empty()) LoadPictureOrFail(in.game.Files(), in.game.PictureDir, overlay, d.hud);
   const std::string a8 = ArgValue(in, 8), a9 = ArgValue(in, 9);
   v.param = NumberOr(a8, 0);
   v.step = NumberOr(a9, 0);

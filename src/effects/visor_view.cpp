@@ -29,7 +29,7 @@ void DrawElementPicture(Interpreter& in, const ClickArea& area, bool hovered, Bi
   const std::string& name =
       hovered && !area.pressedPicture.empty() ? area.pressedPicture : area.label;
   if (name.empty()) return;
-  if (LoadPicture(in.game.PictureDir, name, d.bufShp)) return;
+  if (LoadPicture(in.game.Files(), in.game.PictureDir, name, d.bufShp)) return;
   DrawPicture(d.bufShp, work, x, y, true);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/registers.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -176,7 +176,7 @@ void Interpreter::RunScriptQuiet(const std::string& name) {
 void Interpreter::RunLinesQuietly(const std::string& name) {
   Lines lines;
   FetchPlainScriptFile(platform, name);
-  if (!ReadGameLines(ScriptPath(game, name, ".scp"), lines)) return;
+  if (!game.Files().ReadLines(ScriptPath(game, name, ".scp"), lines)) return;
   // A line run here may load another script ("script", a join, a nested run): the interrupted
   // run gets its own script back, not only its line, or it would go on in the other one.
   const int32_t savedLine = game.CurrentLine;

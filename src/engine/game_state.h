@@ -11,6 +11,7 @@
 #include "engine/display_model.h"
 #include "engine/script_lines.h"
 #include "engine/settings_lines.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -39,6 +40,12 @@ struct GameState {
   std::string PictureDir;
   std::string GameFolderUrl;
   bool GameLoaded = false;  // the opening picture's click has loaded the game and its state
+
+  // The folders the game's files are read and written in: the loader bounds it to the game's
+  // folder; until then it sets no bound. Shared by the copies of the state (an undo snapshot is
+  // the same game), never changed once set up: a new game gets a new one.
+  std::shared_ptr<const GameSandbox> Sandbox = std::make_shared<const GameSandbox>();
+  const GameSandbox& Files() const { return *Sandbox; }
 
   // The settings file, line by line, at least 110 lines once read.
   std::vector<std::string> Settings;

@@ -9,7 +9,7 @@
 #include "engine/register_bodies.h"
 #include "engine/script_files.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -123,7 +123,7 @@ void GetVar(Interpreter& in) {
 
 void SaveRegisterNames(GameState& game) {
   std::string path = game.GameDir + game.GameName + ".nrg";
-  if (!WriteGameLines(path, game.RegisterNames))
+  if (!game.Files().WriteLines(path, game.RegisterNames))
     throw ScriptFailure("N\xE3o consegui gravar " + path);
 }
 
@@ -159,16 +159,16 @@ void LoadRegs(Interpreter& in) {
   in.Trace(file + "," + first + "," + start + "," + count);
   if (file.empty()) {
     std::string path = game.GameDir + game.GameName + ".rgs";
-    if (!ReadGameLines(path, game.Registers))
+    if (!game.Files().ReadLines(path, game.Registers))
       throw ScriptFailure("Arquivo n\xE3o encontrado: " + path);
     return;
   }
   if (!Contains(file, ".rgs")) file += ".rgs";
   // Only register files of the game itself: a name leading out of its folder, or cut short by a
   // NUL, would copy any file into the registers and from there into the saved state.
-  if (!GameFileIn(game.GameDir, file)) return in.Trace(kOutsideGameFolder);
+  if (!game.Files().FileIn(game.GameDir, file)) return in.Trace(kOutsideGameFolder);
   std::vector<std::string> lines;
-  if (!ReadGameLines(game.GameDir + file, lines)) {
+  if (!game.Files().ReadLines(game.GameDir + file, lines)) {
     in.Trace(" <--- arquivo n\xE3o existe");
     return;
   }

@@ -6,6 +6,7 @@
 #include "engine/registers.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -75,7 +76,7 @@ void WaitForInput(Interpreter& in) {
 std::string ProgramTarget(const GameState& game, const std::string& target) {
   if (target.empty() || target[0] == '/' || Contains(target, "://")) return target;
   std::string inGame = game.GameDir + target;
-  return GameFileExists(inGame) ? ResolveGameFile(inGame) : target;
+  return game.Files().Exists(inGame) ? ResolveGameFile(inGame) : target;
 }
 
 // "executar", "execute": opens a file or address with its program, without waiting.
@@ -112,11 +113,11 @@ void LogOn(Interpreter& in) {
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name != "clear") {
     // The log is written beside the game; a name leading out of its folder is refused.
-    if (!GameFileIn(game.GameDir, name + ".txt")) return in.Trace(kOutsideGameFolder);
+    if (!game.Files().FileIn(game.GameDir, name + ".txt")) return in.Trace(kOutsideGameFolder);
     game.LogName = name;
   } else if (!game.LogName.empty()) {
     std::string path = game.GameDir + game.LogName + ".txt";
-    if (!WriteGameFile(path, "")) throw ScriptFailure("N\xE3o consegui esvaziar " + path);
+    if (!game.Files().Write(path, "")) throw ScriptFailure("N\xE3o consegui esvaziar " + path);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/failure.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/remote_files.h"
 
 namespace varneth {
@@ -73,20 +74,21 @@ std::string ScriptPath(const GameState& game, std::string_view name, std::string
 }
 
 bool ScriptFileExists(const GameState& game, std::string_view name, std::string_view ext) {
-  return GameFileExists(ScriptPath(game, name, ext));
+  return game.Files().Exists(ScriptPath(game, name, ext));
 }
 
 void Descramble(const GameState& game, const std::string& name, Lines& lines) {
   lines.clear();
   std::string bytes;
   std::string path = ScriptPath(game, name, ".scx");
-  if (!ReadGameFile(path, bytes)) throw ScriptFailure("Arquivo n\xE3o encontrado: " + path);
+  if (!game.Files().Read(path, bytes)) throw ScriptFailure("Arquivo n\xE3o encontrado: " + path);
   lines = DescrambleText(bytes);
 }
 
 void LoadPlainScript(const GameState& game, const std::string& name, Lines& lines) {
   std::string path = ScriptPath(game, name, ".scp");
-  if (!ReadGameLines(path, lines)) throw ScriptFailure("Arquivo n\xE3o encontrado: " + path);
+  if (!game.Files().ReadLines(path, lines))
+    throw ScriptFailure("Arquivo n\xE3o encontrado: " + path);
 }
 
 void LoadScriptLines(const GameState& game, const std::string& name, Lines& lines) {
@@ -165,7 +167,7 @@ std::optional<int32_t> FindLabel(const Lines& lines, std::string_view label) {
 
 void AppendLog(const GameState& game, std::string_view name) {
   if (game.LogName.empty()) return;
-  AppendGameLine(game.GameDir + game.LogName + ".txt", name);
+  game.Files().AppendLine(game.GameDir + game.LogName + ".txt", name);
 }
 
 }  // namespace varneth

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "platform/file_status.h"
-#include "platform/files.h"
 
 namespace varneth {
 namespace {
@@ -55,7 +54,8 @@ PictureCache::PictureCache(size_t maxBytes, std::chrono::nanoseconds racyWindow)
 
 PictureCache::~PictureCache() = default;
 
-PictureResult PictureCache::Load(const std::string& path, PictureFormat format) {
+PictureResult PictureCache::Load(const GameSandbox& files, const std::string& path,
+                                 PictureFormat format) {
   std::string key = KeyOf(path, format);
   // Taken before the file is examined: any change after this moment gets a later change time.
   int64_t readAt = FileClockNs();
@@ -72,7 +72,7 @@ PictureResult PictureCache::Load(const std::string& path, PictureFormat format) 
     auto it = found->second;
     bool usable = identified && it->identity == identity;
     if (usable && it->racy) {
-      haveBytes = ReadGameFile(path, bytes);
+      haveBytes = files.Read(path, bytes);
       usable = haveBytes && bytes == it->bytes;
       if (usable) {
         ++stats_.verified;
@@ -92,7 +92,7 @@ PictureResult PictureCache::Load(const std::string& path, PictureFormat format) 
     Remove(it);
   }
 
-  if (!haveBytes && !ReadGameFile(path, bytes)) return {nullptr, "cannot read the file"};
+  if (!haveBytes && !files.Read(path, bytes)) return {nullptr, "cannot read the file"};
   ++stats_.decodes;
   auto picture = std::make_shared<Bitmap>();
   PictureResult result;

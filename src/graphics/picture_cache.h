@@ -11,6 +11,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_codecs.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -51,9 +52,9 @@ class PictureCache {
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  // The file at `path` (used as given: resolve it first) decoded as `format`. A file that cannot
-  // be read gives an error and is not kept.
-  PictureResult Load(const std::string& path, PictureFormat format);
+  // The file at `path` (used as given: resolve it first), read through the game's sandbox `files`,
+  // decoded as `format`. A file that cannot be read gives an error and is not kept.
+  PictureResult Load(const GameSandbox& files, const std::string& path, PictureFormat format);
 
   // Changes the bound, evicting at once what no longer fits.
   void SetMaxBytes(size_t maxBytes);

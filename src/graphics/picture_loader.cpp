@@ -35,8 +35,9 @@ void CopyOpaque(const Bitmap& picture, Bitmap& target) {
 // error too.
 RemoteFiles* pictureFetchHook = nullptr;
 
-std::optional<PictureError> Load(const std::string& pictureDir, const std::string& name,
-                                 Bitmap& target, PictureCache& cache, bool strict) {
+std::optional<PictureError> Load(const GameSandbox& files, const std::string& pictureDir,
+                                 const std::string& name, Bitmap& target, PictureCache& cache,
+                                 bool strict) {
   if (name.empty()) {
     target.Clear();
     return std::nullopt;
@@ -49,7 +50,7 @@ std::optional<PictureError> Load(const std::string& pictureDir, const std::strin
   for (const FormatMark& mark : kFormatMarks) {
     if (path.find(mark.substring) == std::string::npos) continue;
     if (resolved.empty()) resolved = ResolveGameFile(path);
-    PictureResult result = cache.Load(resolved, mark.format);
+    PictureResult result = cache.Load(files, resolved, mark.format);
     if (result.picture) {
       CopyOpaque(*result.picture, target);
       loaded = true;
@@ -69,19 +70,21 @@ std::optional<PictureError> Load(const std::string& pictureDir, const std::strin
 void SetPictureFetchHook(RemoteFiles* remote) { pictureFetchHook = remote; }
 RemoteFiles* PictureFetchHook() { return pictureFetchHook; }
 
-std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
-                                        Bitmap& target, PictureCache& cache) {
-  return Load(pictureDir, name, target, cache, false);
+std::optional<PictureError> LoadPicture(const GameSandbox& files, const std::string& pictureDir,
+                                        const std::string& name, Bitmap& target,
+                                        PictureCache& cache) {
+  return Load(files, pictureDir, name, target, cache, false);
 }
 
-std::optional<PictureError> LoadPicture(const std::string& pictureDir, const std::string& name,
-                                        Bitmap& target) {
-  return LoadPicture(pictureDir, name, target, SharedPictureCache());
+std::optional<PictureError> LoadPicture(const GameSandbox& files, const std::string& pictureDir,
+                                        const std::string& name, Bitmap& target) {
+  return LoadPicture(files, pictureDir, name, target, SharedPictureCache());
 }
 
-std::optional<PictureError> LoadPictureStrictly(const std::string& pictureDir,
+std::optional<PictureError> LoadPictureStrictly(const GameSandbox& files,
+                                                const std::string& pictureDir,
                                                 const std::string& name, Bitmap& target) {
-  return Load(pictureDir, name, target, SharedPictureCache(), true);
+  return Load(files, pictureDir, name, target, SharedPictureCache(), true);
 }
 
 }  // namespace varneth

@@ -6,6 +6,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_cache.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -16,7 +17,7 @@ struct PictureError {
 };
 
 // Loads the picture `name` of the folder `pictureDir` (which ends with "/"; the name is appended
-// unchanged, no extension added) into `target`.
+// unchanged, no extension added) into `target`, reading it through the game's sandbox `files`.
 //
 // An empty name clears the target. Otherwise the path pictureDir + name, found without regard to
 // case where needed, is tested for the substrings ".png", ".jpg", ".bmp" and ".gif", in this
@@ -28,16 +29,19 @@ struct PictureError {
 //
 // A loaded picture is opaque: its alpha is dropped and its colours kept, since pictures mark
 // their transparent parts with magenta. Decoded files are kept in `cache`.
-[[nodiscard]] std::optional<PictureError> LoadPicture(const std::string& pictureDir,
+[[nodiscard]] std::optional<PictureError> LoadPicture(const GameSandbox& files,
+                                                      const std::string& pictureDir,
                                                       const std::string& name, Bitmap& target,
                                                       PictureCache& cache);
 // The same with SharedPictureCache().
-[[nodiscard]] std::optional<PictureError> LoadPicture(const std::string& pictureDir,
+[[nodiscard]] std::optional<PictureError> LoadPicture(const GameSandbox& files,
+                                                      const std::string& pictureDir,
                                                       const std::string& name, Bitmap& target);
 // The same, except that a picture no decoder takes is an error whatever its format, and so is a
 // name without any of the four marks: for the pictures a player must hear about, such as those
 // the settings name. On an error the target is as it was.
-[[nodiscard]] std::optional<PictureError> LoadPictureStrictly(const std::string& pictureDir,
+[[nodiscard]] std::optional<PictureError> LoadPictureStrictly(const GameSandbox& files,
+                                                              const std::string& pictureDir,
                                                               const std::string& name,
                                                               Bitmap& target);
 

@@ -10,6 +10,7 @@
 #include "online/online_commands.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/remote_files.h"
 #include "present/screen/display.h"
 
@@ -90,7 +91,7 @@ bool FetchRemoteFile(Interpreter& in, const std::string& name) {
     return false;
   }
   GameState& game = in.game;
-  if (SettingsOf(in).downloadWhenNewer && GameFileExists(game.ProgramDir + name)) {
+  if (SettingsOf(in).downloadWhenNewer && game.Files().Exists(game.ProgramDir + name)) {
     const std::string remoteDate = GetOrFail(
         in, RemotePage(in, "ONdatarq.php", Query({{"Pfx", game.GameName}, {"Arq", name}})));
     if (!(remoteDate > LocalDateText(ResolveGameFile(game.ProgramDir + name)))) return false;
@@ -106,7 +107,7 @@ bool FetchRemoteFile(Interpreter& in, const std::string& name) {
   request.progress = ClientOf(in).progress;
   HttpReply reply = Send(in, std::move(request));
   if (!reply.ok) return false;
-  return WriteGameFile(FolderFor(in, name) + name, reply.body);
+  return game.Files().Write(FolderFor(in, name) + name, reply.body);
 }
 
 void FetchAllRemoteFiles(Interpreter& in) {

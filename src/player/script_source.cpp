@@ -3,6 +3,7 @@
 
 #include "engine/script_files.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -21,8 +22,8 @@ const ScriptSources::File& ScriptSources::Read(std::string_view script) {
   const bool scrambled = game_.ScrambledMode() && ScriptFileExists(game_, script, ".scx");
   const std::string path = ScriptPath(game_, script, scrambled ? ".scx" : ".scp");
   std::string bytes;
-  std::optional<std::string> real = InsideGameFolder(path);
-  if (!real || !ReadGameFile(path, bytes)) return file;
+  std::optional<std::string> real = game_.Files().Inside(path);
+  if (!real || !game_.Files().Read(path, bytes)) return file;
   file.path = *real;
   file.lines = scrambled ? DescrambleText(bytes) : SplitLines(bytes);
   if (scrambled)

@@ -6,6 +6,7 @@
 #include "engine/text.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/remote_files.h"
 #include "shell/settings.h"
 #include "shell/state_files.h"
@@ -30,6 +31,16 @@ void ApplySettingsNames(GameState& game, const std::string& path) {
   game.ReturnScript = game.Settings[SettingsLine::kReturnScript];
   game.CurrentObject = game.Settings[SettingsLine::kCurrentObject];
   game.CurrentLocation = game.Settings[SettingsLine::kCurrentLocation];
+}
+
+// The sandbox of the game in `programDir`: every file of the game is read and written inside the
+// folder it was loaded from, and an installed game's folder being read-only, what it writes goes
+// to the player's saves folder for `name`.
+std::shared_ptr<const GameSandbox> SandboxFor(const std::string& programDir,
+                                              std::string_view name) {
+  auto files = std::make_shared<GameSandbox>(programDir.empty() ? "." : programDir, DataFolder());
+  files->UseSavesFolderIfReadOnly(name);
+  return files;
 }
 
 }  // namespace
@@ -69,13 +80,13 @@ std::vector<std::string> ShutdownGame(GameState& game, const WindowGeometry& win
   auto& s = game.Settings;
   s = SettingsToSave(game, window);
   std::string programIni = game.ProgramDir + game.ExeBaseName + ".ini";
-  if (!WriteGameLines(programIni, s)) failed.push_back(programIni);
+  if (!game.Files().WriteLines(programIni, s)) failed.push_back(programIni);
   // Before the game is loaded its folder is not known yet, and its state is not in memory:
   // writing then would replace a saved game with empty registers.
   if (!game.GameLoaded) return failed;
   if (!game.GameName.empty()) {
     std::string gameIni = game.GameDir + game.GameName + ".ini";
-    if (gameIni != programIni && !WriteGameLines(gameIni, s)) failed.push_back(gameIni);
+    if (gameIni != programIni && !game.Files().WriteLines(gameIni, s)) failed.push_back(gameIni);
     for (std::string& path : SaveAllState(game)) failed.push_back(std::move(path));
   }
   return failed;
@@ -97,11 +108,10 @@ void StartProgram(GameState& game, const std::string& programDir, const std::str
   game.ProgramDir = programDir;
   if (!game.ProgramDir.empty() && game.ProgramDir.back() != '/') game.ProgramDir += '/';
   game.ExeBaseName = exeBaseName;
-  SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
-  UseSavesFolderIfReadOnly(exeBaseName);
+  game.Sandbox = SandboxFor(game.ProgramDir, exeBaseName);
   game.MachineCode = MachineCodeFor(game.ProgramDir);
   std::string path = game.ProgramDir + exeBaseName + ".ini";
-  game.Settings = LoadSettings(path);
+  game.Settings = LoadSettings(game.Files(), path);
   game.CarriedSetting = game.Settings[SettingsLine::kCarried];
   game.GameName = exeBaseName;
   ApplySettingsNames(game, path);
@@ -116,15 +126,12 @@ void LoadGame(GameState& game, const std::string& name) {
   game.RuntimeScript.clear();
   game.GameDir = game.ProgramDir;
   game.PictureDir = game.GameDir;
-  // Every file of the game is read and written inside the folder it was loaded from.
-  SetGameFolder(game.ProgramDir.empty() ? "." : game.ProgramDir);
-  // An installed game's folder is read-only: what it writes goes to the player's saves folder.
-  UseSavesFolderIfReadOnly(name);
+  game.Sandbox = SandboxFor(game.ProgramDir, name);
   game.GameFolderUrl = FileUrlOfFolder(AbsoluteFolder(game.GameDir));
 
   RemoveLeftoverStateTemps(game);
   std::string path = game.GameDir + name + ".ini";
-  game.Settings = LoadSettings(path);
+  game.Settings = LoadSettings(game.Files(), path);
   ApplySettingsNames(game, path);
   LoadGameState(game);
   game.GameLoaded = true;

@@ -7,6 +7,7 @@
 #include "engine/text.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -28,13 +29,13 @@ std::string FolderPart(const std::string& path) {
 }
 
 // Why a settings file could not be read, said as a player can act on it.
-LoadError UnreadableReason(const std::string& path) {
+LoadError UnreadableReason(const GameSandbox& files, const std::string& path) {
   const std::string folder = FolderPart(path);
   if (!StatusOf(folder).isFolder)
     return LoadError(
         QT_TRANSLATE_NOOP("GameLoad", "there is no folder %1 (looking for the settings file %2)"),
         {folder, path});
-  if (!GameFileExists(path))
+  if (!files.Exists(path))
     return LoadError(QT_TRANSLATE_NOOP("GameLoad", "there is no settings file %1"), {path});
   return LoadError(QT_TRANSLATE_NOOP("GameLoad", "cannot read the settings file %1"), {path});
 }
@@ -64,9 +65,9 @@ const char* NotAWholeNumber(size_t line) {
 
 }  // namespace
 
-std::vector<std::string> LoadSettings(const std::string& path) {
+std::vector<std::string> LoadSettings(const GameSandbox& files, const std::string& path) {
   std::string bytes;
-  if (!ReadGameFile(path, bytes)) throw UnreadableReason(path);
+  if (!files.Read(path, bytes)) throw UnreadableReason(files, path);
   if (!LooksLikeText(bytes))
     throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "%1 is not a game settings file"), {path});
   std::vector<std::string> lines = SplitLines(bytes);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_sandbox.h"
 #include "platform/ui_message.h"
 
 namespace varneth {
@@ -33,8 +34,9 @@ class LoadError : public std::runtime_error {
 
 constexpr size_t kSettingsLines = 110;
 
-// Reads the settings file and pads it with empty lines to 110; throws LoadError naming the file
-// (and the line) when it cannot be read or a required integer line is not an integer.
-std::vector<std::string> LoadSettings(const std::string& path);
+// Reads the settings file through the game's sandbox and pads it with empty lines to 110; throws
+// LoadError naming the file (and the line) when it cannot be read or a required integer line is
+// not an integer.
+std::vector<std::string> LoadSettings(const GameSandbox& files, const std::string& path);
 
 }  // namespace varneth

@@ -3,7 +3,7 @@
 #include "engine/commands.h"
 #include "engine/failure.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/remote_files.h"
 #include "shell/shell_commands.h"
 #include "shell/state_files.h"
@@ -12,8 +12,9 @@
 namespace varneth {
 namespace {
 
-void WriteOrFail(const std::string& path, const std::vector<std::string>& lines) {
-  if (!WriteGameLines(path, lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
+void WriteOrFail(const GameState& game, const std::string& path,
+                 const std::vector<std::string>& lines) {
+  if (!game.Files().WriteLines(path, lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
 }
 
 // "saveregs": file name (default the game's); ".rgs" is added unless the name holds it.
@@ -22,13 +23,13 @@ void SaveRegs(Interpreter& in) {
   std::string name = in.ExpandRegValue(in.Args[1]);
   if (name.empty()) name = game.GameName;
   if (!Contains(name, ".rgs")) name += ".rgs";
-  if (!GameFileIn(game.GameDir, name)) return in.Trace(kOutsideGameFolder);
-  WriteOrFail(game.GameDir + name, game.Registers);
+  if (!game.Files().FileIn(game.GameDir, name)) return in.Trace(kOutsideGameFolder);
+  WriteOrFail(game, game.GameDir + name, game.Registers);
 }
 
 // "saveobjs": the object records (not the id list).
 void SaveObjs(Interpreter& in) {
-  WriteOrFail(in.game.GameDir + in.game.GameName + ".obx", in.game.ObjectRecords);
+  WriteOrFail(in.game, in.game.GameDir + in.game.GameName + ".obx", in.game.ObjectRecords);
 }
 
 // The first eight lines of an object's definition file; missing lines read as empty, so the
@@ -36,7 +37,8 @@ void SaveObjs(Interpreter& in) {
 std::vector<std::string> ReadDefinition(const GameState& game, const std::string& id) {
   std::vector<std::string> lines;
   std::string path = game.GameDir + id + ".obj";
-  if (!ReadGameLines(path, lines)) throw ScriptFailure("N\xE3o encontrei o arquivo " + path);
+  if (!game.Files().ReadLines(path, lines))
+    throw ScriptFailure("N\xE3o encontrei o arquivo " + path);
   lines.resize(8);
   return lines;
 }
@@ -63,7 +65,7 @@ void ResetObjects(Interpreter& in) {
     }
   }
   RebuildObjectIndex(game);
-  WriteOrFail(game.GameDir + game.GameName + ".obx", game.ObjectRecords);
+  WriteOrFail(game, game.GameDir + game.GameName + ".obx", game.ObjectRecords);
 }
 
 // "reset": objs/obj, regs/reg, defs/nomeregs, mapa, prms/param.
@@ -80,9 +82,9 @@ void Reset(Interpreter& in) {
   }
   if (what == "mapa") {
     std::string name = in.ExpandRegValue(in.Args[2]);
-    std::optional<std::string> path = GameFileIn(game.GameDir, name);
+    std::optional<std::string> path = game.Files().FileIn(game.GameDir, name);
     if (!path) return in.Trace(kOutsideGameFolder);
-    if (GameFileExists(*path)) RemoveGameFile(*path);
+    if (game.Files().Exists(*path)) game.Files().Remove(*path);
   }
   if (what == "prms" || what == "param") game.Params = ScriptParams{};
 }
@@ -94,7 +96,7 @@ void SetDir(Interpreter& in) {
   GameState& game = in.game;
   std::string what = in.ExpandRegNumber(in.Args[1]);
   std::string sub = in.ExpandRegNumber(in.Args[2]);
-  if (!GameFileIn(game.ProgramDir, sub)) return;
+  if (!game.Files().FileIn(game.ProgramDir, sub)) return;
   std::string folder = game.ProgramDir + (sub.empty() ? "" : sub + "/");
   if (what == "patgrf") game.PictureDir = folder;
   if (what == "patadv") game.GameDir = folder;

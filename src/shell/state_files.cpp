@@ -5,6 +5,7 @@
 
 #include "engine/failure.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/text_case.h"
 #include "shell/settings.h"
 #include "world/objects.h"
@@ -16,8 +17,8 @@ std::string StatePath(const GameState& game, const char* extension) {
   return game.GameDir + game.GameName + extension;
 }
 
-void ReadRequired(const std::string& path, std::vector<std::string>& lines) {
-  if (!ReadGameLines(path, lines))
+void ReadRequired(const GameState& game, const std::string& path, std::vector<std::string>& lines) {
+  if (!game.Files().ReadLines(path, lines))
     throw LoadError(QT_TRANSLATE_NOOP("GameLoad", "cannot read the game's saved state file %1"),
                     {path});
 }
@@ -34,20 +35,20 @@ void RemoveLeftoverStateTemps(const GameState& game) {
   std::vector<std::string> names;
   for (const char* extension : {".ini", ".rgs", ".nrg", ".obz", ".obx"})
     names.push_back(game.GameName + extension);
-  RemoveLeftoverTempFiles(game.GameDir, names);
+  game.Files().RemoveLeftoverTempFiles(game.GameDir, names);
 }
 
 void LoadGameState(GameState& game) {
-  ReadRequired(StatePath(game, ".rgs"), game.Registers);
+  ReadRequired(game, StatePath(game, ".rgs"), game.Registers);
 
   std::vector<std::string> names;
-  if (ReadGameLines(StatePath(game, ".nrg"), names)) game.RegisterNames = std::move(names);
+  if (game.Files().ReadLines(StatePath(game, ".nrg"), names)) game.RegisterNames = std::move(names);
   const size_t count = static_cast<size_t>(game.RegisterCount) + 1;
   if (game.RegisterNames.size() < count) game.RegisterNames.assign(count, std::string());
 
-  ReadRequired(StatePath(game, ".obz"), game.Objs);
+  ReadRequired(game, StatePath(game, ".obz"), game.Objs);
   SortObjectIds(game.Objs);
-  ReadRequired(StatePath(game, ".obx"), game.ObjectRecords);
+  ReadRequired(game, StatePath(game, ".obx"), game.ObjectRecords);
   // A record file shorter than eight lines per id would leave the last objects without lines;
   // empty lines keep every lookup inside the table.
   if (game.ObjectRecords.size() < game.Objs.size() * 8)
@@ -59,7 +60,8 @@ void SaveGameState(GameState& game) {
   for (auto [extension, lines] :
        {std::pair{".rgs", &game.Registers}, {".obx", &game.ObjectRecords}}) {
     std::string path = StatePath(game, extension);
-    if (!WriteGameLines(path, *lines)) throw ScriptFailure("N\xE3o consegui gravar " + path);
+    if (!game.Files().WriteLines(path, *lines))
+      throw ScriptFailure("N\xE3o consegui gravar " + path);
   }
 }
 
@@ -79,7 +81,7 @@ std::vector<FileBytes> StateFilesToSave(const GameState& game) {
 std::vector<std::string> SaveAllState(GameState& game) {
   std::vector<std::string> failed;
   for (const FileBytes& file : StateFilesToSave(game))
-    if (!WriteGameFile(file.path, file.bytes)) failed.push_back(file.path);
+    if (!game.Files().Write(file.path, file.bytes)) failed.push_back(file.path);
   return failed;
 }
 

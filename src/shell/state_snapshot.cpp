@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "shell/settings.h"
 #include "shell/state_files.h"
 
@@ -34,9 +35,9 @@ UiMessage CannotWrite(const std::string& path) {
   return {kLoadErrorContext, QT_TRANSLATE_NOOP("GameLoad", "cannot write %1"), {path}};
 }
 
-std::shared_ptr<const std::string> FileOnDisk(const std::string& path) {
+std::shared_ptr<const std::string> FileOnDisk(const GameSandbox& files, const std::string& path) {
   std::string bytes;
-  if (!GameFileExists(path) || !ReadGameFile(path, bytes)) return nullptr;
+  if (!files.Exists(path) || !files.Read(path, bytes)) return nullptr;
   return std::make_shared<const std::string>(std::move(bytes));
 }
 
@@ -73,10 +74,11 @@ StateSnapshot TakeStateSnapshot(const GameState& game, const WindowGeometry& win
     if (it != written.end())
       add(path, std::make_shared<const std::string>(std::move(it->bytes)));
     else
-      add(path, FileOnDisk(path));
+      add(path, FileOnDisk(game.Files(), path));
   }
   for (const std::string& name : mapFiles)
-    if (UsableName(name)) add(game.PictureDir + name, FileOnDisk(game.PictureDir + name));
+    if (UsableName(name))
+      add(game.PictureDir + name, FileOnDisk(game.Files(), game.PictureDir + name));
   return snapshot;
 }
 
@@ -94,7 +96,7 @@ UiMessage WriteStateSnapshot(const GameState& game, const StateSnapshot& snapsho
               QT_TRANSLATE_NOOP("GameLoad", "a saved file has no usable name: %1"),
               {file.name}};
     std::string path = game.ProgramDir + file.name;
-    changes.push_back({path, &file, FileOnDisk(path), std::nullopt});
+    changes.push_back({path, &file, FileOnDisk(game.Files(), path), std::nullopt});
   }
   auto discard = [&] {
     for (Change& c : changes)
@@ -102,7 +104,7 @@ UiMessage WriteStateSnapshot(const GameState& game, const StateSnapshot& snapsho
   };
   for (Change& c : changes) {
     if (!c.file->bytes) continue;
-    c.staged = StageGameFile(c.path, *c.file->bytes);
+    c.staged = game.Files().Stage(c.path, *c.file->bytes);
     if (!c.staged) {
       discard();
       return CannotWrite(c.path);
@@ -110,17 +112,17 @@ UiMessage WriteStateSnapshot(const GameState& game, const StateSnapshot& snapsho
   }
   for (size_t i = 0; i < changes.size(); ++i) {
     Change& c = changes[i];
-    bool ok =
-        c.staged ? CommitStagedFile(*c.staged) : !GameFileExists(c.path) || RemoveGameFile(c.path);
+    bool ok = c.staged ? CommitStagedFile(*c.staged)
+                       : !game.Files().Exists(c.path) || game.Files().Remove(c.path);
     c.staged.reset();
     if (ok) continue;
     // Everything put in place so far goes back to what it was.
     for (size_t j = 0; j < i; ++j) {
       const Change& done = changes[j];
       if (done.old)
-        WriteGameFile(done.path, *done.old);
+        game.Files().Write(done.path, *done.old);
       else
-        RemoveGameFile(done.path);
+        game.Files().Remove(done.path);
     }
     discard();
     return CannotWrite(c.path);
@@ -133,7 +135,7 @@ StateSnapshot FilesOnDisk(const GameState& game, const StateSnapshot& snapshot) 
   onDisk.location = game.CurrentLocation;
   for (const SnapshotFile& file : snapshot.files)
     if (UsableName(file.name))
-      onDisk.files.push_back({file.name, FileOnDisk(game.ProgramDir + file.name)});
+      onDisk.files.push_back({file.name, FileOnDisk(game.Files(), game.ProgramDir + file.name)});
   return onDisk;
 }
 

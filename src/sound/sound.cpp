@@ -3,7 +3,7 @@
 
 #include "engine/commands.h"
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -25,9 +25,9 @@ SoundState& StateOf(Interpreter& in) {
 // sound. Nothing, for a name that leads out of the folder (as written or through a link).
 std::optional<std::string> EffectPath(const GameState& game, const std::string& name) {
   if (name.empty()) return name;
-  std::optional<std::string> inGame = GameFileIn(game.GameDir, name);
+  std::optional<std::string> inGame = game.Files().FileIn(game.GameDir, name);
   if (!inGame) return std::nullopt;
-  return GameFileExists(*inGame) ? *inGame : name;
+  return game.Files().Exists(*inGame) ? *inGame : name;
 }
 
 // "playmusic", "play": name or "off"
@@ -41,9 +41,9 @@ void PlayMusic(Interpreter& in) {
     state.Soner = false;
     return;
   }
-  std::optional<std::string> path = GameFileIn(in.game.GameDir, name);
+  std::optional<std::string> path = in.game.Files().FileIn(in.game.GameDir, name);
   if (!path) return in.Trace(kOutsideGameFolder);
-  if (!GameFileExists(*path)) {
+  if (!in.game.Files().Exists(*path)) {
     in.Trace(" <--- arquivo n\xE3o existe");
     return;
   }

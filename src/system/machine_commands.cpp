@@ -5,7 +5,7 @@
 
 #include "engine/commands.h"
 #include "engine/registers.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "system/system_commands.h"
 #include "system/system_state.h"
 
@@ -33,12 +33,12 @@ void InstallFont(Interpreter& in) {
   if (file.empty()) file = "arial.ttf";
   if (name.empty()) return;
   if (file.find(".ttf") == std::string::npos) file += ".ttf";
-  std::optional<std::string> path = GameFileIn(in.game.GameDir, file);
+  std::optional<std::string> path = in.game.Files().FileIn(in.game.GameDir, file);
   if (!path) {
     in.Trace(file);
     return in.Trace(kOutsideGameFolder);
   }
-  if (!GameFileExists(*path)) return;
+  if (!in.game.Files().Exists(*path)) return;
   SystemOf(in).ScreenFontNames.push_back(name);
   ServicesOf(in).AddApplicationFont(name, *path);
   in.platform.loop.ProcessEvents();

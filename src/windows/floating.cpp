@@ -99,7 +99,8 @@ void SetUp(Interpreter& in, int index, const std::array<std::string, 10>& a) {
   Display& d = DisplayOf(in);
   Bitmap grpTmp;
   // A picture that is missing or does not decode gives the plain rectangle as well.
-  if (!PictureExists(in, a[2]) || LoadPicture(in.game.PictureDir, a[2], grpTmp) || grpTmp.IsEmpty())
+  if (!PictureExists(in, a[2]) || LoadPicture(in.game.Files(), in.game.PictureDir, a[2], grpTmp) ||
+      grpTmp.IsEmpty())
     grpTmp = Bitmap(kMissingPictureWidth, kMissingPictureHeight, Rgb(255, 255, 255));
   ClickPoint origin = ScreenOrigin(in);
   int32_t width = IntOr(a[5], 0), height = IntOr(a[6], 0);

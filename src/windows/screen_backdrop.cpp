@@ -28,7 +28,7 @@ void Changed(Interpreter& in) {
 void ShowValue(Interpreter& in, const std::string& value) {
   ScreenBackdrop& b = ScreenBackdropOf(in);
   if (IsBackdropPicture(value)) {
-    (void)LoadPicture(in.game.PictureDir, value, b.picture);
+    (void)LoadPicture(in.game.Files(), in.game.PictureDir, value, b.picture);
     b.showsPicture = true;
   } else {
     b.colour = BackdropColour(value);
@@ -73,7 +73,8 @@ void StartScreenBackdrop(Interpreter& in) {
   // The settings' pictures lie beside the program until a game names its own folder.
   ScreenBackdrop& b = ScreenBackdropOf(in);
   if (IsBackdropPicture(line)) {
-    (void)LoadPicture(in.game.PictureDir.empty() ? in.game.ProgramDir : in.game.PictureDir, line,
+    (void)LoadPicture(in.game.Files(),
+                      in.game.PictureDir.empty() ? in.game.ProgramDir : in.game.PictureDir, line,
                       b.picture);
     b.showsPicture = true;
   } else {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/failure.h"
 #include "engine/script_files.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "support/game_fixture.h"
 
 namespace varneth::testing {
@@ -28,7 +30,7 @@ class GameFolderReads : public GameFixture {
     std::filesystem::create_directory_symlink(dir + "fora", dir + "jogo/link");
     std::filesystem::create_directory_symlink(dir + "jogo/sub", dir + "jogo/atalho");
     game.ProgramDir = game.GameDir = game.PictureDir = dir + "jogo/";
-    SetGameFolder(game.ProgramDir);
+    game.Sandbox = std::make_shared<const GameSandbox>(game.ProgramDir, DataFolder());
     WriteScript("fora/x", "msg= fora");
     WriteScript("fora/dic", "olhar|x");
     WriteFile("fora/r.rgs", "segredo\r\n");
@@ -123,17 +125,17 @@ TEST_F(GameFolderReads, InsideGameFolderResolvesLinksAndRefusesWhatLeadsOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<std::string> resolved = InsideGameFolder(dir + "jogo/" + c.name);
+    std::optional<std::string> resolved = game.Files().Inside(dir + "jogo/" + c.name);
     if (c.resolved)
       EXPECT_EQ(resolved, real + *c.resolved);
     else
       EXPECT_EQ(resolved, std::nullopt);
   }
-  EXPECT_EQ(InsideGameFolder("/etc/passwd"), std::nullopt);
+  EXPECT_EQ(game.Files().Inside("/etc/passwd"), std::nullopt);
   // Without a game folder, tools work on any file they are given.
-  SetGameFolder("");
-  EXPECT_EQ(InsideGameFolder(dir + "fora/r.rgs"), dir + "fora/r.rgs");
-  EXPECT_EQ(InsideGameFolder(std::string("a\0b", 3)), std::nullopt);
+  const GameSandbox loose;
+  EXPECT_EQ(loose.Inside(dir + "fora/r.rgs"), dir + "fora/r.rgs");
+  EXPECT_EQ(loose.Inside(std::string("a\0b", 3)), std::nullopt);
 }
 
 // The player's data folder takes its page files, but the games and saves below it belong to
@@ -144,16 +146,14 @@ TEST_F(GameFolderReads, AGameOfTheGamesFolderReachesNoOtherGameNorItsSaves) {
     std::filesystem::create_directories(data + folder);
   WriteFile("dados/varneth/games/b/b.rgs", "de outro jogo\r\n");
   WriteFile("dados/varneth/saves/b/b.rgs", "salvo de outro jogo\r\n");
-  SetDataFolder(data);
-  SetGameFolder(data + "games/a/");
+  const GameSandbox a(data + "games/a/", data);
   std::string bytes;
-  EXPECT_TRUE(InsideGameFolder(data + "games/a/a.rgs"));
-  EXPECT_TRUE(InsideGameFolder(data + "tmp.htm"));  // the page file beside no game
-  EXPECT_FALSE(ReadGameFile(data + "games/a/../b/b.rgs", bytes));
-  EXPECT_FALSE(ReadGameFile(data + "saves/b/b.rgs", bytes));
-  EXPECT_FALSE(WriteGameFile(data + "saves/b/b.rgs", "trocado"));
+  EXPECT_TRUE(a.Inside(data + "games/a/a.rgs"));
+  EXPECT_TRUE(a.Inside(data + "tmp.htm"));  // the page file beside no game
+  EXPECT_FALSE(a.Read(data + "games/a/../b/b.rgs", bytes));
+  EXPECT_FALSE(a.Read(data + "saves/b/b.rgs", bytes));
+  EXPECT_FALSE(a.Write(data + "saves/b/b.rgs", "trocado"));
   EXPECT_EQ(ReadFile("dados/varneth/saves/b/b.rgs"), "salvo de outro jogo\r\n");
-  SetDataFolder("");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "online/online_state.h"
 #include "online/remote_files.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/headless_event_loop.h"
 #include "platform/headless_system.h"
 #include "wiring/wiring.h"
@@ -117,12 +118,9 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    std::string folder = MakeFuzzFolder("varneth-reply-fuzz");
-    // Whatever a reply makes the client write stays inside the folder.
-    SetGameFolder(folder);
-    return folder;
-  }();
+  static const std::string dir = MakeFuzzFolder("varneth-reply-fuzz");
+  // Whatever a reply makes the client write stays inside the folder.
+  static const auto files = std::make_shared<const GameSandbox>(dir, DataFolder());
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ignored))
     std::filesystem::remove_all(entry.path(), ignored);
@@ -146,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InstallChat(in, std::make_unique<Forwarding>(replies));
 
   game.GameDir = game.ProgramDir = game.PictureDir = dir;
+  game.Sandbox = files;
   game.GameName = "fuzz";
   game.Settings.assign(110, std::string());
   game.Settings[SettingsLine::kFetchAllAtStart] = "*";

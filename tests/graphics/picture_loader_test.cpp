@@ -16,6 +16,7 @@
 
 #include "picture_fixtures.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -50,13 +51,14 @@ class LoadPictureTest : public ::testing::Test {
   void Put(const std::string& name, const std::string& bytes) { WriteFile(dir_ + name, bytes); }
   // Loads a picture that the test expects to load, or to be passed over, without an error.
   void Load(const std::string& name, PictureCache& cache) {
-    if (std::optional<PictureError> error = LoadPicture(dir_, name, target_, cache))
+    if (std::optional<PictureError> error = LoadPicture(loose_, dir_, name, target_, cache))
       ADD_FAILURE() << name << ": " << error->message;
   }
   void Load(const std::string& name) { Load(name, cache_); }
   bool TargetUntouched() const { return target_ == Bitmap(2, 2, kSentinel); }
 
   std::string dir_;
+  const GameSandbox loose_;  // no bound: the pictures of most cases are loose files
   PictureCache cache_;
   Bitmap target_ = Bitmap(2, 2, kSentinel);
 };
@@ -137,7 +139,7 @@ TEST_F(LoadPictureTest, APngThatCannotBeDecodedIsAnErrorNamingTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<PictureError> error = LoadPicture(dir_, c.name, target_, cache_);
+    std::optional<PictureError> error = LoadPicture(loose_, dir_, c.name, target_, cache_);
     ASSERT_TRUE(error) << "did not fail";
     // The message the player reports, word for word.
     const std::string prefix = "N\xE3o consegui carregar a imagem " + dir_ + c.name + ": ";
@@ -155,7 +157,7 @@ TEST_F(LoadPictureTest, TheFormatTestsLookAtTheWholePath) {
   // The folder's name alone makes a PNG of a file without an extension.
   std::filesystem::create_directory(dir_ + "art.png.d");
   WriteFile(dir_ + "art.png.d/hall", Bmp(kRed));
-  EXPECT_TRUE(LoadPicture(dir_ + "art.png.d/", "hall", target_, cache_));
+  EXPECT_TRUE(LoadPicture(loose_, dir_ + "art.png.d/", "hall", target_, cache_));
 }
 
 TEST_F(LoadPictureTest, OtherFormatsThatCannotBeDecodedLeaveTheTarget) {
@@ -176,12 +178,12 @@ TEST_F(LoadPictureTest, StrictLoadingReportsEveryPictureThatDoesNotLoad) {
   Put("notes.txt", "text");
   Put("good.bmp", Bmp(kRed));
   for (const char* name : {"bad.bmp", "bad.gif", "missing.jpg", "notes.txt", "bad.png"}) {
-    std::optional<PictureError> error = LoadPictureStrictly(dir_, name, target_);
+    std::optional<PictureError> error = LoadPictureStrictly(loose_, dir_, name, target_);
     ASSERT_TRUE(error) << name;
     EXPECT_NE(error->message.find(dir_ + name), std::string::npos) << error->message;
     EXPECT_TRUE(TargetUntouched()) << name;
   }
-  EXPECT_FALSE(LoadPictureStrictly(dir_, "good.bmp", target_));
+  EXPECT_FALSE(LoadPictureStrictly(loose_, dir_, "good.bmp", target_));
   EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kRed)));
 }
 
@@ -193,7 +195,7 @@ TEST_F(LoadPictureTest, FindsAFileWhoseNameDiffersInCase) {
 
 TEST_F(LoadPictureTest, TheSharedCacheOverloadLoadsToo) {
   Put("shared.bmp", Bmp(kGreen));
-  EXPECT_FALSE(LoadPicture(dir_, "shared.bmp", target_));
+  EXPECT_FALSE(LoadPicture(loose_, dir_, "shared.bmp", target_));
   EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kGreen)));
 }
 
@@ -208,21 +210,20 @@ TEST_F(LoadPictureTest, PicturesOutsideTheGameFolderAreNotRead) {
   std::filesystem::create_directory_symlink(dir_ + "fora", dir_ + "jogo/link");
   std::filesystem::create_symlink(dir_ + "fora/f.bmp", dir_ + "jogo/f.bmp");
   const std::string game = dir_ + "jogo/";
-  SetGameFolder(game);
+  const GameSandbox files(game, DataFolder());
   for (const std::string& name :
        {std::string("../fora/f.png"), std::string("link/f.png"), std::string("d.bmp\0.png", 10)}) {
     SCOPED_TRACE(name);
-    std::optional<PictureError> error = LoadPicture(game, name, target_, cache_);
+    std::optional<PictureError> error = LoadPicture(files, game, name, target_, cache_);
     EXPECT_EQ(error.value_or(PictureError{}).message,
               "N\xE3o consegui carregar a imagem " + game + name + ": cannot read the file");
   }
   for (const char* name : {"../fora/f.bmp", "link/f.bmp", "f.bmp"}) {
-    EXPECT_FALSE(LoadPicture(game, name, target_, cache_)) << name;
+    EXPECT_FALSE(LoadPicture(files, game, name, target_, cache_)) << name;
     EXPECT_TRUE(TargetUntouched()) << name;
   }
-  EXPECT_FALSE(LoadPicture(game, "d.bmp", target_, cache_));
+  EXPECT_FALSE(LoadPicture(files, game, "d.bmp", target_, cache_));
   EXPECT_TRUE(SamePixels(target_, Bitmap(2, 1, kGreen)));
-  SetGameFolder("");
 }
 
 // --- the cache ---

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "online/chat_window.h"
 #include "online/client.h"
 #include "online/online_state.h"
+#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "support/game_fixture.h"
 #include "wiring/wiring.h"
 
@@ -22,6 +25,7 @@ class OnlinePlayer {
   OnlinePlayer(const std::string& dir, const std::string& serviceRoot) : dir(dir) {
     std::filesystem::create_directories(dir);
     game.ProgramDir = game.GameDir = game.PictureDir = dir;
+    game.Sandbox = std::make_shared<const GameSandbox>(dir, DataFolder());
     game.GameName = "jogo";
     game.Settings.assign(110, std::string());
     game.Settings[SettingsLine::kRegisterCount] = "250";

@@ -138,7 +138,7 @@ TEST_F(RemoteFilesTest, ReadersFetchScriptsAndPicturesJustBeforeTheyReadThem) {
 
   fake->requests.clear();
   Bitmap picture;
-  (void)LoadPicture(game.PictureDir, "quadro.png", picture);
+  (void)LoadPicture(game.Files(), game.PictureDir, "quadro.png", picture);
   EXPECT_EQ(fake->Lines(), (Strings{"GET " + kFiles + "quadro.png"}));
 }
 

@@ -12,6 +12,7 @@ namespace varneth::testing {
 
 PresentFixture::PresentFixture() {
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
+  game.Sandbox = files;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
   game.Settings[5] = "250";

@@ -47,8 +47,8 @@ class StateTest : public GameFixture {
     WriteFile("jogo.nrg", CrLfLines({"", "nome", "", "", "fim"}));
     WriteFile("jogo.obz", CrLfLines({"faca", "Bola", "caneca"}));
     WriteFile("jogo.obx", CrLfLines({"Bola",   "bola",   "uma bola",   "sala", "", "", "", "",  //
-                                 "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
-                                 "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
+                                     "caneca", "caneca", "uma caneca", "jog",  "", "", "", "",
+                                     "faca",   "faca",   "uma faca",   "sala", "", "", "", ""}));
   }
   void Load() {
     StartProgram(game, dir, "jogo");
@@ -69,6 +69,40 @@ TEST_F(StateTest, LoadReadsEveryStateFile) {
   EXPECT_EQ(game.CurrentLocation, "praia");
   EXPECT_EQ(game.GameDir, dir);
   EXPECT_EQ(game.MachineCode.substr(game.MachineCode.size() - 4), "-571");
+}
+
+// Each game loaded reads and writes through the sandbox of its own folder, whichever game was
+// loaded last in the process, and a copy of its state is the same game.
+TEST_F(StateTest, TwoGamesLoadedSideBySideEachKeepToTheirOwnFolder) {
+  for (const std::string folder : {"a/", "b/"}) {
+    std::filesystem::create_directory(dir + folder);
+    WriteFile(folder + "jogo.ini", SettingsFile({}));
+    WriteFile(folder + "jogo.rgs", CrLfLines({"", "", "", "", ""}));
+    WriteFile(folder + "jogo.obz", "");
+    WriteFile(folder + "jogo.obx", "");
+    WriteFile(folder + "r.rgs", CrLfLines({"de " + folder.substr(0, 1)}));
+  }
+  StartProgram(game, dir + "a/", "jogo");
+  LoadGame(game, "jogo");
+  GameState other;
+  StartProgram(other, dir + "b/", "jogo");
+  LoadGame(other, "jogo");
+
+  WriteScript("a/start", "loadregs r,1,0,0\nloadregs ../b/r,2,0,0\n");
+  Strings commands;
+  for (const std::string& line : Run("start"))
+    if (line.rfind("   ", 0) == 0) commands.push_back(line);
+  EXPECT_EQ(commands, (Strings{"   0: loadregs r,1,0,0",
+                               "   1: loadregs ../b/r,2,0,0 <--- nome fora da pasta do jogo"}));
+  EXPECT_EQ(game.Registers[1], "de a");
+  EXPECT_EQ(game.Registers[2], "");
+
+  std::string bytes;
+  EXPECT_TRUE(other.Files().Read(dir + "b/r.rgs", bytes));
+  EXPECT_FALSE(other.Files().Read(dir + "a/r.rgs", bytes));
+  const GameState copy = other;
+  EXPECT_FALSE(copy.Files().Read(dir + "a/r.rgs", bytes));
+  EXPECT_TRUE(copy.Files().Read(dir + "b/r.rgs", bytes));
 }
 
 TEST_F(StateTest, ShortNameFileIsReplacedByEmptyNames) {
@@ -106,7 +140,7 @@ TEST_F(StateTest, BadRequiredSettingsLineNamesFileAndLine) {
 
 TEST_F(StateTest, SettingsArePaddedTo110Lines) {
   WriteFile("curto.ini", "1\r\n2\r\n3\r\n4\r\n5\r\n250\r\n6\r\n7\r\n8\r\n9\r\n10\r\n800\r\n600");
-  std::vector<std::string> s = LoadSettings(dir + "curto.ini");
+  std::vector<std::string> s = LoadSettings(*files, dir + "curto.ini");
   ASSERT_EQ(s.size(), 110u);
   EXPECT_EQ(s[12], "600");  // a last line without a line end still counts
   EXPECT_EQ(s[109], "");
@@ -133,7 +167,7 @@ TEST_F(StateTest, ShutdownWritesSettingsToBothFilesAndAllState) {
   game.Settings[40] = "setdefs";
   EXPECT_TRUE(ShutdownGame(game, {10, 20, 640, 480}).empty());
   for (const char* ini : {"prog.ini", "jogo.ini"}) {
-    std::vector<std::string> s = LoadSettings(dir + ini);
+    std::vector<std::string> s = LoadSettings(*files, dir + ini);
     EXPECT_EQ(s[0], "10");
     EXPECT_EQ(s[1], "20");
     EXPECT_EQ(s[4], "jogo");

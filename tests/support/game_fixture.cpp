@@ -29,6 +29,7 @@ void RecordingSteps::Attach(Interpreter& in) {
 GameFixture::GameFixture() {
   steps.Attach(in);
   game.ProgramDir = game.GameDir = game.PictureDir = dir;
+  game.Sandbox = files;
   game.GameName = "jogo";
   game.Settings.assign(110, std::string());
   game.Settings[SettingsLine::kRegisterCount] = "250";

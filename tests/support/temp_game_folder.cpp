@@ -16,11 +16,10 @@ TempGameFolder::TempGameFolder() {
   dir = ::mkdtemp(pattern.data());
   dir += "/";
   // The game files of the test stay inside its folder, as the player's stay inside the game's.
-  SetGameFolder(dir);
+  files = std::make_shared<const GameSandbox>(dir, DataFolder());
 }
 
 TempGameFolder::~TempGameFolder() {
-  SetGameFolder("");
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

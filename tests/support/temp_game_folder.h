@@ -1,10 +1,13 @@
-// A game folder of its own for one test, made empty and removed afterwards; while it lives, game
-// files are read and written only inside it.
+// A game folder of its own for one test, made empty and removed afterwards, with the sandbox
+// that keeps a game's files inside it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/game_sandbox.h"
 
 namespace varneth::testing {
 
@@ -21,6 +24,8 @@ class TempGameFolder {
   std::string ReadFile(const std::string& fileName) const;
 
   std::string dir;  // the folder, with a trailing "/"
+  // Bound to `dir`, as the loader bounds a game's to its folder.
+  std::shared_ptr<const GameSandbox> files;
 };
 
 // The lines as a game's line file holds them: each ended by CR LF.

@@ -7,6 +7,7 @@
 #include "graphics/picture_codecs.h"
 #include "graphics/pixel_effects.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -89,12 +90,13 @@ std::optional<std::string> ArcadePhotoName(std::optional<std::string_view> regis
   return name;
 }
 
-bool SaveArcadePhoto(const std::string& gameDir, std::string_view name, const Bitmap& picture) {
+bool SaveArcadePhoto(const GameSandbox& files, const std::string& gameDir, std::string_view name,
+                     const Bitmap& picture) {
   if (picture.IsEmpty() || !StaysInsideFolder(name)) return false;
-  std::optional<std::string> path = GameFileIn(gameDir, name);
+  std::optional<std::string> path = files.FileIn(gameDir, name);
   if (!path) return false;
   std::string jpeg = EncodeJpeg(picture);
-  return !jpeg.empty() && WriteGameFile(*path, jpeg);
+  return !jpeg.empty() && files.Write(*path, jpeg);
 }
 
 }  // namespace varneth

@@ -9,6 +9,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/drawing.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -42,6 +43,7 @@ std::optional<std::string> ArcadePhotoName(std::optional<std::string_view> regis
 // Saves `picture` as a JPEG named `name` in the game folder `gameDir` (ending with "/"), written
 // whole or not at all. Returns false when nothing was written: an empty picture, a name outside
 // the folder, or a failed write. The arcade reports nothing, so the handler ignores it.
-bool SaveArcadePhoto(const std::string& gameDir, std::string_view name, const Bitmap& picture);
+bool SaveArcadePhoto(const GameSandbox& files, const std::string& gameDir, std::string_view name,
+                     const Bitmap& picture);
 
 }  // namespace varneth

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -55,9 +56,9 @@ TileMapLoad ParseTileMap(std::string_view bytes, std::string_view name) {
   return load;
 }
 
-TileMapLoad LoadTileMap(std::string_view path, std::string_view name) {
+TileMapLoad LoadTileMap(const GameSandbox& files, std::string_view path, std::string_view name) {
   std::string bytes;
-  if (!ReadGameFile(path, bytes)) {
+  if (!files.Read(path, bytes)) {
     TileMapLoad load;
     load.failure = "Arquivo n\xE3o encontrado: " + std::string(path);
     return load;

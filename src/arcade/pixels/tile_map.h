@@ -10,6 +10,7 @@
 #include "arcade/pixels/arcade_numbers.h"
 #include "arcade/pixels/plot_grid.h"
 #include "graphics/bitmap.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 
@@ -49,9 +50,9 @@ struct TileMapLoad {
 // read from its one digit. An empty file, a line that ends before one of the columns, or a pair
 // that is not hexadecimal is a failure; `name` goes into its text.
 TileMapLoad ParseTileMap(std::string_view bytes, std::string_view name);
-// LoadTileMap (path): the file read from the game folder, then parsed. A file that cannot be
+// LoadTileMap (path): the file read through the game's sandbox, then parsed. A file that cannot be
 // read is a failure too.
-TileMapLoad LoadTileMap(std::string_view path, std::string_view name);
+TileMapLoad LoadTileMap(const GameSandbox& files, std::string_view path, std::string_view name);
 
 // The tile rectangle of tile `n` in the tile set: (n x cell width, 0, cell width, cell height).
 Rect TileRect(CellSize cell, int64_t n);

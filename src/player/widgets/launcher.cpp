@@ -23,6 +23,7 @@
 #include "engine/settings_lines.h"
 #include "graphics/picture_loader.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/qt/readable_colors.h"
 #include "platform/qt/ui_language.h"
 #include "player/game_finder.h"
@@ -46,13 +47,13 @@ std::string OnlySettingsFile(const fs::path& folder) {
 // The opening picture that a game's settings name, read with the player's own loader and kept
 // inside the game's folder like every other game file.
 QImage OpeningPicture(const std::string& folder, const std::string& settings) {
-  SetGameFolder(folder);
+  const GameSandbox files(folder, DataFolder());
   QImage image;
   try {
-    std::vector<std::string> lines = LoadSettings(settings);
+    std::vector<std::string> lines = LoadSettings(files, settings);
     const std::string& name = lines[SettingsLine::kOpeningPicture];
     Bitmap picture;
-    if (!name.empty() && !LoadPicture(folder, name, picture) && !picture.IsEmpty()) {
+    if (!name.empty() && !LoadPicture(files, folder, name, picture) && !picture.IsEmpty()) {
       QImage view(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
                   picture.BytesPerLine(), QImage::Format_ARGB32);
       image =
@@ -62,7 +63,6 @@ QImage OpeningPicture(const std::string& folder, const std::string& settings) {
     // A game whose settings cannot be read is still listed: "Play" reports why it cannot start.
   } catch (const PictureSizeError&) {
   }
-  SetGameFolder("");
   return image;
 }
 

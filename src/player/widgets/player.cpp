@@ -10,6 +10,7 @@
 #include "online/client.h"
 #include "online/remote_files.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/ui_language.h"
 #include "platform/qt/window_stacking.h"
@@ -185,8 +186,8 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
   // settings that named it.
   if (!game_.Setting(SettingsLine::kOpeningPicture).empty()) {
     if (std::optional<PictureError> error =
-            LoadPicture(game_.ProgramDir, game_.Setting(SettingsLine::kOpeningPicture),
-                        main_->TelAber()->Picture()))
+            LoadPicture(game_.Files(), game_.ProgramDir,
+                        game_.Setting(SettingsLine::kOpeningPicture), main_->TelAber()->Picture()))
       platform_.dialogs.ShowError(error->message);
   }
   layout.windowPage = WindowPage::kAbertura;
@@ -197,8 +198,8 @@ void Player::Start(const std::string& programDir, const std::string& exeBaseName
 void Player::OpeningReleased(bool ctrlHeld) {
   if (ctrlHeld || game_.GameName.empty() || game_.GameLoaded) return;
   EventLoop& loop = platform_.loop;
-  if (!GameFileExists(game_.ProgramDir + "start.scp") &&
-      !GameFileExists(game_.ProgramDir + "start.scx")) {
+  if (!game_.Files().Exists(game_.ProgramDir + "start.scp") &&
+      !game_.Files().Exists(game_.ProgramDir + "start.scx")) {
     loop.ProcessEvents();
     loop.Sleep(200);
     loop.Quit();

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/text.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "present/screen/display.h"
 #include "present/text/text_output.h"
 
@@ -187,13 +187,13 @@ std::string CloseAndShowPage(Interpreter& in) {
   page.push_back("</html>");
   page.push_back("</body>");
   std::string file = in.game.ProgramDir + "tmp.htm";
-  if (!WriteGameLines(file, page)) {
+  if (!in.game.Files().WriteLines(file, page)) {
     // An installed player's folder may be read-only.
     file = FallbackFolder(d) + "tmp.htm";
-    if (!WriteGameLines(file, page)) return "";
+    if (!in.game.Files().WriteLines(file, page)) return "";
   }
   d.shownPage = file;
-  if (d.html) d.html->Navigate(file);
+  if (d.html) d.html->Navigate(in.game.Sandbox, file);
   return file;
 }
 
@@ -208,7 +208,7 @@ void LoadHtmlText(Interpreter& in, const std::string& html) {
   Display& d = DisplayOf(in);
   d.shownPage = html;
   if (!d.html) return;
-  d.html->Navigate("about:blank");
+  d.html->Navigate(in.game.Sandbox, "about:blank");
   d.html->LoadText(html);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/text.h"
 #include "graphics/picture_codecs.h"
 #include "graphics/picture_loader.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
 #include "present/present_commands.h"
@@ -55,7 +55,7 @@ void MarkerPicture(Interpreter& in) {
   MapState& map = MapOf(in);
   std::string picture = ArgValue(in, 1);
   if (picture.empty() || !PictureExists(in, picture)) return;
-  LoadPictureOrFail(in.game.PictureDir, picture, map.marker);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, picture, map.marker);
   map.markerKey = kMagenta;
   ++map.markerGeneration;
   map.Changed();
@@ -74,11 +74,11 @@ void LoadMap(Interpreter& in) {
   if (NameInFolder(in, picture)) {
     // A saved map takes the base picture's place: a base that is missing does not matter then.
     if (saved)
-      (void)LoadPicture(in.game.PictureDir, picture, map.picture);
+      (void)LoadPicture(in.game.Files(), in.game.PictureDir, picture, map.picture);
     else
-      LoadPictureOrFail(in.game.PictureDir, picture, map.picture);
+      LoadPictureOrFail(in.game.Files(), in.game.PictureDir, picture, map.picture);
   }
-  if (saved) LoadPictureOrFail(in.game.PictureDir, saveName, map.picture);
+  if (saved) LoadPictureOrFail(in.game.Files(), in.game.PictureDir, saveName, map.picture);
   ScrollMapTo(in, map.shownScrollX, map.shownScrollY);
   map.Changed();
 }
@@ -149,7 +149,7 @@ void ShowMap(Interpreter& in) {
   if (mode == "on") {
     std::string marker = ArgValue(in, 2), x = ArgValue(in, 3), y = ArgValue(in, 4);
     if (!marker.empty()) {
-      LoadPictureOrFail(game.PictureDir, marker, map.marker);
+      LoadPictureOrFail(game.Files(), game.PictureDir, marker, map.marker);
       map.markerKey = BottomLeftKey(map.marker);
       ++map.markerGeneration;
     }
@@ -213,7 +213,7 @@ void AddToMap(Interpreter& in) {
   if (!saveName.empty() && !NameInFolder(in, saveName)) return;
   HoldMapPicture(in);
   Bitmap added;  // GrpTmp
-  LoadPictureOrFail(in.game.PictureDir, picture, added);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, picture, added);
   if (!added.IsEmpty()) {
     StretchPictureKeyed(
         added, map.picture,
@@ -222,9 +222,9 @@ void AddToMap(Interpreter& in) {
     map.Changed();
   }
   std::optional<std::string> path;
-  if (!saveName.empty()) path = GameFileIn(in.game.PictureDir, saveName);
+  if (!saveName.empty()) path = in.game.Files().FileIn(in.game.PictureDir, saveName);
   if (path) map.savedNames.insert(saveName);
-  if (!path || !WriteGameFile(*path, WriteBmp(map.picture)))
+  if (!path || !in.game.Files().Write(*path, WriteBmp(map.picture)))
     throw ScriptFailure("N\xE3o consegui gravar " + in.game.PictureDir + saveName);
   in.Trace("," + saveName);
 }

@@ -7,7 +7,7 @@
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_codecs.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "present/html/html_page.h"
 #include "present/map/map.h"
 #include "present/pictures/picture_targets.h"
@@ -231,9 +231,10 @@ void SaveMapPicture(Interpreter& in) {
   // The save name comes from the game: a plain file name, so that the map lands in the picture
   // folder and nowhere else.
   std::optional<std::string> path;
-  if (IsPlainFileName(map.saveName)) path = GameFileIn(in.game.PictureDir, map.saveName);
+  if (IsPlainFileName(map.saveName))
+    path = in.game.Files().FileIn(in.game.PictureDir, map.saveName);
   if (!path) return in.Trace(std::string(kOutsideGameFolder));
-  if (!WriteGameFile(*path, WriteBmp(map.picture)))
+  if (!in.game.Files().Write(*path, WriteBmp(map.picture)))
     throw ScriptFailure("N\xE3o consegui gravar " + in.game.PictureDir + map.saveName);
 }
 

@@ -212,7 +212,7 @@ void ShowObject(Interpreter& in) {
 }  // namespace
 
 void LoadTilePicture(Interpreter& in, const std::string& name, Bitmap& tile) {
-  LoadPictureOrFail(in.game.PictureDir, name, tile);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, name, tile);
 }
 
 void RegisterObjectDisplayCommands(Dispatcher& d) {

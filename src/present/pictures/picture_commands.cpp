@@ -7,7 +7,7 @@
 #include "engine/text.h"
 #include "graphics/drawing.h"
 #include "graphics/picture_loader.h"
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "present/html/html_page.h"
 #include "present/pictures/picture_targets.h"
 #include "present/present_commands.h"
@@ -33,7 +33,7 @@ void ScenePicture(Interpreter& in) {
   in.Trace(picture);
   if (!PictureExists(in, picture)) return in.Trace(" <--- arquivo n\xE3o existe");
   std::string script = in.ResolveScriptName(ArgValue(in, 2));
-  if (!script.empty() && !GameFileExists(in.game.GameDir + script + ".scp"))
+  if (!script.empty() && !in.game.Files().Exists(in.game.GameDir + script + ".scp"))
     return in.Trace("," + script + " <--- script n\xE3o existe");
   d.screenScript = script;
 
@@ -119,7 +119,7 @@ void Hud(Interpreter& in) {
     return;
   }
   if (!PictureExists(in, first)) return;
-  LoadPictureOrFail(in.game.PictureDir, first, d.hud);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, first, d.hud);
   if (in.game.Model() == DisplayModel::kPictureScreen) {
     d.hudPos = {IntOr(ArgValue(in, 2), 0), IntOr(ArgValue(in, 3), 0)};
     in.Trace(IntText(d.hudPos.x) + "," + IntText(d.hudPos.y));
@@ -173,7 +173,8 @@ void Backdrop(Interpreter& in) {
   in.Trace(name);
   if (!PictureExists(in, name)) return in.Trace(" <--- arquivo n\xE3o existe");
   Bitmap picture;
-  if (std::optional<PictureError> error = LoadPictureStrictly(in.game.PictureDir, name, picture)) {
+  if (std::optional<PictureError> error =
+          LoadPictureStrictly(in.game.Files(), in.game.PictureDir, name, picture)) {
     // A PNG that fails ends the run, as it does everywhere. Any other picture that does not
     // decode is reported and the window keeps its size: taking the size of no picture would
     // shrink it to nothing.
@@ -223,16 +224,17 @@ bool IsPictureName(std::string_view name) {
 }
 
 bool PictureExists(Interpreter& in, const std::string& name) {
-  return !name.empty() && GameFileExists(in.game.PictureDir + name);
+  return !name.empty() && in.game.Files().Exists(in.game.PictureDir + name);
 }
 
-void LoadPictureOrFail(const std::string& pictureDir, const std::string& name, Bitmap& target) {
-  if (std::optional<PictureError> error = LoadPicture(pictureDir, name, target))
+void LoadPictureOrFail(const GameSandbox& files, const std::string& pictureDir,
+                       const std::string& name, Bitmap& target) {
+  if (std::optional<PictureError> error = LoadPicture(files, pictureDir, name, target))
     throw ScriptFailure(error->message);
 }
 
 void LoadToBufShp(Interpreter& in, const std::string& name) {
-  LoadPictureOrFail(in.game.PictureDir, name, DisplayOf(in).bufShp);
+  LoadPictureOrFail(in.game.Files(), in.game.PictureDir, name, DisplayOf(in).bufShp);
 }
 
 bool LoadSettingsPicture(Interpreter& in, const std::string& name, Bitmap& target) {
@@ -240,7 +242,7 @@ bool LoadSettingsPicture(Interpreter& in, const std::string& name, Bitmap& targe
   if (!PictureExists(in, name))
     error = PictureError{"N\xE3o encontrei a imagem " + in.game.PictureDir + name};
   else
-    error = LoadPictureStrictly(in.game.PictureDir, name, target);
+    error = LoadPictureStrictly(in.game.Files(), in.game.PictureDir, name, target);
   if (!error) return true;
   std::vector<std::string>& reported = DisplayOf(in).reportedPictures;
   if (std::find(reported.begin(), reported.end(), error->message) == reported.end()) {

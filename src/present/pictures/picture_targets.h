@@ -18,7 +18,8 @@ bool PictureExists(Interpreter& in, const std::string& name);
 
 // LoadPicture from a command: a picture that cannot be loaded ends the run with the loader's
 // message.
-void LoadPictureOrFail(const std::string& pictureDir, const std::string& name, Bitmap& target);
+void LoadPictureOrFail(const GameSandbox& files, const std::string& pictureDir,
+                       const std::string& name, Bitmap& target);
 
 // Loads a picture that a settings line names into `target`, as the layout does. A picture that
 // is missing or does not decode is reported to the player, once for each message, and leaves

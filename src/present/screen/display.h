@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,8 +117,9 @@ class DisplayView {
 class HtmlView {
  public:
   virtual ~HtmlView() = default;
-  // Shows a page file (a local path) or "about:blank".
-  virtual void Navigate(const std::string& address) = 0;
+  // Shows a page file (a local path) or "about:blank". The page, and the pages its links lead to,
+  // are read through the game's sandbox `files`.
+  virtual void Navigate(std::shared_ptr<const GameSandbox> files, const std::string& address) = 0;
   // Shows an HTML text held in memory.
   virtual void LoadText(const std::string& html) = 0;
 };

@@ -301,7 +301,7 @@ void RichLayout::Figure(std::array<std::string, 10>& p) {
   if (IsPictureName(p[1])) {
     // The named picture, ".bmp" included; one that cannot be loaded draws nothing rather than
     // whatever the loading buffer held before.
-    if (LoadPicture(in_.game.PictureDir, p[1], picture)) picture = Bitmap();
+    if (LoadPicture(in_.game.Files(), in_.game.PictureDir, p[1], picture)) picture = Bitmap();
   }
   auto position = [&](const std::string& text, bool& flow) {
     int32_t v = text.empty() ? -1 : IntOrDefault(text, 0);
@@ -396,7 +396,8 @@ void RichLayout::Run() {
   if (b.backgroundShown && !b.backgroundPicture.empty() && IsPictureName(b.backgroundPicture) &&
       PictureExists(in_, b.backgroundPicture)) {
     Bitmap loaded;
-    if (!LoadPicture(in_.game.PictureDir, b.backgroundPicture, loaded)) b.background = loaded;
+    if (!LoadPicture(in_.game.Files(), in_.game.PictureDir, b.backgroundPicture, loaded))
+      b.background = loaded;
   }
 
   // A box narrower than its scroll bar still gets a page one pixel wide.

@@ -208,7 +208,7 @@ void Align(Interpreter& in) {
 void DrawRecordPicture(Interpreter& in, const ClickArea& a, const std::string& name) {
   Display& d = DisplayOf(in);
   TextBox& b = TextBoxOf(in);
-  if (LoadPicture(in.game.PictureDir, name, d.bufShp)) return;
+  if (LoadPicture(in.game.Files(), in.game.PictureDir, name, d.bufShp)) return;
   DrawPagePicture(b, d.bufShp, {a.left, a.top, a.width, a.height}, false);
   ++b.generation;
   d.PicturesChanged();

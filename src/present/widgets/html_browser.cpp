@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/qt/text_codec.h"
 
 namespace varneth {
@@ -45,13 +45,14 @@ HtmlBrowser::HtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { Follow(url); });
 }
 
-void HtmlBrowser::Navigate(const std::string& address) {
+void HtmlBrowser::Navigate(std::shared_ptr<const GameSandbox> files, const std::string& address) {
+  files_ = std::move(files);
   if (address == "about:blank") {
     clear();
     return;
   }
   std::string bytes;
-  if (!ReadGameFile(address, bytes)) return;
+  if (!files_ || !files_->Read(address, bytes)) return;
   QFileInfo file(QString::fromLocal8Bit(address.c_str()));
   folder_ = file.absolutePath() + "/";
   document()->setBaseUrl(QUrl::fromLocalFile(folder_));
@@ -90,7 +91,7 @@ void HtmlBrowser::Follow(const QUrl& url) {
     QUrl page = QUrl(FromCp1252(address));
     std::string path =
         page.isLocalFile() ? ToCp1252(page.toLocalFile()) : ToCp1252(folder_) + address;
-    Navigate(path);
+    Navigate(files_, path);
     return;
   }
   if (url.scheme().startsWith("http")) QDesktopServices::openUrl(url);

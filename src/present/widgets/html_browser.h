@@ -3,6 +3,7 @@
 
 #include <QTextBrowser>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "present/screen/display.h"
@@ -13,7 +14,7 @@ class HtmlBrowser : public QTextBrowser, public HtmlView {
  public:
   explicit HtmlBrowser(QWidget* parent = nullptr);
 
-  void Navigate(const std::string& address) override;
+  void Navigate(std::shared_ptr<const GameSandbox> files, const std::string& address) override;
   void LoadText(const std::string& html) override;
 
   // The player followed a link: its address, as written in the page (Windows-1252 bytes).
@@ -27,6 +28,9 @@ class HtmlBrowser : public QTextBrowser, public HtmlView {
   void ShowHtml(const QString& html);
 
   QString folder_;
+  // The sandbox of the game whose page is shown, for the pages its links lead to; none before the
+  // first page.
+  std::shared_ptr<const GameSandbox> files_;
 };
 
 }  // namespace varneth

@@ -117,7 +117,9 @@ bool SurfaceInput::EndButton(QEvent* event) {
   const std::string& name = in_.game.Setting(SettingsLine::kEndButtonPicture);
   auto show = [&](const char* prefix) {
     if (name.empty()) return;
-    in_.RunGuarded([&] { LoadPictureOrFail(in_.game.PictureDir, prefix + name, d.endButton); });
+    in_.RunGuarded([&] {
+      LoadPictureOrFail(in_.game.Files(), in_.game.PictureDir, prefix + name, d.endButton);
+    });
     d.PicturesChanged();
   };
   if (event->type() == QEvent::MouseButtonPress) {

@@ -215,10 +215,10 @@ TEST(ArcadeBuffers, GetfotoWritesOnlyInsideTheGameFolder) {
     EXPECT_EQ(ArcadePhotoName(c.value), c.name);
   }
   testing::TempGameFolder game;
-  EXPECT_TRUE(SaveArcadePhoto(game.dir, "shot.jpg", Gradient(8, 8)));
+  EXPECT_TRUE(SaveArcadePhoto(*game.files, game.dir, "shot.jpg", Gradient(8, 8)));
   EXPECT_EQ(game.ReadFile("shot.jpg").substr(0, 2), "\xFF\xD8");
-  EXPECT_FALSE(SaveArcadePhoto(game.dir, "../escape.jpg", Gradient(8, 8)));
-  EXPECT_FALSE(SaveArcadePhoto(game.dir, "empty.jpg", Bitmap()));
+  EXPECT_FALSE(SaveArcadePhoto(*game.files, game.dir, "../escape.jpg", Gradient(8, 8)));
+  EXPECT_FALSE(SaveArcadePhoto(*game.files, game.dir, "empty.jpg", Bitmap()));
 }
 
 TEST(ArcadePixels, ExtremeNumbersFromAGameStayInsideThePictures) {

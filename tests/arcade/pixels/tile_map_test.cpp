@@ -9,6 +9,7 @@
 
 #include "engine/text.h"
 #include "platform/files.h"
+#include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
@@ -77,16 +78,15 @@ TEST(ArcadeTileMap, AFirstLineOf41CharactersGives20Columns) {
 }
 
 TEST(ArcadeTileMap, LoadsAMapFileFromTheGameFolder) {
-  SetGameFolder(VARNETH_TLM_GAME);
-  TileMapLoad good = LoadTileMap(std::string(VARNETH_TLM_GAME) + "map.tlm", "map.tlm");
+  const GameSandbox files(VARNETH_TLM_GAME, DataFolder());
+  TileMapLoad good = LoadTileMap(files, std::string(VARNETH_TLM_GAME) + "map.tlm", "map.tlm");
   EXPECT_EQ(good.failure, std::nullopt);
   EXPECT_EQ(Entries(good.map), (std::vector<std::vector<int>>{{1, 2}, {3, 0}}));
-  TileMapLoad bad = LoadTileMap(std::string(VARNETH_TLM_GAME) + "short.tlm", "short.tlm");
+  TileMapLoad bad = LoadTileMap(files, std::string(VARNETH_TLM_GAME) + "short.tlm", "short.tlm");
   EXPECT_EQ(bad.failure, "Linha 2 de short.tlm termina antes da coluna 2");
   EXPECT_EQ(bad.map.At(0, 1), 3);
-  TileMapLoad missing = LoadTileMap(std::string(VARNETH_TLM_GAME) + "none.tlm", "none.tlm");
+  TileMapLoad missing = LoadTileMap(files, std::string(VARNETH_TLM_GAME) + "none.tlm", "none.tlm");
   EXPECT_TRUE(missing.failure.has_value());
-  SetGameFolder("");
 }
 
 // A tile set of three 2 x 2 tiles: tile 0 black, tile 1 red with a magenta corner, tile 2 green.

@@ -7,7 +7,9 @@
 #include <QTextDocument>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "platform/game_sandbox.h"
 #include "present/widgets/html_browser.h"
 
 namespace varneth {
@@ -24,7 +26,7 @@ TEST(HtmlBrowserTest, AClickOnAScriptLinkReportsItsAddress) {
   browser.show();
   std::vector<std::string> followed;
   browser.onNavigateComplete = [&](const std::string& url) { followed.push_back(url); };
-  browser.Navigate(dir + "tmp.htm");
+  browser.Navigate(std::make_shared<const GameSandbox>(), dir + "tmp.htm");
   ASSERT_TRUE(browser.toPlainText().contains(QString::fromUtf8("Ir \u00e0 praia")));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
   // Just before the end of the word "Ir" of the link.

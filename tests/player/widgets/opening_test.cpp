@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "graphics/picture_codecs.h"
+#include "platform/files.h"
+#include "platform/game_sandbox.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "player/widgets/player.h"
@@ -123,7 +125,8 @@ TEST_F(OpeningTest, ShutdownHappensOnceAndWritesTheWindowSize) {
   player.Start(dir_, "jogo");
   QTest::mouseClick(player.Main().TelAber(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_TRUE(player.Shutdown().empty());
-  std::vector<std::string> settings = LoadSettings(dir_ + "jogo.ini");
+  std::vector<std::string> settings =
+      LoadSettings(GameSandbox(dir_, DataFolder()), dir_ + "jogo.ini");
   EXPECT_EQ(settings[11], "640");
   EXPECT_EQ(settings[12], "400");
   EXPECT_TRUE(std::filesystem::exists(dir_ + "jogo.nrg"));

@@ -42,7 +42,7 @@ TEST_F(HtmlPageTest, TheHeaderAndTheClosingLinesFollowTheTemplates) {
   WriteScript("p", "msg= Ol\xE1");
   Run("p");
   Strings lines;
-  ASSERT_TRUE(ReadGameLines(dir + "tmp.htm", lines));
+  ASSERT_TRUE(game.Files().ReadLines(dir + "tmp.htm", lines));
   EXPECT_EQ(Strings(lines.end() - 5, lines.end()),
             (Strings{"Ol\xE1", "</b></em>", "</font></div>", "</html>", "</body>"}));
 }
@@ -181,7 +181,7 @@ TEST_F(HtmlPageTest, ScenePicturesGoOntoThePageAsWideAsTheDisplay) {
   LoadLayout();
   Run("cena");
   Strings lines;
-  ASSERT_TRUE(ReadGameLines(dir + "tmp.htm", lines));
+  ASSERT_TRUE(game.Files().ReadLines(dir + "tmp.htm", lines));
   // The header, the two pictures (the missing one adds nothing), and the closing lines.
   EXPECT_EQ(Strings(lines.end() - 5, lines.end()),
             (Strings{"<a href=Scp=alvo><img src=file:///jogo/cena.bmp width=580px border=0></a>",

@@ -51,7 +51,7 @@ class MapTest : public PresentFixture {
 
   Bitmap Saved(const std::string& name) {
     Bitmap saved;
-    EXPECT_FALSE(LoadPicture(dir, name, saved).has_value());
+    EXPECT_FALSE(LoadPicture(*files, dir, name, saved).has_value());
     return saved;
   }
 };

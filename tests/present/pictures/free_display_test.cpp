@@ -53,7 +53,7 @@ class FreeDisplayTest : public PresentFixture {
   Bitmap SavedMap(const std::string& name = "mapa.bmp") {
     std::string bytes, error;
     Bitmap map;
-    if (!ReadGameFile(game.PictureDir + name, bytes) || !ReadBmp(bytes, map, error)) return {};
+    if (!game.Files().Read(game.PictureDir + name, bytes) || !ReadBmp(bytes, map, error)) return {};
     return map;
   }
 
