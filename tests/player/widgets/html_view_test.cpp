@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -16,8 +16,10 @@ namespace varneth {
 namespace {
 
 TEST(HtmlBrowserTest, AClickOnAScriptLinkReportsItsAddress) {
-  std::string dir = (std::filesystem::temp_directory_path() / "varneth-html-view").string() + "/";
-  std::filesystem::create_directories(dir);
+  // A folder of its own: two builds' test runs at once on one machine must not share the page.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string dir = folder.path().toStdString() + "/";
   std::ofstream(dir + "tmp.htm", std::ios::binary)
       << "<body bgcolor=#000000><font face=\"Arial\" style=\"font-size:40px; \">\r\n"
          "<a href=Scp=praia&Prm=1>Ir \xE0 praia</a>\r\n</font></body>\r\n";
@@ -37,7 +39,6 @@ TEST(HtmlBrowserTest, AClickOnAScriptLinkReportsItsAddress) {
   QTest::mouseMove(browser.viewport(), inside);
   QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, inside);
   EXPECT_EQ(followed, (std::vector<std::string>{"Scp=praia&Prm=1"}));
-  std::filesystem::remove_all(dir);
 }
 
 // The colour that the view gives the text `word`, and whether the view paints it somewhere.
