@@ -336,6 +336,32 @@ def type_command(s, window, text):
     s.type(text + "\n")
 
 
+def walk(trace, place, send):
+    """Sends an input with `send` and waits until the game has arrived at `place` and the run
+    there has ended. An input that arrives while the last run is still finishing is that run's to
+    clear, and a loaded machine can stretch a run past the pause that wait_idle takes for its end:
+    when the input started no run at all within a few seconds, it is sent again. An input that
+    started anything is never sent twice."""
+    before = trace.places(place)
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        runs = trace.count("Executando script:")
+        send()
+        try:
+            wait_for("a run for the input", lambda: trace.places(place) > before or
+                     trace.count("Executando script:") > runs, timeout=4.0)
+            break
+        except Failure:
+            if time.monotonic() > deadline:
+                raise Failure("the input for %s started no run" % place)
+    trace.wait_place(place, before)
+
+
+def go(s, window, trace, command, place):
+    """Types `command` in the command line and waits for the place it leads to."""
+    walk(trace, place, lambda: type_command(s, window, command))
+
+
 def region(s, window, x, y, w, h):
     gx, gy, _, _ = s.geometry(window)
     return s.pixels(gx + x, gy + y, w, h)
@@ -385,6 +411,23 @@ def wait_active(s, what, window):
     wait_for(what + " to be active", lambda: active_window(s) == window.id)
 
 
+def press_return_in(s, what, window, still_open):
+    """Return in a box that the window manager has just made active, pressed again while the box
+    is still open a few seconds later: on a loaded machine the toolkit may not have taken the
+    focus yet when the first press arrives, and drops it. Never pressed once the box is gone, so
+    that no Return reaches the window behind it."""
+    wait_active(s, what, window)
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        s.key("Return")
+        try:
+            wait_for(what + " to close", lambda: not still_open(), timeout=3.0)
+            return
+        except Failure:
+            if time.monotonic() > deadline:
+                raise
+
+
 def other_window(s, proc, known):
     """A window of the player other than those of the sizes in `known`."""
     return next((w for w in s.clients(proc.pid) if s.geometry(w)[2:] not in known), None)
@@ -420,9 +463,8 @@ def use_first_slot(s, window, proc, key):
     s.key(key, ctrl=True)
     dialog = wait_for("the list of slots",
                       lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
-    wait_active(s, "the list of slots", dialog)
-    s.key("Return")
-    wait_for("the list to close", lambda: dialog.id not in [w.id for w in s.clients(proc.pid)])
+    press_return_in(s, "the list of slots", dialog,
+                    lambda: dialog.id in [w.id for w in s.clients(proc.pid)])
 
 
 def start_service(s, a):

@@ -18,13 +18,10 @@ def scenario_demo_walk(s, a):
     # By typed commands, and by the arrow keys.
     for command, place in (("NORTE", "farol"), ("SUBIR", "torre"), ("DESCER", "farol"),
                            ("SUL", "praia"), ("LESTE", "gruta"), ("Left", "praia")):
-        before = trace.places(place)
         if command == "Left":
-            focus_input(s, window)
-            s.key("Left")
+            walk(trace, place, lambda: (focus_input(s, window), s.key("Left")))
         else:
-            type_command(s, window, command)
-        trace.wait_place(place, before)
+            go(s, window, trace, command, place)
     type_command(s, window, "RECOMEÇAR")
     trace.wait("Tudo volta ao seu lugar")
     quit_by_end_button(s, window, proc)
@@ -55,8 +52,7 @@ def scenario_undo(s, a):
         return now if same else None
 
     before = wait_for("the beach to settle", settled)
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     praia = trace.places("praia")
     s.key("z", ctrl=True)
     trace.wait_place("praia", praia)
@@ -72,8 +68,7 @@ def scenario_page_keys(s, a):
     proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
     window = demo_window(s, proc)
     trace.wait_place("praia")
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     # "Ler os avisos" on the picture.
     s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 70 + 7))
     trace.wait_script("avisos")
@@ -162,19 +157,16 @@ def scenario_slots(s, a):
                       lambda: next((w for w in s.clients(proc.pid)
                                     if s.geometry(w)[2:] != DEMO_SIZE and
                                     s.geometry(w)[2:] != (s.width, s.height)), None))
-    wait_active(s, "the list of slots", dialog)
-    s.key("Return")
+    press_return_in(s, "the list of slots", dialog, lambda: dialog in s.clients(proc.pid))
     wait_for("the slot on disk", lambda: os.path.exists(slot))
-    wait_for("the list to close", lambda: dialog not in s.clients(proc.pid))
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     praia = trace.places("praia")
     focus_input(s, window)
     s.key("o", ctrl=True)
     dialog = wait_for("the list of slots",
                       lambda: other_window(s, proc, (DEMO_SIZE, (s.width, s.height))))
-    wait_active(s, "the list of slots", dialog)
-    s.key("Return")
+    press_return_in(s, "the list of slots", dialog,
+                    lambda: dialog.id in [w.id for w in s.clients(proc.pid)])
     trace.wait_place("praia", praia)
     window = demo_window(s, proc)
     quit_by_end_button(s, window, proc)
@@ -207,8 +199,7 @@ def scenario_trace_source(s, a):
         return None
 
     traces = wait_for("the trace window", trace_window)
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     # Down the lines at the left of the window, a double click every few pixels, until one
     # lands on a line with a script line beside it (the script's headings have none).
     gx, gy, width, height = s.geometry(traces)
@@ -246,8 +237,7 @@ def scenario_missing_folder(s, a):
     for folder in (os.path.join(a.work, "naoha"), empty):
         proc = s.start_player(a.player, [folder], os.path.join(a.work, "trace.txt"))
         box = wait_for("the box that says so", lambda: s.clients(proc.pid))[0]
-        wait_active(s, "the box", box)
-        s.key("Return")
+        press_return_in(s, "the box", box, lambda: proc.poll() is None)
         expect_exit(proc, 2)
         err = proc.stderr.read().decode(errors="replace")
         if folder not in err:
@@ -273,8 +263,7 @@ def scenario_slot_next_session(s, a):
     use_first_slot(s, window, proc, "s")
     wait_for("the slot on disk", lambda: os.path.exists(slot))
     # The cave goes onto the map, which the next session starts with.
-    type_command(s, window, "LESTE")
-    trace.wait_place("gruta")
+    go(s, window, trace, "LESTE", "gruta")
     quit_by_end_button(s, window, proc)
 
     trace = Trace(os.path.join(a.work, "trace2.txt"))
@@ -375,8 +364,7 @@ def scenario_record_walk(s, a):
     menu_entry_from_the_end(s, window, 1)
     trace.wait_place("praia", praia)
     window = demo_window(s, proc)
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     praia = trace.places("praia")
     focus_input(s, window)
     s.key("Down")

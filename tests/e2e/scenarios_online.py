@@ -16,8 +16,7 @@ def scenario_chat_inside(s, a):
         a.player, ["--skip-opening", "--service", url, ini], trace.path)
     window = demo_window(s, proc)
     trace.wait_place("praia")
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
     trace.wait_script("grupo")
     # The game's own message, not the script's comment that mentions it.
@@ -126,8 +125,7 @@ def https_get(url, ca):
 def join_lighthouse_group(s, window, proc, trace, nick):
     """Walks to the lighthouse, joins its group as `nick` and returns the chat window."""
     trace.wait_place("praia")
-    type_command(s, window, "NORTE")
-    trace.wait_place("farol")
+    go(s, window, trace, "NORTE", "farol")
     s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
     trace.wait_script("grupo")
     if "o servi\u00e7o online n\u00e3o responde" in trace.text():
@@ -211,8 +209,7 @@ def scenario_chat_inactive(s, a):
         proc = s.start_player(a.player, ["--skip-opening", "--service", service, ini], trace.path)
         window = demo_window(s, proc)
         trace.wait_place("praia")
-        type_command(s, window, "NORTE")
-        trace.wait_place("farol")
+        go(s, window, trace, "NORTE", "farol")
         s.click(*at(s, window, PICTURE[0] + 430 + 25, PICTURE[1] + 100 + 7))
         trace.wait_script("grupo")
         if "o servi\u00e7o online n\u00e3o responde" in trace.text():
