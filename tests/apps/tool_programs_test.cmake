@@ -4,6 +4,7 @@
 # nothing; standard error names each program once, with the option. The trace is the same
 # either way, since the game sees no difference but the program's effect.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/checks.cmake)
 
 foreach(var TOOL FIXTURES WORK)
   if(NOT DEFINED ${var})
@@ -27,13 +28,6 @@ function(run_tool)
   endif()
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_contains text part what)
-  string(FIND "${text}" "${part}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what} does not contain \"${part}\":\n${text}")
-  endif()
 endfunction()
 
 # Without the option: the marker is not written, one line names the program and the option, and

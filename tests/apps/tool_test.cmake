@@ -2,6 +2,7 @@
 #   cmake -DCASE=NAME -DTOOL=path -DFIXTURES=dir -DWORK=dir -P tool_test.cmake
 # The game is copied into WORK first, so nothing the tool writes lands in the source tree.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/checks.cmake)
 
 foreach(var CASE TOOL FIXTURES WORK)
   if(NOT DEFINED ${var})
@@ -36,20 +37,6 @@ function(expect_same_bytes actualFile expectedFile)
   if(NOT actual STREQUAL expected)
     file(READ "${actualFile}" text)
     message(FATAL_ERROR "${actualFile} differs from ${expectedFile}:\n${text}")
-  endif()
-endfunction()
-
-function(expect_png file)
-  file(READ "${file}" png HEX LIMIT 8)
-  if(NOT png STREQUAL "89504e470d0a1a0a")
-    message(FATAL_ERROR "no PNG screenshot was written")
-  endif()
-endfunction()
-
-function(expect_contains text part what)
-  string(FIND "${text}" "${part}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what} does not contain \"${part}\":\n${text}")
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 #   cmake -DCASE=NAME -DTOOL=path -DDEMO=dir -DWALK=file -DWORK=dir -P demo_tool_test.cmake
 # The tool plays a copy of the demo in WORK, so nothing it writes lands in the source tree.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/checks.cmake)
 
 foreach(var CASE TOOL DEMO WALK WORK)
   if(NOT DEFINED ${var})
@@ -25,13 +26,6 @@ function(run_tool expectedStatus)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-function(expect_contains text part what)
-  string(FIND "${text}" "${part}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what} does not contain \"${part}\":\n${text}")
-  endif()
-endfunction()
-
 if(CASE STREQUAL "window_arcade_demo")
   # The demo's shell game plays to its end in the arcade window, and its score comes back to
   # the beach: the count the main script puts in its message is register 52 in the saved state.
@@ -48,10 +42,7 @@ if(CASE STREQUAL "window_arcade_demo")
   if(NOT saved STREQUAL score)
     message(FATAL_ERROR "register 52 holds '${saved}', the message says ${score}")
   endif()
-  file(READ "${WORK}/praia.png" png HEX LIMIT 8)
-  if(NOT png STREQUAL "89504e470d0a1a0a")
-    message(FATAL_ERROR "no PNG screenshot was written")
-  endif()
+  expect_png("${WORK}/praia.png")
 
 elseif(CASE STREQUAL "replay_demo")
   # The demo's recorded walkthrough replays as recorded, printing nothing, and the replay plays a

@@ -3,19 +3,13 @@
 # English on a plain desktop, Brazilian Portuguese when LANGUAGE asks for it before LANG; the
 # address of the start-up line is the same in both.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/checks.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
 set(english LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
 set(portuguese LANG=C.UTF-8 LANGUAGE=pt_BR LC_ALL= LC_MESSAGES=)
-
-function(expect_contains text part what)
-  string(FIND "${text}" "${part}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what} does not contain \"${part}\":\n${text}")
-  endif()
-endfunction()
 
 foreach(language english portuguese)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${${language}} "${SERVICE}" --help

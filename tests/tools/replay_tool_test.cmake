@@ -3,6 +3,7 @@
 # closes itself early; and walkthroughs that cannot be read.
 #   cmake -DTOOL=path -DWALKS=dir -DGAMES=dir -DWORK=dir -P replay_tool_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/checks.cmake)
 
 foreach(var TOOL WALKS GAMES WORK)
   if(NOT DEFINED ${var})
@@ -26,13 +27,6 @@ function(replay expectedStatus)
   endif()
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_contains text wanted where)
-  string(FIND "${text}" "${wanted}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${where} lacks \"${wanted}\":\n${text}")
-  endif()
 endfunction()
 
 # A deliberate change to the look's script: the first difference comes after the click on the
