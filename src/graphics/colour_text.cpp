@@ -4,14 +4,14 @@
 #include "graphics/bitmap.h"
 
 namespace varneth {
-namespace {
-
 int HexDigit(char c) {
   return c >= '0' && c <= '9'   ? c - '0'
          : c >= 'a' && c <= 'f' ? c - 'a' + 10
          : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                 : -1;
 }
+
+namespace {
 
 // One to `most` hexadecimal digits as one number.
 std::optional<uint32_t> HexNumber(std::string_view text, size_t most) {

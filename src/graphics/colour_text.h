@@ -22,6 +22,9 @@ enum class ColourForm {
   kNumber,
 };
 
+// The value of one hexadecimal digit in either case, or -1 for any other byte.
+int HexDigit(char c);
+
 // The colour of `text` in `form`: an opaque colour for kPairs and kFromLeft, the number itself
 // for kNumber; nothing when the text is not a colour in that form. For kPairs, `digits`
 // receives the digits as they were read (blue, green, red), for the message of a failure.

@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "graphics/colour_text.h"
 #include "platform/files.h"
 #include "platform/game_sandbox.h"
 
 namespace varneth {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Bytes as they may appear in a failure text: control bytes would garble the report.
 std::string Printable(std::string_view text) {

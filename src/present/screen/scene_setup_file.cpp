@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/colour_text.h"
 #include "graphics/picture_codecs.h"
 #include "present/pictures/picture_targets.h"
 
@@ -132,13 +133,6 @@ std::string Encoded(std::string_view bytes) {
   return out;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A broken escape stays as it is written.
 std::string Decoded(std::string_view text) {
   std::string out;
@@ -175,13 +169,7 @@ std::optional<int32_t> Number(std::string_view text) {
 
 std::optional<uint32_t> Color(std::string_view text) {
   if (text.size() != 8) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    int digit = HexDigit(c);
-    if (digit < 0) return std::nullopt;
-    value = value << 4 | static_cast<uint32_t>(digit);
-  }
-  return value;
+  return ParseColourText(text, ColourForm::kNumber);
 }
 
 std::string HexColor(uint32_t color) {
