@@ -297,6 +297,15 @@ def copy_demo(demo, work):
     return os.path.join(target, "demo.ini")
 
 
+def start_demo(s, a, options=("--skip-opening",)):
+    """A copy of the demo played with `options` and its trace: the settings file, the trace, the
+    player's process and the demo's window."""
+    ini = copy_demo(a.demo, a.work)
+    trace = Trace(os.path.join(a.work, "trace.txt"))
+    proc = s.start_player(a.player, [*options, ini], trace.path)
+    return ini, trace, proc, demo_window(s, proc)
+
+
 # The demo's window: 900 x 420, the picture at (24, 20), the panel at (650, 20), the command
 # line at (24, 380), the end button at (652, 318).
 DEMO_SIZE = (900, 420)

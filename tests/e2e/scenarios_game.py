@@ -6,10 +6,7 @@ from harness import *  # noqa: F401,F403 (the scenarios share the harness's help
 
 def scenario_demo_walk(s, a):
     """The demo from the opening click through its places to RECOMEÇAR, then the end button."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, [ini], trace.path)
-    window = demo_window(s, proc)
+    ini, trace, proc, window = start_demo(s, a, ())
     s.click(*at(s, window, 450, 210))
     trace.wait_place("praia")
     # The night sea's dark blue behind the game, over the rest of the screen.
@@ -31,10 +28,7 @@ def scenario_demo_walk(s, a):
 
 def scenario_undo(s, a):
     """Ctrl+Z after a move puts back the picture and the panel as they were."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     # The picture above the message box, and the panel with its buttons and the map's button.
     areas = [(PICTURE[0], PICTURE[1], 592, 271), (650, 20, 230, 281)]
@@ -63,10 +57,7 @@ def scenario_undo(s, a):
 
 def scenario_page_keys(s, a):
     """Page Down and Page Up scroll the notice board with the focus in the command line."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     go(s, window, trace, "NORTE", "farol")
     # "Ler os avisos" on the picture.
@@ -100,10 +91,7 @@ def scenario_page_keys(s, a):
 
 def scenario_fullscreen(s, a):
     """F11 fills the screen with the game, and F11 again gives back the window as it was."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     focus_input(s, window)
     # The window manager may still be moving the new window into place: its place is the one
@@ -145,10 +133,7 @@ def scenario_fullscreen(s, a):
 
 def scenario_slots(s, a):
     """Ctrl+S saves into the first slot, and Ctrl+O loads it back after a move."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     slot = os.path.join(s.env["XDG_DATA_HOME"], "varneth/saves/demo/slots/1/slot.txt")
     focus_input(s, window)
@@ -248,10 +233,7 @@ def scenario_slot_next_session(s, a):
     """A slot saved in one session looks, loaded in the next, as the game did when it was saved,
     though the map changed after the save: the picture with its links, the panel with the map's
     button, and the map."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    ini, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     # The pointer rests on the command line, where loading the slot will leave it.
     focus_input(s, window)
@@ -293,10 +275,7 @@ def scenario_slot_next_session(s, a):
 def scenario_trace_window(s, a):
     """The player's menu (Ctrl+M) opens the trace window, and a click on the game brings its
     lines there."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     focus_input(s, window)
     before = popups(s)
@@ -353,10 +332,7 @@ def scenario_arcade_keys(s, a):
 def scenario_record_walk(s, a):
     """Start recording from the menu, walk with a typed command, a key and a click, stop, and the
     tool replays the walkthrough to the same trace."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     praia = trace.places("praia")
     # "Start recording" is the last entry that can be chosen while nothing records: the game
@@ -404,10 +380,7 @@ def scenario_record_walk(s, a):
 def scenario_undo_nothing(s, a):
     """Ctrl+Z with nothing to undo shows a notice over the foot of the game for a moment, and
     leaves the game where it is."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     focus_input(s, window)
     # The foot of the window, over the message box and the command line.
@@ -432,10 +405,7 @@ def scenario_undo_nothing(s, a):
 def scenario_slot_thumbnail(s, a):
     """Ctrl+S writes a thumbnail of the game's window, not of the whole screen: it has the
     window's shape, and its pixels are the window's, scaled down."""
-    ini = copy_demo(a.demo, a.work)
-    trace = Trace(os.path.join(a.work, "trace.txt"))
-    proc = s.start_player(a.player, ["--skip-opening", ini], trace.path)
-    window = demo_window(s, proc)
+    _, trace, proc, window = start_demo(s, a)
     trace.wait_place("praia")
     focus_input(s, window)
     shown = settled("the beach to settle", lambda: region(s, window, 0, 0, *DEMO_SIZE))
